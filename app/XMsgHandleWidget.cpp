@@ -1,0 +1,46 @@
+#include "XMsgHandleWidget.h"
+
+#include "AppConstants.h"
+#include "HandOver.h"
+#include "SystemUtils.h"
+#include "XEvent.h"
+
+#include <QCoreApplication>
+
+XMsgHandleWidget::XMsgHandleWidget(QWidget* owner)
+    : QWidget(nullptr)
+    , m_owner(owner)
+    , m_server(new HandOverServer(this))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(1, 1);
+    setWindowTitle(AppConstants::kMsgHandlerName);
+    connect(m_server, &HandOverServer::commandLineReceived, this, &XMsgHandleWidget::commandLineReceived);
+    m_listening = m_server->listen(AppConstants::kMsgHandlerName);
+}
+
+XMsgHandleWidget::~XMsgHandleWidget() = default;
+
+bool XMsgHandleWidget::handleCommandLine(const QStringList& arguments)
+{
+    for (const QString& arg : arguments) {
+        if (arg.toUpper().contains(QLatin1String("QUIT"))) {
+            QCoreApplication::quit();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool XMsgHandleWidget::event(QEvent* e)
+{
+    if (e->type() == XEvent::kType && static_cast<XEvent*>(e)->command() == 1) {
+        QWidget* parent = SystemUtils::FindDialogParent(nullptr);
+        if (!parent) {
+            parent = m_owner;
+        }
+        // Showing the page as a dialog arrives with the popup dialogs.
+        Q_UNUSED(parent);
+    }
+    return QWidget::event(e);
+}

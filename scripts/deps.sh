@@ -1,0 +1,35 @@
+# Sourced by scripts/run and scripts/test: installs what is missing.
+# Debian packages the build, the tests and the program need.
+QUIVERLOCK_APT_PACKAGES=(
+    cmake g++ make ccache pkg-config
+    qtbase5-dev qtbase5-dev-tools libqt5webkit5-dev libqt5sql5 qt5keychain-dev
+    libsqlcipher-dev sqlcipher
+    nodejs npm curl xvfb xauth
+)
+
+quiverlock_install_deps() {
+    local missing=()
+    local p
+    for p in "${QUIVERLOCK_APT_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    if [ "${#missing[@]}" -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        local sudo=""
+        [ "$(id -u)" -ne 0 ] && sudo="sudo"
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+    fi
+}
+
+# Configures (once) and builds into build/ with both cores.
+quiverlock_build() {
+    local root="$1"
+    local build="$root/build"
+    local launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    if [ ! -f "$build/CMakeCache.txt" ]; then
+        cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "${@:2}"
+    fi
+    cmake --build "$build" -j "$(nproc)"
+}

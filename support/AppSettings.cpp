@@ -1,0 +1,59 @@
+#include "AppSettings.h"
+
+#include "AppConstants.h"
+
+#include <QStringList>
+
+namespace AppSettings {
+
+std::unique_ptr<QSettings> open()
+{
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, AppConstants::kMakerName,
+                                       AppConstants::kProductName);
+}
+
+std::unique_ptr<QSettings> forPath(const QString& registryPath)
+{
+    QStringList parts = registryPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    // Drop the hive and "Software".
+    while (!parts.isEmpty() && (parts.first().startsWith(QLatin1String("HKEY_"), Qt::CaseInsensitive)
+                                || parts.first().compare(QLatin1String("Software"), Qt::CaseInsensitive) == 0)) {
+        parts.removeFirst();
+    }
+    const QString org = parts.value(0, AppConstants::kMakerName);
+    const QString app = parts.mid(1).join(QLatin1Char('/'));
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, org, app);
+}
+
+std::unique_ptr<QSettings> openMaker()
+{
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, AppConstants::kMakerName,
+                                       QString());
+}
+
+QVariant value(const QString& key, const QVariant& defaultValue)
+{
+    return open()->value(key, defaultValue);
+}
+
+void setValue(const QString& key, const QVariant& value)
+{
+    open()->setValue(key, value);
+}
+
+QString webServerBase()
+{
+    QString base = value(QStringLiteral("WebServerBase")).toString().trimmed();
+    if (!base.isEmpty() && !base.endsWith(QLatin1Char('/'))) {
+        base += QLatin1Char('/');
+    }
+    return base;
+}
+
+QString webServerPage(const QString& page)
+{
+    const QString base = webServerBase();
+    return base.isEmpty() ? QString() : base + page;
+}
+
+} // namespace AppSettings

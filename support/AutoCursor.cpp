@@ -1,0 +1,34 @@
+#include "AutoCursor.h"
+
+#include "SystemUtils.h"
+
+#include <QApplication>
+#include <QWidget>
+
+AutoCursor::AutoCursor()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_disabled = SystemUtils::ActiveWidget();
+    if (m_disabled) {
+        m_disabled->setEnabled(false);
+    }
+    QCoreApplication::processEvents();
+}
+
+AutoCursor::~AutoCursor()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    if (m_disabled) {
+        m_disabled->setEnabled(true);
+    }
+    if (QWidget* w = SystemUtils::ActiveWidget()) {
+        w->setEnabled(true);
+    }
+    QCoreApplication::processEvents();
+}

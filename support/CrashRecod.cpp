@@ -1,0 +1,30 @@
+#include "CrashRecod.h"
+
+#include "AppSettings.h"
+#include "KAZInfoCollecter.h"
+
+#include <QDate>
+
+namespace {
+const QString kCrashKey = QStringLiteral("crashtimes");
+}
+
+CrashRecod::CrashRecod(const QString& settingsPath, const QString& crashReportUrl)
+    : m_settingsPath(settingsPath)
+    , m_crashReportUrl(crashReportUrl)
+{
+    const auto settings = AppSettings::forPath(m_settingsPath);
+    const int times = settings->value(kCrashKey, QStringLiteral("0")).toInt();
+    if (times > 0) {
+        KAZInfoCollecter::instance().send(
+            m_crashReportUrl, {QStringLiteral("P1=crash"),
+                               QStringLiteral("P2=") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+                               QStringLiteral("P3=") + QString::number(times)});
+    }
+    settings->setValue(kCrashKey, QStringLiteral("1"));
+}
+
+CrashRecod::~CrashRecod()
+{
+    AppSettings::forPath(m_settingsPath)->setValue(kCrashKey, QStringLiteral("0"));
+}

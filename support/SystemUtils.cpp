@@ -1,0 +1,277 @@
+#include "SystemUtils.h"
+
+#include "AppConstants.h"
+#include "AppSettings.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QResource>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QWidget>
+
+#ifndef QUIVERLOCK_VERSION
+#define QUIVERLOCK_VERSION ""
+#endif
+
+namespace SystemUtils {
+
+namespace {
+
+QString programDataSubfolder()
+{
+    return QStringLiteral("%1/%2").arg(AppConstants::kMakerName, AppConstants::kProductName);
+}
+
+QString dataFolderUnder(const QString& base)
+{
+    QString root = base;
+    root.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (root.endsWith(QLatin1Char('/'))) {
+        root.chop(1);
+    }
+    return QDir::toNativeSeparators(QStringLiteral("%1/%2/").arg(root, programDataSubfolder()));
+}
+
+} // namespace
+
+QWidget* ActiveWidget()
+{
+    if (QWidget* w = QApplication::activeModalWidget()) {
+        return w;
+    }
+    if (QWidget* w = QApplication::activePopupWidget()) {
+        return w;
+    }
+    return QApplication::activeWindow();
+}
+
+QString GetDocumentsDataPath()
+{
+    static const QString path = [] {
+        const QString p = dataFolderUnder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        EnsurePath(p);
+        return p;
+    }();
+    return path;
+}
+
+QString GetAppDataPath()
+{
+    const QString p = dataFolderUnder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    EnsurePath(p);
+    return p;
+}
+
+void EnsurePath(const QString& path)
+{
+    QDir().mkpath(path);
+}
+
+bool RegisterUiData(const QString& relativeName)
+{
+    const QString file = QCoreApplication::applicationDirPath() + relativeName;
+    return QResource::registerResource(file, QString());
+}
+
+QString GetQrcUrl(const QString& page)
+{
+    return AppConstants::kQrcPrefix + page;
+}
+
+QString GetFileVersion(const QString& path)
+{
+    // The version is compiled into the program; other files carry none.
+    const QFileInfo file(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    if (!file.exists() || file.canonicalFilePath() != program.canonicalFilePath()) {
+        return QString();
+    }
+    return QStringLiteral(QUIVERLOCK_VERSION);
+}
+
+QString GetLocaleName(int localeId)
+{
+    const QLocale locale = localeId == 0 ? QLocale::system() : QLocale(static_cast<QLocale::Language>(localeId));
+    const QString name = locale.name(); // language_COUNTRY
+    const int sep = name.indexOf(QLatin1Char('_'));
+    if (sep < 0) {
+        return name;
+    }
+    return name.left(sep) + QLatin1Char('-') + name.mid(sep + 1);
+}
+
+bool FileExists(const QString& path)
+{
+    return QFileInfo(path).isFile();
+}
+
+QString AutoRunEntryPath(const QString& valueName)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::ConfigLocation) + QStringLiteral("/autostart/")
+           + valueName + QStringLiteral(".desktop");
+}
+
+void SetAutoRun(bool on, const QString& valueName)
+{
+    const QString entry = AutoRunEntryPath(valueName);
+    if (!on) {
+        QFile::remove(entry);
+        return;
+    }
+    EnsurePath(QFileInfo(entry).absolutePath());
+    QString exec = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
+    // Desktop entries quote arguments with spaces in double quotes.
+    if (exec.contains(QLatin1Char(' '))) {
+        exec = QLatin1Char('"') + exec + QLatin1Char('"');
+    }
+    QSaveFile file(entry);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return;
+    }
+    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2 /AUTORUN\n"
+                                        "X-GNOME-Autostart-enabled=true\n")
+                             .arg(valueName, exec);
+    file.write(text.toUtf8());
+    file.commit();
+}
+
+bool HasCommandSwitch(const QString& sw)
+{
+    const QString wanted = sw.toUpper();
+    const QStringList args = QCoreApplication::arguments();
+    for (const QString& arg : args) {
+        if (arg.toUpper().contains(wanted)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsAutoRunStart()
+{
+    return HasCommandSwitch(QStringLiteral("/AUTORUN"));
+}
+
+QString GetCommandLineValue(const QString& key)
+{
+    const QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QStringList parts = args.at(i).split(QLatin1Char('='));
+        if (parts.size() > 1 && parts.first().compare(key, Qt::CaseInsensitive) == 0) {
+            return parts.at(1);
+        }
+    }
+    return QString();
+}
+
+void SaveAppTitle(const QString& title)
+{
+    AppSettings::setValue(QStringLiteral("Application"), title);
+}
+
+void SetRestartFlag(bool on)
+{
+    if (qApp) {
+        qApp->setProperty(AppConstants::kRestartProperty, on);
+    }
+}
+
+bool IsRestartFlagSet()
+{
+    return qApp && qApp->property(AppConstants::kRestartProperty).toBool();
+}
+
+QWidget* FindDialogParent(QWidget* w)
+{
+    if (w) {
+        return w;
+    }
+    if (QWidget* active = ActiveWidget()) {
+        return active;
+    }
+    const auto tops = QApplication::topLevelWidgets();
+    for (QWidget* top : tops) {
+        if (!top->isHidden()) {
+            return top;
+        }
+    }
+    return nullptr;
+}
+
+QWidget* FindActiveParent()
+{
+    if (QWidget* active = ActiveWidget()) {
+        return active;
+    }
+    const auto tops = QApplication::topLevelWidgets();
+    for (QWidget* top : tops) {
+        if (!top->isHidden() || top->objectName().contains(AppConstants::kMainWindowMarker)) {
+            return top;
+        }
+    }
+    return nullptr;
+}
+
+QString Base64EncodeText(const QString& text)
+{
+    return QString::fromLatin1(text.toLatin1().toBase64());
+}
+
+QString Base64EncodeBytes(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QByteArray Base64DecodeBytes(const QByteArray& base64)
+{
+    return QByteArray::fromBase64(base64);
+}
+
+QString ToBase64Utf8(const QString& text)
+{
+    return QString::fromLatin1(text.toUtf8().toBase64());
+}
+
+QString FromBase64Utf8(const QVariant& value)
+{
+    const QByteArray decoded = QByteArray::fromBase64(value.toString().toLocal8Bit());
+    const int zero = decoded.indexOf('\0');
+    return QString::fromUtf8(zero < 0 ? decoded : decoded.left(zero));
+}
+
+QString Md5Hex(const QString& text)
+{
+    if (text.isEmpty()) {
+        return QString();
+    }
+    return Md5HexBytes(text.toUtf8());
+}
+
+QString Md5HexBytes(const QByteArray& bytes)
+{
+    if (bytes.isEmpty()) {
+        return QString();
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+QString FileMd5(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QString();
+    }
+    // Hash in chunks so a large vault is never held twice in memory.
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    if (!hash.addData(&file) || file.size() == 0) {
+        return QString();
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+} // namespace SystemUtils

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+class QWidget;
+
+// Shared system helpers: data folders, resource and page addresses, the
+// program's version and locale, autostart, command-line tests, dialog parents,
+// the restart flag and small encoders.
+namespace SystemUtils {
+
+QString GetDocumentsDataPath();
+QString GetAppDataPath();
+void EnsurePath(const QString& path);
+bool RegisterUiData(const QString& relativeName);
+QString GetQrcUrl(const QString& page);
+QString GetFileVersion(const QString& path);
+QString GetLocaleName(int localeId = 0);
+bool FileExists(const QString& path);
+void SetAutoRun(bool on, const QString& valueName);
+// Where the autostart entry of valueName lives.
+QString AutoRunEntryPath(const QString& valueName);
+bool HasCommandSwitch(const QString& sw);
+bool IsAutoRunStart();
+QString GetCommandLineValue(const QString& key);
+void SaveAppTitle(const QString& title);
+void SetRestartFlag(bool on);
+bool IsRestartFlagSet();
+// The active modal widget, else the active popup widget, else the active window.
+QWidget* ActiveWidget();
+QWidget* FindDialogParent(QWidget* w);
+QWidget* FindActiveParent();
+
+QString Base64EncodeText(const QString& text);
+QString Base64EncodeBytes(const QByteArray& bytes);
+QByteArray Base64DecodeBytes(const QByteArray& base64);
+QString ToBase64Utf8(const QString& text);
+QString FromBase64Utf8(const QVariant& value);
+QString Md5Hex(const QString& text);
+QString Md5HexBytes(const QByteArray& bytes);
+QString FileMd5(const QString& path);
+
+} // namespace SystemUtils
