@@ -227,17 +227,10 @@ void KazSqlResult::readRow()
     const QSql::NumericalPrecisionPolicy policy = numericalPrecisionPolicy();
     for (int i = 0; i < count; ++i) {
         switch (sqlite3_column_type(m_stmt, i)) {
-        case SQLITE_INTEGER: {
-            const qint64 v = sqlite3_column_int64(m_stmt, i);
-            if (policy == QSql::LowPrecisionInt32) {
-                m_row[i] = static_cast<int>(v);
-            } else if (policy == QSql::LowPrecisionDouble) {
-                m_row[i] = static_cast<double>(v);
-            } else {
-                m_row[i] = static_cast<qlonglong>(v);
-            }
+        case SQLITE_INTEGER:
+            // Integers keep all 64 bits whatever the precision policy.
+            m_row[i] = static_cast<qlonglong>(sqlite3_column_int64(m_stmt, i));
             break;
-        }
         case SQLITE_FLOAT: {
             const double v = sqlite3_column_double(m_stmt, i);
             if (policy == QSql::LowPrecisionInt32) {
