@@ -148,4 +148,4 @@ void TestAwsSigV4Signer::uriEncode()
 }
 
 QUIVERLOCK_TEST_MAIN(TestAwsSigV4Signer)
-#include "TestAwsSigV4Signer.moc"
+#include "tst_AwsSigV4Signer.moc"

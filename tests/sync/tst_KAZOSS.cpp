@@ -577,4 +577,4 @@ void TestKAZOSS::folderBadMetadata()
 }
 
 QUIVERLOCK_TEST_MAIN(TestKAZOSS)
-#include "TestKAZOSS.moc"
+#include "tst_KAZOSS.moc"
