@@ -1,5 +1,7 @@
 #include "AwsSigV4Signer.h"
 
+#include "Sha256Hasher.h"
+
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 #include <algorithm>
@@ -70,7 +72,7 @@ QByteArray AwsSigV4Signer::uriEncode(const QByteArray& bytes, bool keepSlash)
 
 QByteArray AwsSigV4Signer::sha256Hex(const QByteArray& bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    return Sha256Hasher::hex(bytes);
 }
 
 QByteArray AwsSigV4Signer::amzDate(const QDateTime& timeUtc)

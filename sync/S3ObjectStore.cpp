@@ -3,9 +3,9 @@
 #include "CloudDriveBase.h"
 #include "KAZLog.h"
 #include "MetaData.h"
+#include "Sha256Hasher.h"
 
 #include <QBuffer>
-#include <QCryptographicHash>
 #include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
@@ -20,7 +20,7 @@
 namespace {
 
 const QByteArray kWireMetaPrefix = QByteArrayLiteral("x-amz-meta-");
-const QByteArray kEmptyBodyHash = AwsSigV4Signer::sha256Hex(QByteArray());
+const QByteArray kEmptyBodyHash = QByteArrayLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 constexpr int kMaxErrorCodeLength = 128;
 
 bool isSuccess(int status)
@@ -336,7 +336,7 @@ int S3ObjectStore::putObject(const QString& name, const QString& localFile, cons
     if (!file.open(QIODevice::ReadOnly)) {
         return CloudDriveBase::kOperLocalFileError;
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256Hasher hash;
     if (!hash.addData(&file)) {
         return CloudDriveBase::kOperLocalFileError;
     }

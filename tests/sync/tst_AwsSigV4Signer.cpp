@@ -3,6 +3,7 @@
 // authentication): credentials AKIAIOSFODNN7EXAMPLE, 20130524, us-east-1,
 // bucket examplebucket.
 #include "AwsSigV4Signer.h"
+#include "Sha256Hasher.h"
 #include "TestHome.h"
 
 #include <QApplication>
@@ -37,6 +38,8 @@ private slots:
     void publishedIntermediateValues();
     void uriEncode_data();
     void uriEncode();
+    void sha256KnownAnswers_data();
+    void sha256KnownAnswers();
 };
 
 void TestAwsSigV4Signer::publishedExamples_data()
@@ -145,6 +148,51 @@ void TestAwsSigV4Signer::uriEncode()
     QFETCH(bool, keepSlash);
     QFETCH(QByteArray, expected);
     QCOMPARE(AwsSigV4Signer::uriEncode(input, keepSlash), expected);
+}
+
+void TestAwsSigV4Signer::sha256KnownAnswers_data()
+{
+    // FIPS 180-2 appendix B examples, through the system library and through
+    // the portable fallback.
+    QTest::addColumn<bool>("systemLibrary");
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QByteArray>("digest");
+
+    for (const bool system : { true, false }) {
+        const QByteArray tag = system ? "system: " : "fallback: ";
+        QTest::newRow(tag + "empty") << system << QByteArray()
+                                     << QByteArray("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+        QTest::newRow(tag + "abc") << system << QByteArray("abc")
+                                   << QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+        QTest::newRow(tag + "two blocks")
+            << system << QByteArray("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")
+            << QByteArray("248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+        QTest::newRow(tag + "a million a")
+            << system << QByteArray(1000000, 'a')
+            << QByteArray("cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+    }
+}
+
+void TestAwsSigV4Signer::sha256KnownAnswers()
+{
+    QFETCH(bool, systemLibrary);
+    QFETCH(QByteArray, message);
+    QFETCH(QByteArray, digest);
+
+    Sha256Hasher::setSystemLibraryAllowed(systemLibrary);
+    if (systemLibrary && !Sha256Hasher::systemLibraryAvailable()) {
+        Sha256Hasher::setSystemLibraryAllowed(true);
+        QSKIP("no system libcrypto on this machine");
+    }
+    QCOMPARE(Sha256Hasher::hex(message), digest);
+
+    // Streamed from a device in pieces, as request bodies are.
+    QBuffer buffer(&message);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    Sha256Hasher streamed;
+    QVERIFY(streamed.addData(&buffer));
+    QCOMPARE(streamed.result().toHex(), digest);
+    Sha256Hasher::setSystemLibraryAllowed(true);
 }
 
 QUIVERLOCK_TEST_MAIN(TestAwsSigV4Signer)
