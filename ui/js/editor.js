@@ -197,6 +197,14 @@
   function fieldEditor(f, i) {
     var rec = cur.rec;
     var row = el('div', { className: 'e-field' });
+    var top = el('div', { className: 'e-ftop' });
+
+    var title = el('input', { className: 'input e-ftitle', type: 'text', maxlength: '40', spellcheck: 'false', 'aria-label': t('editor.fieldName') });
+    title.value = f.title;
+    title.setAttribute('placeholder', t('editor.fieldName'));
+    title.addEventListener('input', function () { f.title = title.value; });
+    top.appendChild(title);
+
     var sel = el('select', { className: 'input', 'aria-label': t('editor.fieldType') });
     TYPES.forEach(function (code) {
       var o = el('option', { value: code }, t('type.' + code));
@@ -207,22 +215,33 @@
       f.type = sel.value;
       keepFocusRender('.e-field:nth-of-type(' + (i + 1) + ') select');
     });
-    row.appendChild(sel);
+    top.appendChild(sel);
 
-    var title = el('input', { className: 'input e-ftitle', type: 'text', maxlength: '40', spellcheck: 'false', 'aria-label': t('editor.fieldName') });
-    title.value = f.title;
-    title.setAttribute('placeholder', t('editor.fieldName'));
-    title.addEventListener('input', function () { f.title = title.value; });
-    row.appendChild(title);
+    var acts = el('div', { className: 'f-acts' });
+    function act(icon, key, fn, disabled) {
+      var b = el('button', { className: 'iconbtn', title: t(key), 'aria-label': t(key) });
+      b.appendChild(QV.icon(icon));
+      if (disabled) b.disabled = true;
+      b.addEventListener('click', fn);
+      acts.appendChild(b);
+    }
+    act('up', 'editor.moveUp', function () { move(i, -1); }, i === 0);
+    act('down', 'editor.moveDown', function () { move(i, 1); }, i === rec.fields.length - 1);
+    act('close', 'editor.removeField', function () {
+      rec.fields.splice(i, 1);
+      keepFocusRender('#eAddField');
+    });
+    top.appendChild(acts);
+    row.appendChild(top);
 
     var wrap = el('div', { className: 'e-fvalue' });
     var secret = f.type === T.PASSWORD;
-    var value = el('input', { className: 'input', type: secret ? 'password' : 'text', spellcheck: 'false', autocomplete: 'off', 'aria-label': f.title || t('editor.value') });
+    var value = el('input', { className: 'input' + (secret ? ' secretin' : ''), type: secret ? 'password' : 'text', spellcheck: 'false', autocomplete: 'off', 'aria-label': f.title || t('editor.value') });
     value.value = f.value;
     value.setAttribute('placeholder', t('editor.value'));
     value.addEventListener('input', function () {
       f.value = value.value;
-      value.className = 'input';
+      value.className = 'input' + (secret ? ' secretin' : '');
     });
     wrap.appendChild(value);
     if (secret) {
@@ -250,22 +269,6 @@
       wrap.appendChild(btns);
     }
     row.appendChild(wrap);
-
-    var acts = el('div', { className: 'f-acts' });
-    function act(icon, key, fn, disabled) {
-      var b = el('button', { className: 'iconbtn', title: t(key), 'aria-label': t(key) });
-      b.appendChild(QV.icon(icon));
-      if (disabled) b.disabled = true;
-      b.addEventListener('click', fn);
-      acts.appendChild(b);
-    }
-    act('up', 'editor.moveUp', function () { move(i, -1); }, i === 0);
-    act('down', 'editor.moveDown', function () { move(i, 1); }, i === rec.fields.length - 1);
-    act('close', 'editor.removeField', function () {
-      rec.fields.splice(i, 1);
-      keepFocusRender('#eAddField');
-    });
-    row.appendChild(acts);
     return row;
   }
 

@@ -29,9 +29,9 @@
   }
 
   function effectiveType(field) {
-    var type = str(field.Type);
+    var type = str(field.type);
     if (type === TYPE.GENERIC || !/^[1-5]$/.test(type)) {
-      return SECRET_TITLE.test(str(field.Title)) ? TYPE.PASSWORD : TYPE.TEXT;
+      return SECRET_TITLE.test(str(field.title)) ? TYPE.PASSWORD : TYPE.TEXT;
     }
     return type;
   }
