@@ -272,7 +272,7 @@
   }
 
   QV.ready(function () {
-    QV.declareSize(420, 580, true);
+    QV.declareSize(420, 600, true);
     QV.titlebar($('#bar'));
     $('#btnX').addEventListener('click', function () { QV.dialog.finish(false, null); });
 

@@ -24,7 +24,7 @@
     busy = on;
     ['#btnUpload', '#btnDownload', '#btnVerify', '#btnClose'].forEach(function (s) { $(s).disabled = on; });
     var bar = $('#syncProgress');
-    bar.className = on ? 'progress busy' : 'progress';
+    bar.className = on ? 'progress busy' : 'progress idle';
     if (on) bar.firstChild.style.width = '';
     if (statusKey) $('#syncStatus').textContent = t(statusKey);
   }
@@ -110,7 +110,6 @@
       setBusy(false);
       if (ok) {
         transferred = true;
-        $('#syncProgress').firstChild.style.width = '100%';
         $('#syncStatus').textContent = '';
         show('ok', 'sync.uploaded', 'sync.uploadedDetail');
         verdict = 0;
@@ -134,7 +133,6 @@
       $('#syncStatus').textContent = '';
       if (ok) {
         transferred = true;
-        $('#syncProgress').firstChild.style.width = '100%';
         show('ok', 'sync.downloaded', fromLogin ? 'sync.downloadedLogin' : 'sync.downloadedDetail');
         verdict = 0;
         buttons(null);
