@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QLabel>
-#include <QMessageBox>
+#include "MessageBox.h"
 #include <QProcess>
 #include <QVBoxLayout>
 
@@ -64,7 +64,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     if (!SystemUtils::RegisterUiData(AppConstants::kUiDataName)) {
-        QMessageBox::critical(nullptr, QStringLiteral("ReInstall Application"),
+        MessageBox::critical(nullptr, QStringLiteral("ReInstall Application"),
                               QStringLiteral("ui.data don't exist!\nPlease reinstall application."), QMessageBox::Ok);
         app.reset();
         return -1;

@@ -4,7 +4,7 @@ QUIVERLOCK_APT_PACKAGES=(
     cmake g++ make ccache pkg-config
     qtbase5-dev qtbase5-dev-tools libqt5webkit5-dev libqt5sql5 qt5keychain-dev
     libsqlcipher-dev sqlcipher
-    nodejs npm curl xvfb xauth
+    curl xvfb xauth
 )
 
 quiverlock_install_deps() {
@@ -13,6 +13,8 @@ quiverlock_install_deps() {
     for p in "${QUIVERLOCK_APT_PACKAGES[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
+    # Node.js may come from elsewhere with its own npm; Debian's only when absent.
+    command -v npm >/dev/null || missing+=(nodejs npm)
     if [ "${#missing[@]}" -gt 0 ]; then
         echo "Installing: ${missing[*]}"
         local sudo=""

@@ -2,6 +2,8 @@
 
 #include <QDataStream>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QStandardPaths>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
@@ -18,6 +20,15 @@ quint32 readUInt32(const QByteArray& bytes, int offset)
     return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
 }
 } // namespace
+
+QString serverPath(const QString& name)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) {
+        folder = QDir::tempPath();
+    }
+    return folder + QLatin1Char('/') + name;
+}
 
 QByteArray encode(const QString& text)
 {
@@ -54,7 +65,7 @@ bool SendCommandLine(const QString& serverName, const QString& text)
 {
     QDeadlineTimer deadline(kSendTimeoutMs);
     QLocalSocket socket;
-    socket.connectToServer(serverName, QIODevice::WriteOnly);
+    socket.connectToServer(serverPath(serverName), QIODevice::WriteOnly);
     if (!socket.waitForConnected(int(deadline.remainingTime()))) {
         return false;
     }
@@ -101,12 +112,13 @@ HandOverServer::~HandOverServer() = default;
 
 bool HandOverServer::listen(const QString& name)
 {
-    if (m_server->listen(name)) {
+    const QString path = HandOver::serverPath(name);
+    if (m_server->listen(path)) {
         return true;
     }
     // A socket file left behind by a dead instance blocks the name.
-    QLocalServer::removeServer(name);
-    return m_server->listen(name);
+    QLocalServer::removeServer(path);
+    return m_server->listen(path);
 }
 
 QString HandOverServer::serverName() const

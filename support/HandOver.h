@@ -16,6 +16,9 @@ constexpr int kMaxTextBytes = 1023;
 constexpr int kSendTimeoutMs = 1000;
 constexpr int kHeaderBytes = 8;
 
+// The socket path for a server name: inside the user's runtime folder, so
+// only this user's processes of this session can reach it.
+QString serverPath(const QString& name);
 // Tag and length as 32-bit big-endian numbers, then the text cut to 1023 bytes.
 QByteArray encode(const QString& text);
 // The whole message size a header announces; -1 for another tag or a text

@@ -10,7 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMessageBox>
+#include "MessageBox.h"
 #include <QSettings>
 
 const QString KAZLng::kMarker = QStringLiteral("/*{translate below}*/");
@@ -34,7 +34,13 @@ void KAZLng::reset()
 
 QString KAZLng::getLngDir() const
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/lng/");
+    return m_lngDir.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/lng/") : m_lngDir;
+}
+
+void KAZLng::setLngDir(const QString& dir)
+{
+    m_lngDir = dir.isEmpty() || dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+    reset();
 }
 
 QString KAZLng::findLngFolder(const QString& id) const
@@ -68,7 +74,7 @@ QString KAZLng::getLngFilePath()
         path = getLngDir() + findLngFolder(id) + fileName;
     }
     if (!QFileInfo(path).isFile()) {
-        QMessageBox::information(nullptr, QCoreApplication::applicationName(),
+        MessageBox::information(nullptr, QCoreApplication::applicationName(),
                                  QStringLiteral("Error to load language file!"), QMessageBox::Ok);
         QCoreApplication::quit();
     }

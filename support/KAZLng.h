@@ -20,6 +20,8 @@ public:
 
     // Forgets the choices of this run (tests; a real run keeps them).
     void reset();
+    // Reads the languages from another folder (tests); "" restores the default.
+    void setLngDir(const QString& dir);
 
     static const QString kMarker;
 
@@ -30,5 +32,6 @@ private:
     QString m_data;
     QString m_filePath;
     QString m_languageId;
+    QString m_lngDir;
     bool m_languageIdRead = false;
 };

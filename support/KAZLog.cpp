@@ -79,7 +79,7 @@ void KAZLog::reconfigure()
         }
     }
     if (!folder.isEmpty()) {
-        QDir().mkdir(QString::fromLocal8Bit(folder));
+        QDir().mkpath(QString::fromLocal8Bit(folder));
     }
     setFileInFolder(folder);
 }
@@ -115,7 +115,7 @@ void KAZLog::setLogPath(const char* dir)
     }
     const QByteArray folder(dir ? dir : "");
     if (!folder.isEmpty()) {
-        QDir().mkdir(QString::fromLocal8Bit(folder));
+        QDir().mkpath(QString::fromLocal8Bit(folder));
     }
     setFileInFolder(folder);
 }

@@ -142,8 +142,12 @@ void SetAutoRun(bool on, const QString& valueName)
 
 bool HasCommandSwitch(const QString& sw)
 {
+    return HasCommandSwitch(QCoreApplication::arguments(), sw);
+}
+
+bool HasCommandSwitch(const QStringList& args, const QString& sw)
+{
     const QString wanted = sw.toUpper();
-    const QStringList args = QCoreApplication::arguments();
     for (const QString& arg : args) {
         if (arg.toUpper().contains(wanted)) {
             return true;
@@ -159,7 +163,11 @@ bool IsAutoRunStart()
 
 QString GetCommandLineValue(const QString& key)
 {
-    const QStringList args = QCoreApplication::arguments();
+    return GetCommandLineValue(QCoreApplication::arguments(), key);
+}
+
+QString GetCommandLineValue(const QStringList& args, const QString& key)
+{
     for (int i = 1; i < args.size(); ++i) {
         const QStringList parts = args.at(i).split(QLatin1Char('='));
         if (parts.size() > 1 && parts.first().compare(key, Qt::CaseInsensitive) == 0) {

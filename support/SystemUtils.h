@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class QWidget;
@@ -23,8 +24,11 @@ void SetAutoRun(bool on, const QString& valueName);
 // Where the autostart entry of valueName lives.
 QString AutoRunEntryPath(const QString& valueName);
 bool HasCommandSwitch(const QString& sw);
+bool HasCommandSwitch(const QStringList& arguments, const QString& sw);
 bool IsAutoRunStart();
 QString GetCommandLineValue(const QString& key);
+// The same over a given argument list (the program path first).
+QString GetCommandLineValue(const QStringList& arguments, const QString& key);
 void SaveAppTitle(const QString& title);
 void SetRestartFlag(bool on);
 bool IsRestartFlagSet();

@@ -1,0 +1,8 @@
+#include "CloudDriveBase.h"
+
+CloudDriveBase::CloudDriveBase(QObject* parent)
+    : QObject(parent)
+{
+}
+
+CloudDriveBase::~CloudDriveBase() = default;

@@ -1,0 +1,60 @@
+#include "CloudSettings.h"
+
+#include "AppSettings.h"
+#include "SystemUtils.h"
+
+#include <QDir>
+
+const QString CloudSettings::kEndpointKey = QStringLiteral("Cloud/Endpoint");
+const QString CloudSettings::kForeignEndpointKey = QStringLiteral("Cloud/ForeignEndpoint");
+const QString CloudSettings::kBucketKey = QStringLiteral("Cloud/Bucket");
+const QString CloudSettings::kRegionKey = QStringLiteral("Cloud/Region");
+const QString CloudSettings::kAccessKeyIdKey = QStringLiteral("Cloud/AccessKeyId");
+const QString CloudSettings::kFolderKey = QStringLiteral("Cloud/Folder");
+const QString CloudSettings::kDefaultBucket = QStringLiteral("quiverlock");
+const QString CloudSettings::kDefaultRegion = QStringLiteral("us-east-1");
+
+CloudSettings CloudSettings::read(bool hostIsForeign)
+{
+    const auto settings = AppSettings::open();
+    const QString home = settings->value(kEndpointKey).toString().trimmed();
+    const QString foreign = settings->value(kForeignEndpointKey).toString().trimmed();
+
+    CloudSettings s;
+    if (hostIsForeign && !foreign.isEmpty()) {
+        s.m_endpointText = foreign;
+    } else if (!home.isEmpty()) {
+        s.m_endpointText = home;
+    } else {
+        s.m_endpointText = foreign;
+    }
+    s.m_bucket = settings->value(kBucketKey).toString().trimmed();
+    if (s.m_bucket.isEmpty()) {
+        s.m_bucket = kDefaultBucket;
+    }
+    s.m_region = settings->value(kRegionKey).toString().trimmed();
+    if (s.m_region.isEmpty()) {
+        s.m_region = kDefaultRegion;
+    }
+    s.m_accessKeyId = settings->value(kAccessKeyIdKey).toString().trimmed();
+    s.m_folder = settings->value(kFolderKey).toString().trimmed();
+    if (s.m_folder.isEmpty()) {
+        s.m_folder = SystemUtils::GetDocumentsDataPath() + QStringLiteral("cloud/");
+    }
+    s.m_folder = QDir::fromNativeSeparators(s.m_folder);
+    if (!s.m_folder.endsWith(QLatin1Char('/'))) {
+        s.m_folder += QLatin1Char('/');
+    }
+    return s;
+}
+
+QUrl CloudSettings::endpoint() const
+{
+    const QUrl url(m_endpointText, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty()
+        || url.hasQuery() || url.hasFragment() || !url.userInfo().isEmpty()) {
+        return QUrl();
+    }
+    return url;
+}

@@ -1,0 +1,182 @@
+#include "FolderObjectStore.h"
+
+#include "CloudDriveBase.h"
+#include "KAZLog.h"
+#include "MetaData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+const QString FolderObjectStore::kMetaSuffix = QStringLiteral(".meta");
+
+namespace {
+
+constexpr qint64 kChunkBytes = 256 * 1024;
+constexpr int kNotFound = 404;
+
+} // namespace
+
+FolderObjectStore::FolderObjectStore(const QString& folder)
+    : m_folder(folder)
+{
+}
+
+bool FolderObjectStore::acceptsName(const QString& name) const
+{
+    return isValidObjectName(name) && !name.endsWith(kMetaSuffix, Qt::CaseInsensitive);
+}
+
+QString FolderObjectStore::objectPath(const QString& name) const
+{
+    return m_folder + name;
+}
+
+int FolderObjectStore::readMeta(const QString& name, MetaData& meta) const
+{
+    meta.clear();
+    QFile file(objectPath(name) + kMetaSuffix);
+    if (!file.exists()) {
+        // An object stored without metadata.
+        return CloudDriveBase::kOperOk;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        return CloudDriveBase::kOperNetworkError;
+    }
+    if (file.size() > kMaxMetaFileBytes) {
+        KAZ_LOG_DEBUG("metadata file too large");
+        return CloudDriveBase::kOperBadAnswer;
+    }
+    QJsonParseError error {};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.read(kMaxMetaFileBytes), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        KAZ_LOG_DEBUG("metadata file does not parse");
+        return CloudDriveBase::kOperBadAnswer;
+    }
+    const QJsonObject object = doc.object();
+    if (object.size() > kMaxMetaEntries) {
+        return CloudDriveBase::kOperBadAnswer;
+    }
+    int total = 0;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.value().isString() || !isValidMetaKey(it.key()) || !isValidMetaValue(it.value().toString())) {
+            KAZ_LOG_DEBUG("metadata file holds a value the client does not accept");
+            meta.clear();
+            return CloudDriveBase::kOperBadAnswer;
+        }
+        total += it.key().size() + it.value().toString().size();
+        meta.setValue(it.key(), it.value().toString());
+    }
+    if (total > kMaxMetaTotalBytes) {
+        meta.clear();
+        return CloudDriveBase::kOperBadAnswer;
+    }
+    return CloudDriveBase::kOperOk;
+}
+
+bool FolderObjectStore::copy(QIODevice& source, QIODevice& target, qint64 total, int progressType) const
+{
+    qint64 done = 0;
+    progress(progressType, 0, total);
+    while (true) {
+        const QByteArray chunk = source.read(kChunkBytes);
+        if (chunk.isEmpty()) {
+            return source.atEnd() && done == total;
+        }
+        if (target.write(chunk) != chunk.size()) {
+            return false;
+        }
+        done += chunk.size();
+        if (done > total) {
+            return false; // the file grew while being copied
+        }
+        progress(progressType, done, total);
+    }
+}
+
+int FolderObjectStore::headObject(const QString& name, MetaData& meta)
+{
+    meta.clear();
+    if (!acceptsName(name)) {
+        return CloudDriveBase::kOperBadRequest;
+    }
+    if (!QFileInfo(objectPath(name)).isFile()) {
+        return kNotFound;
+    }
+    return readMeta(name, meta);
+}
+
+int FolderObjectStore::getObject(const QString& name, const QString& localFile, MetaData& meta)
+{
+    const int head = headObject(name, meta);
+    if (head != CloudDriveBase::kOperOk) {
+        return head;
+    }
+    QFile source(objectPath(name));
+    if (!source.open(QIODevice::ReadOnly)) {
+        meta.clear();
+        return CloudDriveBase::kOperNetworkError;
+    }
+    QSaveFile target(localFile);
+    if (!target.open(QIODevice::WriteOnly)) {
+        meta.clear();
+        return CloudDriveBase::kOperLocalFileError;
+    }
+    if (!copy(source, target, source.size(), CloudDriveBase::kProgressDownload)) {
+        target.cancelWriting();
+        meta.clear();
+        return CloudDriveBase::kOperLocalFileError;
+    }
+    if (!target.commit()) {
+        meta.clear();
+        return CloudDriveBase::kOperLocalFileError;
+    }
+    return CloudDriveBase::kOperOk;
+}
+
+int FolderObjectStore::putObject(const QString& name, const QString& localFile, const Metadata& meta)
+{
+    if (!acceptsName(name)) {
+        return CloudDriveBase::kOperBadRequest;
+    }
+    QJsonObject metaObject;
+    for (auto it = meta.begin(); it != meta.end(); ++it) {
+        if (!isValidMetaKey(it.key()) || !isValidMetaValue(it.value())) {
+            return CloudDriveBase::kOperBadRequest;
+        }
+        metaObject.insert(it.key().toLower(), it.value());
+    }
+    QFile source(localFile);
+    if (!source.open(QIODevice::ReadOnly)) {
+        return CloudDriveBase::kOperLocalFileError;
+    }
+    if (!QDir().mkpath(m_folder)) {
+        return CloudDriveBase::kOperNetworkError;
+    }
+    QSaveFile target(objectPath(name));
+    if (!target.open(QIODevice::WriteOnly)) {
+        return CloudDriveBase::kOperNetworkError;
+    }
+    if (!copy(source, target, source.size(), CloudDriveBase::kProgressUpload)) {
+        target.cancelWriting();
+        return CloudDriveBase::kOperLocalFileError;
+    }
+    // The object first, then its metadata: a reader in between sees the new
+    // object with the old metadata, which fails its MD5 check rather than
+    // passing a wrong file.
+    if (!target.commit()) {
+        return CloudDriveBase::kOperNetworkError;
+    }
+    QSaveFile metaFile(objectPath(name) + kMetaSuffix);
+    if (!metaFile.open(QIODevice::WriteOnly)) {
+        return CloudDriveBase::kOperNetworkError;
+    }
+    metaFile.write(QJsonDocument(metaObject).toJson(QJsonDocument::Indented));
+    if (!metaFile.commit()) {
+        return CloudDriveBase::kOperNetworkError;
+    }
+    return CloudDriveBase::kOperOk;
+}

@@ -1,0 +1,3 @@
+#include "MetaDataBase.h"
+
+MetaDataBase::~MetaDataBase() = default;

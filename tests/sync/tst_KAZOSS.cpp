@@ -1,0 +1,580 @@
+// The object-storage client against the real local S3 server (s3rver, started
+// by scripts/test) and against the folder store, through the same cases; and
+// against a loopback endpoint that gives the answers a real store never does.
+#include "AwsSigV4Signer.h"
+#include "CloudDriveBase.h"
+#include "CloudSettings.h"
+#include "FolderObjectStore.h"
+#include "KAZOSS.h"
+#include "MetaData.h"
+#include "RawHttpServer.h"
+#include "TestHome.h"
+
+#include "AppSettings.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtTest>
+
+namespace {
+
+const char kS3EndpointVariable[] = "QUIVERLOCK_S3_ENDPOINT";
+// s3rver's built-in credentials.
+const char kS3AccessKey[] = "S3RVER";
+const char kS3Secret[] = "S3RVER";
+
+QString uniqueName(const QString& prefix = QStringLiteral("obj"))
+{
+    return prefix + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray patternBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i) {
+        bytes[i] = char((i * 131 + i / 7) & 0xFF);
+    }
+    return bytes;
+}
+
+// The metadata an upload of the sync engine carries.
+const QList<QPair<QString, QString>> kEngineMeta = {
+    { "x-oss-meta-lastmodified", "1700000000" }, { "x-oss-meta-lastcount", "5" },
+    { "x-oss-meta-lastlanguage", "zh-cn" },      { "x-oss-meta-lastmd5", "0123456789abcdef0123456789abcdef" },
+    { "x-oss-meta-mobile", "ABCDEF0123" },       { "x-oss-meta-mobile-bc", "" },
+    { "x-oss-meta-qvlenpver", "1.000000" },
+};
+
+} // namespace
+
+class TestKAZOSS : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+
+    void roundTrip_data();
+    void roundTrip();
+    void missingObject_data();
+    void missingObject();
+    void replaceDropsOldMetadata_data();
+    void replaceDropsOldMetadata();
+    void refusedRequests_data();
+    void refusedRequests();
+
+    void s3CreatesMissingBucket();
+    void s3UnreachableEndpointFailsWithoutWaiting();
+    void s3ForeignHostSelection();
+    void s3MissingSecretIsNotConfigured();
+
+    void wireFormat();
+    void badAnswers_data();
+    void badAnswers();
+    void silentServerTimesOut();
+    void folderBadMetadata_data();
+    void folderBadMetadata();
+
+private:
+    // Points the settings at the store named by the row; false skips.
+    bool useStore(const QString& store);
+
+    QTemporaryDir m_work;
+    QString m_folder;
+};
+
+void TestKAZOSS::init()
+{
+    AppSettings::open()->remove(QStringLiteral("Cloud"));
+    qunsetenv("QUIVERLOCK_CLOUD_SECRET");
+    m_folder = m_work.path() + QLatin1Char('/') + uniqueName(QStringLiteral("store")) + QLatin1Char('/');
+}
+
+bool TestKAZOSS::useStore(const QString& store)
+{
+    if (store == QLatin1String("folder")) {
+        AppSettings::setValue(CloudSettings::kFolderKey, m_folder);
+        return true;
+    }
+    const QString endpoint = qEnvironmentVariable(kS3EndpointVariable);
+    if (endpoint.isEmpty()) {
+        return false;
+    }
+    AppSettings::setValue(CloudSettings::kEndpointKey, endpoint);
+    AppSettings::setValue(CloudSettings::kAccessKeyIdKey, QString::fromLatin1(kS3AccessKey));
+    qputenv("QUIVERLOCK_CLOUD_SECRET", kS3Secret);
+    return true;
+}
+
+#define USE_STORE(store)                                                                                               \
+    do {                                                                                                               \
+        if (!useStore(store)) {                                                                                        \
+            QSKIP("QUIVERLOCK_S3_ENDPOINT is not set: run scripts/test, or start the local S3 server "                 \
+                  "(node tests/sync/s3server/start.js <dir> <port>) and export the variable");                         \
+        }                                                                                                              \
+    } while (0)
+
+static void storeRows()
+{
+    QTest::addColumn<QString>("store");
+    QTest::newRow("s3") << QStringLiteral("s3");
+    QTest::newRow("folder") << QStringLiteral("folder");
+}
+
+void TestKAZOSS::roundTrip_data()
+{
+    storeRows();
+}
+
+void TestKAZOSS::roundTrip()
+{
+    QFETCH(QString, store);
+    USE_STORE(store);
+
+    const QByteArray content = patternBytes(700 * 1024 + 13);
+    const QString source = m_work.filePath(uniqueName(QStringLiteral("src")));
+    QVERIFY(writeFile(source, content));
+    const QString name = uniqueName();
+
+    KAZOSS client(QStringLiteral("en-US"));
+    QSignalSpy progress(&client, &CloudDriveBase::operationProgress);
+    client.ClearUserMetaData();
+    for (const auto& kv : kEngineMeta) {
+        client.set_User_MetaData_KeyValue(kv.first, kv.second);
+    }
+    client.PutFileObjectToSvr(name, source);
+    QCOMPARE(client.getOperResult(), 0);
+
+    // Upload progress counts the real bytes, rising to the whole file.
+    QVERIFY(!progress.isEmpty());
+    qint64 last = -1;
+    for (const auto& args : progress) {
+        QCOMPARE(args.at(0).toInt(), int(CloudDriveBase::kProgressUpload));
+        QCOMPARE(args.at(2).toLongLong(), qint64(content.size()));
+        QVERIFY(args.at(1).toLongLong() >= last);
+        last = args.at(1).toLongLong();
+    }
+    QCOMPARE(last, qint64(content.size()));
+
+    MetaData head;
+    client.GetObjectMetaInfoFromSvr(name, head);
+    QCOMPARE(client.getOperResult(), 0);
+    for (const auto& kv : kEngineMeta) {
+        QCOMPARE(head.get_User_MetaData_KeyValue(kv.first, QStringLiteral("absent")), kv.second);
+    }
+    // Keys are looked up whatever their case; absent ones give the default.
+    QCOMPARE(head.get_User_MetaData_KeyValue(QStringLiteral("X-OSS-META-LASTCOUNT"), QString()), QStringLiteral("5"));
+    QCOMPARE(head.get_User_MetaData_KeyValue(QStringLiteral("x-oss-meta-none"), QStringLiteral("0.0")),
+             QStringLiteral("0.0"));
+
+    progress.clear();
+    const QString target = m_work.filePath(uniqueName(QStringLiteral("dst")));
+    MetaData got;
+    client.GetFileObjectFromSvr(name, target, got);
+    QCOMPARE(client.getOperResult(), 0);
+    QCOMPARE(fileBytes(target), content);
+    QCOMPARE(got.get_User_MetaData_KeyValue(QStringLiteral("x-oss-meta-lastmd5"), QString()),
+             QStringLiteral("0123456789abcdef0123456789abcdef"));
+    QVERIFY(!progress.isEmpty());
+    last = -1;
+    for (const auto& args : progress) {
+        QCOMPARE(args.at(0).toInt(), int(CloudDriveBase::kProgressDownload));
+        QVERIFY(args.at(1).toLongLong() >= last);
+        last = args.at(1).toLongLong();
+    }
+    QCOMPARE(last, qint64(content.size()));
+    QCOMPARE(progress.last().at(2).toLongLong(), qint64(content.size()));
+}
+
+void TestKAZOSS::missingObject_data()
+{
+    storeRows();
+}
+
+void TestKAZOSS::missingObject()
+{
+    QFETCH(QString, store);
+    USE_STORE(store);
+
+    KAZOSS client(QStringLiteral("en-US"));
+    MetaData meta;
+    meta.setValue(QStringLiteral("x-oss-meta-stale"), QStringLiteral("1"));
+    client.GetObjectMetaInfoFromSvr(uniqueName(), meta);
+    QCOMPARE(client.getOperResult(), 404);
+    QVERIFY(meta.isEmpty());
+
+    // A failed download leaves an existing local file as it was.
+    const QString target = m_work.filePath(uniqueName(QStringLiteral("keep")));
+    QVERIFY(writeFile(target, "local copy"));
+    client.GetFileObjectFromSvr(uniqueName(), target, meta);
+    QCOMPARE(client.getOperResult(), 404);
+    QCOMPARE(fileBytes(target), QByteArray("local copy"));
+}
+
+void TestKAZOSS::replaceDropsOldMetadata_data()
+{
+    storeRows();
+}
+
+void TestKAZOSS::replaceDropsOldMetadata()
+{
+    QFETCH(QString, store);
+    USE_STORE(store);
+
+    const QString name = uniqueName();
+    const QString first = m_work.filePath(uniqueName(QStringLiteral("a")));
+    const QString second = m_work.filePath(uniqueName(QStringLiteral("b")));
+    QVERIFY(writeFile(first, "first"));
+    QVERIFY(writeFile(second, QByteArray()));
+
+    KAZOSS client(QStringLiteral("en-US"));
+    client.set_User_MetaData_KeyValue(QStringLiteral("x-oss-meta-lastcount"), QStringLiteral("1"));
+    client.set_User_MetaData_KeyValue(QStringLiteral("x-oss-meta-mobile"), QStringLiteral("old"));
+    client.PutFileObjectToSvr(name, first);
+    QCOMPARE(client.getOperResult(), 0);
+
+    client.ClearUserMetaData();
+    client.set_User_MetaData_KeyValue(QStringLiteral("X-OSS-META-LASTCOUNT"), QStringLiteral("2"));
+    client.PutFileObjectToSvr(name, second);
+    QCOMPARE(client.getOperResult(), 0);
+
+    const QString target = m_work.filePath(uniqueName(QStringLiteral("t")));
+    MetaData meta;
+    client.GetFileObjectFromSvr(name, target, meta);
+    QCOMPARE(client.getOperResult(), 0);
+    QCOMPARE(fileBytes(target), QByteArray());
+    QVERIFY(QFileInfo::exists(target));
+    QCOMPARE(meta.get_User_MetaData_KeyValue(QStringLiteral("x-oss-meta-lastcount"), QString()), QStringLiteral("2"));
+    QCOMPARE(meta.get_User_MetaData_KeyValue(QStringLiteral("x-oss-meta-mobile"), QStringLiteral("gone")),
+             QStringLiteral("gone"));
+}
+
+void TestKAZOSS::refusedRequests_data()
+{
+    QTest::addColumn<QString>("store");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("metaKey");
+    QTest::addColumn<QString>("metaValue");
+    QTest::addColumn<bool>("sourceExists");
+    QTest::addColumn<int>("expected");
+
+    for (const QString& store : { QStringLiteral("s3"), QStringLiteral("folder") }) {
+        const QByteArray s = store.toLatin1() + ": ";
+        QTest::newRow(s + "path in object name") << store << QStringLiteral("../escape") << QString() << QString()
+                                                 << true << int(CloudDriveBase::kOperBadRequest);
+        QTest::newRow(s + "empty object name")
+            << store << QString() << QString() << QString() << true << int(CloudDriveBase::kOperBadRequest);
+        QTest::newRow(s + "line break in a metadata value")
+            << store << uniqueName() << QStringLiteral("x-oss-meta-lastcount") << QStringLiteral("1\r\nx-evil: 1")
+            << true << int(CloudDriveBase::kOperBadRequest);
+        QTest::newRow(s + "metadata key without the prefix")
+            << store << uniqueName() << QStringLiteral("content-type") << QStringLiteral("text/html") << true
+            << int(CloudDriveBase::kOperBadRequest);
+        QTest::newRow(s + "missing local file")
+            << store << uniqueName() << QString() << QString() << false << int(CloudDriveBase::kOperLocalFileError);
+    }
+    QTest::newRow("folder: name of a metadata file")
+        << QStringLiteral("folder") << QStringLiteral("abc.meta") << QString() << QString() << true
+        << int(CloudDriveBase::kOperBadRequest);
+}
+
+void TestKAZOSS::refusedRequests()
+{
+    QFETCH(QString, store);
+    QFETCH(QString, name);
+    QFETCH(QString, metaKey);
+    QFETCH(QString, metaValue);
+    QFETCH(bool, sourceExists);
+    QFETCH(int, expected);
+    USE_STORE(store);
+
+    const QString source = m_work.filePath(uniqueName(QStringLiteral("src")));
+    if (sourceExists) {
+        QVERIFY(writeFile(source, "data"));
+    }
+    KAZOSS client(QStringLiteral("en-US"));
+    if (!metaKey.isEmpty()) {
+        client.set_User_MetaData_KeyValue(metaKey, metaValue);
+    }
+    client.PutFileObjectToSvr(name, source);
+    QCOMPARE(client.getOperResult(), expected);
+
+    // Nothing was stored under the name.
+    if (!name.isEmpty() && !name.contains(QLatin1Char('/'))) {
+        MetaData meta;
+        client.GetObjectMetaInfoFromSvr(name, meta);
+        QVERIFY(client.getOperResult() != 0);
+    }
+    QVERIFY(!QFileInfo::exists(m_work.path() + QStringLiteral("/escape")));
+}
+
+void TestKAZOSS::s3CreatesMissingBucket()
+{
+    USE_STORE(QStringLiteral("s3"));
+    const QString bucket = QStringLiteral("qv-") + QUuid::createUuid().toString(QUuid::Id128).left(20);
+    AppSettings::setValue(CloudSettings::kBucketKey, bucket);
+
+    const QString source = m_work.filePath(uniqueName(QStringLiteral("src")));
+    QVERIFY(writeFile(source, "in a new bucket"));
+    KAZOSS client(QStringLiteral("en-US"));
+    const QString name = uniqueName();
+    MetaData meta;
+    client.GetObjectMetaInfoFromSvr(name, meta);
+    QCOMPARE(client.getOperResult(), 404);
+
+    client.PutFileObjectToSvr(name, source);
+    QCOMPARE(client.getOperResult(), 0);
+    const QString target = m_work.filePath(uniqueName(QStringLiteral("dst")));
+    client.GetFileObjectFromSvr(name, target, meta);
+    QCOMPARE(client.getOperResult(), 0);
+    QCOMPARE(fileBytes(target), QByteArray("in a new bucket"));
+}
+
+void TestKAZOSS::s3UnreachableEndpointFailsWithoutWaiting()
+{
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    } // closed again: nothing listens there now
+    AppSettings::setValue(CloudSettings::kEndpointKey, QStringLiteral("http://127.0.0.1:%1").arg(port));
+
+    KAZOSS client(QStringLiteral("en-US"));
+    client.setTimeoutMs(10 * 60 * 1000); // a refused connection must not wait for this
+    MetaData meta;
+    client.GetObjectMetaInfoFromSvr(uniqueName(), meta);
+    QCOMPARE(client.getOperResult(), int(CloudDriveBase::kOperNetworkError));
+
+    const QString source = m_work.filePath(uniqueName(QStringLiteral("src")));
+    QVERIFY(writeFile(source, "x"));
+    client.PutFileObjectToSvr(uniqueName(), source);
+    QCOMPARE(client.getOperResult(), int(CloudDriveBase::kOperNetworkError));
+}
+
+void TestKAZOSS::s3ForeignHostSelection()
+{
+    USE_STORE(QStringLiteral("s3"));
+    const QString good = AppSettings::value(CloudSettings::kEndpointKey).toString();
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    AppSettings::setValue(CloudSettings::kEndpointKey, QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
+    AppSettings::setValue(CloudSettings::kForeignEndpointKey, good);
+
+    KAZOSS client(QStringLiteral("zh-CN"));
+    MetaData meta;
+    client.GetObjectMetaInfoFromSvr(uniqueName(), meta);
+    QCOMPARE(client.getOperResult(), int(CloudDriveBase::kOperNetworkError));
+    client.setHostIsForeign(true);
+    client.GetObjectMetaInfoFromSvr(uniqueName(), meta);
+    QCOMPARE(client.getOperResult(), 404);
+
+    // The flag picks the second endpoint only when one is set.
+    AppSettings::setValue(CloudSettings::kEndpointKey, good);
+    AppSettings::open()->remove(CloudSettings::kForeignEndpointKey);
+    client.GetObjectMetaInfoFromSvr(uniqueName(), meta);
+    QCOMPARE(client.getOperResult(), 404);
+}
+
+void TestKAZOSS::s3MissingSecretIsNotConfigured()
+{
+    // An access key without a secret (no variable, no keychain service on a
+    // headless machine) sends nothing.
+    RawHttpServer server;
+    QVERIFY(server.listen());
+    server.setResponse("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+    AppSettings::setValue(CloudSettings::kEndpointKey, server.endpoint());
+    AppSettings::setValue(CloudSettings::kAccessKeyIdKey, QStringLiteral("SOMEKEY"));
+    KAZOSS client(QStringLiteral("en-US"));
+    MetaData meta;
+    client.GetObjectMetaInfoFromSvr(uniqueName(), meta);
+    QCOMPARE(client.getOperResult(), int(CloudDriveBase::kOperNotConfigured));
+    QVERIFY(server.requests().isEmpty());
+
+    AppSettings::setValue(CloudSettings::kEndpointKey, QStringLiteral("ftp://127.0.0.1/"));
+    qputenv("QUIVERLOCK_CLOUD_SECRET", "x");
+    client.GetObjectMetaInfoFromSvr(uniqueName(), meta);
+    QCOMPARE(client.getOperResult(), int(CloudDriveBase::kOperNotConfigured));
+}
+
+void TestKAZOSS::wireFormat()
+{
+    RawHttpServer server;
+    QVERIFY(server.listen());
+    server.setResponse("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+    AppSettings::setValue(CloudSettings::kEndpointKey, server.endpoint());
+    AppSettings::setValue(CloudSettings::kBucketKey, QStringLiteral("wire-bucket"));
+    AppSettings::setValue(CloudSettings::kRegionKey, QStringLiteral("eu-west-1"));
+    AppSettings::setValue(CloudSettings::kAccessKeyIdKey, QStringLiteral("AKIDWIRE"));
+    const QByteArray secret = "wire-secret-never-sent";
+    qputenv("QUIVERLOCK_CLOUD_SECRET", secret);
+
+    const QByteArray content = patternBytes(4096);
+    const QString source = m_work.filePath(uniqueName(QStringLiteral("src")));
+    QVERIFY(writeFile(source, content));
+    KAZOSS client(QStringLiteral("en-US"));
+    client.set_User_MetaData_KeyValue(QStringLiteral("x-oss-meta-lastcount"), QStringLiteral("7"));
+    client.PutFileObjectToSvr(QStringLiteral("0a1b2c"), source);
+    QCOMPARE(client.getOperResult(), 0);
+
+    QCOMPARE(server.requests().size(), 1);
+    const RawHttpServer::Request request = server.requests().first();
+    QCOMPARE(request.requestLine(), QByteArray("PUT /wire-bucket/0a1b2c HTTP/1.1"));
+    QCOMPARE(request.body, content);
+    QCOMPARE(request.header("x-amz-meta-lastcount"), QByteArray("7"));
+    QVERIFY(!request.head.toLower().contains("x-oss-meta"));
+    QCOMPARE(request.header("x-amz-content-sha256"),
+             QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+    QVERIFY(!request.head.contains(secret) && !request.body.contains(secret));
+
+    // The signature the server would compute from what it received.
+    const QByteArray authorization = request.header("Authorization");
+    const QByteArray amzDate = request.header("x-amz-date");
+    QVERIFY(authorization.startsWith("AWS4-HMAC-SHA256 Credential=AKIDWIRE/" + amzDate.left(8)
+                                     + "/eu-west-1/s3/aws4_request,"));
+    const int signedAt = authorization.indexOf("SignedHeaders=") + 14;
+    const QByteArrayList names
+        = authorization.mid(signedAt, authorization.indexOf(',', signedAt) - signedAt).split(';');
+    QVERIFY(names.contains("host"));
+    AwsSigV4Signer::Request signing;
+    signing.method = "PUT";
+    signing.path = "/wire-bucket/0a1b2c";
+    signing.payloadHash = request.header("x-amz-content-sha256");
+    for (const QByteArray& name : names) {
+        signing.headers.append({ name, request.header(name) });
+    }
+    const QDateTime time = QDateTime::fromString(QString::fromLatin1(amzDate), QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const AwsSigV4Signer signer("AKIDWIRE", secret, "eu-west-1");
+    QCOMPARE(authorization, signer.authorization(signing, QDateTime(time.date(), time.time(), Qt::UTC)));
+}
+
+void TestKAZOSS::badAnswers_data()
+{
+    QTest::addColumn<QString>("operation"); // head, get, put
+    QTest::addColumn<QByteArray>("response");
+    QTest::addColumn<int>("expected");
+
+    const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+    QByteArray manyMeta = ok;
+    for (int i = 0; i < 100; ++i) {
+        manyMeta += "x-amz-meta-k" + QByteArray::number(i) + ": v\r\n";
+    }
+    manyMeta += "Content-Length: 0\r\n\r\n";
+
+    QTest::newRow("metadata value over the limit")
+        << "head" << QByteArray(ok + "x-amz-meta-lastcount: " + QByteArray(3000, '9') + "\r\nContent-Length: 0\r\n\r\n")
+        << int(CloudDriveBase::kOperBadAnswer);
+    QTest::newRow("too many metadata entries") << "head" << manyMeta << int(CloudDriveBase::kOperBadAnswer);
+    QTest::newRow("not HTTP at all") << "head" << QByteArray("\x01\x02 garbage\r\n\r\n")
+                                     << int(CloudDriveBase::kOperNetworkError);
+    QTest::newRow("server error status") << "head" << QByteArray("HTTP/1.1 500 Internal\r\nContent-Length: 0\r\n\r\n")
+                                         << 500;
+    QTest::newRow("redirect is not followed")
+        << "head"
+        << QByteArray("HTTP/1.1 301 Moved\r\nLocation: http://elsewhere.invalid/\r\nContent-Length: 0\r\n\r\n") << 301;
+    QTest::newRow("body shorter than announced")
+        << "get" << QByteArray(ok + "Content-Length: 100\r\n\r\nonly ten b") << int(CloudDriveBase::kOperNetworkError);
+    QTest::newRow("object larger than accepted")
+        << "get" << QByteArray(ok + "Content-Length: 999999999999\r\n\r\nxx") << int(CloudDriveBase::kOperBadAnswer);
+    QTest::newRow("endless body larger than accepted")
+        << "get" << QByteArray(ok + "Connection: close\r\n\r\n" + QByteArray(5000, 'z'))
+        << int(CloudDriveBase::kOperBadAnswer);
+    QTest::newRow("error document that is not XML")
+        << "put" << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 12\r\n\r\n<Error><Code") << 404;
+    QTest::newRow("missing bucket that cannot be created")
+        << "put"
+        << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 38\r\n\r\n<Error><Code>NoSuchBucket</Code></Error>")
+        << 404;
+}
+
+void TestKAZOSS::badAnswers()
+{
+    QFETCH(QString, operation);
+    QFETCH(QByteArray, response);
+    QFETCH(int, expected);
+
+    RawHttpServer server;
+    QVERIFY(server.listen());
+    server.setResponse(response);
+    AppSettings::setValue(CloudSettings::kEndpointKey, server.endpoint());
+
+    KAZOSS client(QStringLiteral("en-US"));
+    client.setMaxObjectBytes(1000);
+    const QString target = m_work.filePath(uniqueName(QStringLiteral("keep")));
+    QVERIFY(writeFile(target, "local copy"));
+    MetaData meta;
+    if (operation == QLatin1String("head")) {
+        client.GetObjectMetaInfoFromSvr(QStringLiteral("obj"), meta);
+    } else if (operation == QLatin1String("get")) {
+        client.GetFileObjectFromSvr(QStringLiteral("obj"), target, meta);
+    } else {
+        client.PutFileObjectToSvr(QStringLiteral("obj"), target);
+    }
+    QCOMPARE(client.getOperResult(), expected);
+    QVERIFY(meta.isEmpty());
+    QCOMPARE(fileBytes(target), QByteArray("local copy"));
+}
+
+void TestKAZOSS::silentServerTimesOut()
+{
+    RawHttpServer server;
+    QVERIFY(server.listen()); // accepts, never answers
+    AppSettings::setValue(CloudSettings::kEndpointKey, server.endpoint());
+    KAZOSS client(QStringLiteral("en-US"));
+    QCOMPARE(client.timeoutMs(), 30000);
+    client.setTimeoutMs(200);
+    MetaData meta;
+    client.GetObjectMetaInfoFromSvr(QStringLiteral("obj"), meta);
+    QCOMPARE(client.getOperResult(), int(CloudDriveBase::kOperTimeout));
+}
+
+void TestKAZOSS::folderBadMetadata_data()
+{
+    QTest::addColumn<QByteArray>("metaFile");
+    QTest::newRow("not JSON") << QByteArray("{\"x-oss-meta-lastcount\": ");
+    QTest::newRow("not an object") << QByteArray("[1,2]");
+    QTest::newRow("value not a text") << QByteArray("{\"x-oss-meta-lastcount\": 5}");
+    QTest::newRow("key without the prefix") << QByteArray("{\"lastcount\": \"5\"}");
+    QTest::newRow("huge file") << QByteArray("{\"x-oss-meta-a\": \"" + QByteArray(100 * 1024, 'a') + "\"}");
+}
+
+void TestKAZOSS::folderBadMetadata()
+{
+    QFETCH(QByteArray, metaFile);
+    USE_STORE(QStringLiteral("folder"));
+    QVERIFY(QDir().mkpath(m_folder));
+    QVERIFY(writeFile(m_folder + QStringLiteral("obj"), "object"));
+    QVERIFY(writeFile(m_folder + QStringLiteral("obj") + FolderObjectStore::kMetaSuffix, metaFile));
+
+    KAZOSS client(QStringLiteral("en-US"));
+    MetaData meta;
+    client.GetObjectMetaInfoFromSvr(QStringLiteral("obj"), meta);
+    QCOMPARE(client.getOperResult(), int(CloudDriveBase::kOperBadAnswer));
+    QVERIFY(meta.isEmpty());
+    const QString target = m_work.filePath(uniqueName(QStringLiteral("t")));
+    client.GetFileObjectFromSvr(QStringLiteral("obj"), target, meta);
+    QCOMPARE(client.getOperResult(), int(CloudDriveBase::kOperBadAnswer));
+    QVERIFY(!QFileInfo::exists(target));
+}
+
+QUIVERLOCK_TEST_MAIN(TestKAZOSS)
+#include "tst_KAZOSS.moc"

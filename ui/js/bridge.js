@@ -1,0 +1,172 @@
+/*
+ * Bridge to the native side.
+ *
+ * The window that shows a page publishes itself as "xbxexternal"; its slots are the window
+ * operations (move, close, clipboard, file dialogs, ...). Operation objects are handed out by
+ * xbxexternal.GetOperate(name): "XPageOpera" (application operations, plus the vault operations
+ * in the main window and the login dialog), "QVLSyncAdapter" (main window) and "SyncObject"
+ * (sync dialog). Calls are synchronous: a slot's result is the call's value. Structured results
+ * come back as text and are parsed here. Nothing here throws: a missing bridge or a failing call
+ * gives the caller's fallback value.
+ */
+(function () {
+  'use strict';
+  var QV = window.QV = window.QV || {};
+
+  function ext() {
+    return window.xbxexternal || null;
+  }
+
+  function op(name) {
+    var x = ext();
+    if (!x || typeof x.GetOperate !== 'function') return null;
+    try {
+      return x.GetOperate(name || 'XPageOpera') || null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function invoke(target, method, args, fallback) {
+    if (!target || typeof target[method] !== 'function') return fallback;
+    try {
+      var r = target[method].apply(target, args || []);
+      return r === undefined || r === null ? fallback : r;
+    } catch (e) {
+      QV.lastError = String(e);
+      return fallback;
+    }
+  }
+
+  QV.bridge = {
+    available: function () { return !!ext(); },
+    ext: ext,
+    op: op,
+    has: function (objName, method) {
+      var t = objName ? op(objName) : ext();
+      return !!(t && typeof t[method] === 'function');
+    },
+    /* a window operation of xbxexternal */
+    win: function (method, args, fallback) { return invoke(ext(), method, args, fallback); },
+    /* an operation of the page's "XPageOpera" object */
+    app: function (method, args, fallback) { return invoke(op('XPageOpera'), method, args, fallback); },
+    /* an operation of any named object */
+    call: function (objName, method, args, fallback) { return invoke(op(objName), method, args, fallback); }
+  };
+
+  /* ---- parsing of the texts that the native side sends ---- */
+
+  function parseJson(text, fallback) {
+    if (typeof text !== 'string' || text === '') return fallback;
+    try {
+      return JSON.parse(text);
+    } catch (e) {
+      return fallback;
+    }
+  }
+
+  /*
+   * Reads the single-quoted object literals of the options text and the language list
+   * ("{'key':'value',...}"); never evaluates them as script. Backslashes come doubled.
+   */
+  function parseQuotedObject(body) {
+    var out = {};
+    var re = /'([^']*)'\s*:\s*'([^']*)'/g;
+    var m;
+    while ((m = re.exec(body)) !== null) out[m[1]] = m[2].replace(/\\\\/g, '\\');
+    return out;
+  }
+
+  function parseQuotedList(text) {
+    var list = [];
+    if (typeof text !== 'string') return list;
+    var re = /\{([^{}]*)\}/g;
+    var m;
+    while ((m = re.exec(text)) !== null) list.push(parseQuotedObject(m[1]));
+    return list;
+  }
+
+  /*
+   * The record list joins one object per record with ",\r\n". When the whole text does not
+   * parse (a value with a quote that the native side passed on unescaped), each record is tried
+   * on its own, so one bad record does not hide the others.
+   */
+  function parseRecordList(text) {
+    var all = parseJson(text, null);
+    if (Object.prototype.toString.call(all) === '[object Array]') return { records: all, broken: 0 };
+    var records = [];
+    var broken = 0;
+    if (typeof text !== 'string') return { records: records, broken: 0 };
+    var body = text.replace(/^\s*\[/, '').replace(/\]\s*$/, '');
+    if (/^\s*$/.test(body)) return { records: records, broken: 0 };
+    var parts = body.split(/,\r?\n(?=\s*\{"ID")/);
+    for (var i = 0; i < parts.length; i++) {
+      var r = parseJson(parts[i], null);
+      if (r && typeof r === 'object') records.push(r);
+      else broken++;
+    }
+    return { records: records, broken: broken };
+  }
+
+  /* "[{"1":"Personal"},\r\n{"2":"Work"}]" -> [{id:"1", name:"Personal"}, ...] */
+  function parseIdNameList(text) {
+    var out = [];
+    var list = parseJson(text, null);
+    if (Object.prototype.toString.call(list) !== '[object Array]') {
+      list = [];
+      var re = /\{\s*"(-?\d+)"\s*:\s*"((?:[^"\\]|\\.)*)"\s*\}/g;
+      var m;
+      while ((m = re.exec(text || '')) !== null) {
+        var o = {};
+        o[m[1]] = m[2].replace(/\\(.)/g, '$1');
+        list.push(o);
+      }
+    }
+    for (var i = 0; i < list.length; i++) {
+      var item = list[i];
+      if (!item || typeof item !== 'object') continue;
+      for (var k in item) {
+        if (Object.prototype.hasOwnProperty.call(item, k)) out.push({ id: String(k), name: String(item[k]) });
+      }
+    }
+    return out;
+  }
+
+  /* Base64 of a text's UTF-8 bytes, and back (notes are stored this way). */
+  function b64EncodeUtf8(s) {
+    try {
+      return window.btoa(unescape(encodeURIComponent(String(s))));
+    } catch (e) {
+      return '';
+    }
+  }
+
+  function b64DecodeUtf8(s) {
+    if (!s) return '';
+    try {
+      return decodeURIComponent(escape(window.atob(String(s))));
+    } catch (e) {
+      return '';
+    }
+  }
+
+  /* JSON as a script literal that is safe to embed in script source */
+  function scriptLiteral(value) {
+    return JSON.stringify(value === undefined ? null : value)
+      .replace(/\u2028/g, '\\u2028').replace(/\u2029/g, '\\u2029')
+      .replace(/</g, '\\u003c');
+  }
+
+  QV.parse = {
+    json: parseJson,
+    quotedObject: function (text) {
+      var m = /\{([^{}]*)\}/.exec(text || '');
+      return m ? parseQuotedObject(m[1]) : {};
+    },
+    quotedList: parseQuotedList,
+    records: parseRecordList,
+    idNames: parseIdNameList
+  };
+  QV.b64 = { encode: b64EncodeUtf8, decode: b64DecodeUtf8 };
+  QV.scriptLiteral = scriptLiteral;
+})();

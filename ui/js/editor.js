@@ -1,0 +1,419 @@
+/*
+ * The record editor in the detail pane: title, icon and its colour, labels, typed fields
+ * and notes. Saving hands the edited copy back to the main page (ctx.onSave).
+ */
+(function () {
+  'use strict';
+  var QV = window.QV;
+  var B = QV.bridge;
+  var R = QV.records;
+  var el = QV.el;
+  var t = QV.t;
+  var T = R.TYPE;
+
+  var MAX_ICON_CHARS = 350000;
+  var TYPES = [T.TEXT, T.PASSWORD, T.URL, T.EMAIL, T.NUMBER];
+  var PRESETS = [
+    { key: 'field.username', type: T.TEXT },
+    { key: 'field.password', type: T.PASSWORD },
+    { key: 'field.website', type: T.URL },
+    { key: 'field.email', type: T.EMAIL },
+    { key: 'field.pin', type: T.NUMBER },
+    { key: 'field.text', type: T.TEXT }
+  ];
+
+  var cur = null;   /* { box, rec, isNew, ctx, start, keyHandler } */
+
+  function snapshot(rec) {
+    return JSON.stringify([rec.title, rec.color, rec.icon, rec.labels.slice().sort(), rec.fields, rec.notes, rec.star]);
+  }
+
+  function isPresetName(name) {
+    for (var i = 0; i < PRESETS.length; i++) if (t(PRESETS[i].key) === name) return true;
+    return false;
+  }
+
+  function guessType(name) {
+    for (var i = 0; i < PRESETS.length; i++) if (t(PRESETS[i].key) === name) return PRESETS[i].type;
+    return R.effectiveType({ title: name, type: T.GENERIC });
+  }
+
+  function open(box, rec, isNew, ctx) {
+    close();
+    /* generic imported fields become text or password fields from here on */
+    rec.fields.forEach(function (f) { f.type = R.effectiveType(f); });
+    cur = { box: box, rec: rec, isNew: isNew, ctx: ctx, start: null, keyHandler: null };
+    render();
+    cur.start = snapshot(rec);
+    cur.keyHandler = function (ev) {
+      if (!cur) return;
+      if ((ev.ctrlKey || ev.metaKey) && ev.keyCode === 83) {       /* Ctrl+S */
+        ev.preventDefault();
+        save();
+      } else if (ev.keyCode === 27 && !document.querySelector('.menu:not(.hidden)')) {
+        ev.preventDefault();
+        cancel();
+      }
+    };
+    document.addEventListener('keydown', cur.keyHandler);
+    var title = box.querySelector('.e-title');
+    if (title) title.focus();
+  }
+
+  function close() {
+    if (!cur) return;
+    document.removeEventListener('keydown', cur.keyHandler);
+    QV.clear(cur.box);
+    cur.box.className = 'detail-edit hidden';
+    hideFieldMenu();
+    cur = null;
+  }
+
+  function isDirty() {
+    return !!cur && snapshot(cur.rec) !== cur.start;
+  }
+
+  function render() {
+    var rec = cur.rec;
+    var box = cur.box;
+    QV.clear(box);
+
+    /* icon, title and labels */
+    var head = el('div', { className: 'e-head' });
+    var iconbox = el('div', { className: 'e-iconbox' });
+    var icon = R.iconNode(rec, 64);
+    icon.setAttribute('tabindex', '0');
+    icon.setAttribute('role', 'button');
+    icon.setAttribute('title', t('editor.chooseImage'));
+    icon.setAttribute('aria-label', t('editor.chooseImage'));
+    icon.addEventListener('click', chooseImage);
+    icon.addEventListener('keydown', function (ev) { if (ev.keyCode === 13 || ev.keyCode === 32) { ev.preventDefault(); chooseImage(); } });
+    iconbox.appendChild(icon);
+    var sw = el('div', { className: 'swatches' });
+    R.PALETTE.forEach(function (c) {
+      var b = el('button', { className: 'swatch' + (rec.color.toLowerCase() === c ? ' sel' : ''), title: t('editor.colour'), 'aria-label': t('editor.colour') + ' ' + c });
+      b.style.backgroundColor = c;
+      b.addEventListener('click', function () {
+        rec.color = c;
+        keepFocusRender('.swatch.sel');
+      });
+      sw.appendChild(b);
+    });
+    iconbox.appendChild(sw);
+    if (rec.icon) {
+      var rm = el('button', { className: 'btn link' }, t('editor.removeImage'));
+      rm.addEventListener('click', function () {
+        rec.icon = '';
+        keepFocusRender('.e-iconbox .rec-icon');
+      });
+      iconbox.appendChild(rm);
+    }
+    head.appendChild(iconbox);
+
+    var main = el('div', { className: 'e-main' });
+    var titleLabel = el('label', { className: 'label', 'for': 'eTitle' }, t('editor.title'));
+    var title = el('input', { className: 'input e-title', id: 'eTitle', type: 'text', maxlength: '100', spellcheck: 'false' });
+    title.value = rec.title;
+    title.setAttribute('placeholder', t('editor.titlePh'));
+    title.addEventListener('input', function () {
+      rec.title = title.value;
+      title.className = 'input e-title';
+    });
+    main.appendChild(titleLabel);
+    main.appendChild(title);
+    if (cur.ctx.labels.length) {
+      var labs = el('div', { className: 'e-labels' });
+      cur.ctx.labels.forEach(function (l) {
+        var lab = el('label');
+        var cb = el('input', { type: 'checkbox' });
+        cb.checked = rec.labels.indexOf(l.id) >= 0;
+        cb.addEventListener('change', function () {
+          var i = rec.labels.indexOf(l.id);
+          if (cb.checked && i < 0) rec.labels.push(l.id);
+          if (!cb.checked && i >= 0) rec.labels.splice(i, 1);
+        });
+        lab.appendChild(cb);
+        lab.appendChild(document.createTextNode(l.name));
+        labs.appendChild(lab);
+      });
+      main.appendChild(labs);
+    }
+    head.appendChild(main);
+    box.appendChild(head);
+
+    /* fields */
+    box.appendChild(el('div', { className: 'card-title' }, t('editor.fields')));
+    var card = el('div', { className: 'card' });
+    rec.fields.forEach(function (f, i) { card.appendChild(fieldEditor(f, i)); });
+    var addRow = el('div', { className: 'e-add' });
+    var add = el('button', { className: 'btn link', id: 'eAddField' });
+    add.appendChild(QV.icon('plus'));
+    add.appendChild(document.createTextNode(t('editor.addField')));
+    add.addEventListener('click', function (ev) {
+      ev.stopPropagation();
+      showFieldMenu(add);
+    });
+    addRow.appendChild(add);
+    card.appendChild(addRow);
+    box.appendChild(card);
+
+    /* notes */
+    box.appendChild(el('div', { className: 'card-title' }, t('detail.notes')));
+    var notes = el('div', { className: 'e-notes' });
+    if (!rec.notes.length) rec.notes.push('');
+    rec.notes.forEach(function (n, i) {
+      var ta = el('textarea', { className: 'input', rows: '4' });
+      ta.value = n;
+      ta.setAttribute('placeholder', t('editor.notePh'));
+      ta.setAttribute('aria-label', t('detail.notes'));
+      ta.addEventListener('input', function () { rec.notes[i] = ta.value; });
+      notes.appendChild(ta);
+    });
+    box.appendChild(notes);
+
+    var msg = el('div', { className: 'msg', id: 'eMsg', role: 'alert' });
+    box.appendChild(msg);
+    var foot = el('div', { className: 'e-foot' });
+    var saveBtn = el('button', { className: 'btn primary' }, t('editor.save'));
+    saveBtn.addEventListener('click', save);
+    var cancelBtn = el('button', { className: 'btn' }, t('common.cancel'));
+    cancelBtn.addEventListener('click', cancel);
+    foot.appendChild(saveBtn);
+    foot.appendChild(cancelBtn);
+    foot.appendChild(el('span', { className: 'spacer' }));
+    foot.appendChild(el('span', { className: 'muted' }, t('editor.keys')));
+    box.appendChild(foot);
+  }
+
+  /* re-render and put the focus back on a matching element */
+  function keepFocusRender(sel) {
+    var scroll = cur.box.scrollTop;
+    render();
+    cur.box.scrollTop = scroll;
+    var n = cur.box.querySelector(sel);
+    if (n) n.focus();
+  }
+
+  function fieldEditor(f, i) {
+    var rec = cur.rec;
+    var row = el('div', { className: 'e-field' });
+    var top = el('div', { className: 'e-ftop' });
+
+    var title = el('input', { className: 'input e-ftitle', type: 'text', maxlength: '40', spellcheck: 'false', 'aria-label': t('editor.fieldName') });
+    title.value = f.title;
+    title.setAttribute('placeholder', t('editor.fieldName'));
+    title.addEventListener('input', function () { f.title = title.value; });
+    top.appendChild(title);
+
+    var sel = el('select', { className: 'input', 'aria-label': t('editor.fieldType') });
+    TYPES.forEach(function (code) {
+      var o = el('option', { value: code }, t('type.' + code));
+      if (code === f.type) o.selected = true;
+      sel.appendChild(o);
+    });
+    sel.addEventListener('change', function () {
+      f.type = sel.value;
+      keepFocusRender('.e-field:nth-of-type(' + (i + 1) + ') select');
+    });
+    top.appendChild(sel);
+
+    var acts = el('div', { className: 'f-acts' });
+    function act(icon, key, fn, disabled) {
+      var b = el('button', { className: 'iconbtn', title: t(key), 'aria-label': t(key) });
+      b.appendChild(QV.icon(icon));
+      if (disabled) b.disabled = true;
+      b.addEventListener('click', fn);
+      acts.appendChild(b);
+    }
+    act('up', 'editor.moveUp', function () { move(i, -1); }, i === 0);
+    act('down', 'editor.moveDown', function () { move(i, 1); }, i === rec.fields.length - 1);
+    act('close', 'editor.removeField', function () {
+      rec.fields.splice(i, 1);
+      keepFocusRender('#eAddField');
+    });
+    top.appendChild(acts);
+    row.appendChild(top);
+
+    var wrap = el('div', { className: 'e-fvalue' });
+    var secret = f.type === T.PASSWORD;
+    var value = el('input', { className: 'input' + (secret ? ' secretin' : ''), type: secret ? 'password' : 'text', spellcheck: 'false', autocomplete: 'off', 'aria-label': f.title || t('editor.value') });
+    value.value = f.value;
+    value.setAttribute('placeholder', t('editor.value'));
+    value.addEventListener('input', function () {
+      f.value = value.value;
+      value.className = 'input' + (secret ? ' secretin' : '');
+    });
+    wrap.appendChild(value);
+    if (secret) {
+      var btns = el('div', { className: 'inbtns' });
+      var rv = el('button', { className: 'iconbtn', title: t('detail.reveal'), 'aria-label': t('detail.reveal') });
+      rv.appendChild(QV.icon('eye'));
+      rv.addEventListener('click', function () {
+        var show = value.type === 'password';
+        value.type = show ? 'text' : 'password';
+        QV.clear(rv);
+        rv.appendChild(QV.icon(show ? 'eyeoff' : 'eye'));
+      });
+      var gen = el('button', { className: 'iconbtn', title: t('editor.generate'), 'aria-label': t('editor.generate') });
+      gen.appendChild(QV.icon('dice'));
+      gen.addEventListener('click', function () {
+        var r = QV.showDialog('generator.html', { use: true });
+        if (r.ok && typeof r.value === 'string' && r.value) {
+          f.value = r.value;
+          value.value = r.value;
+          value.focus();
+        }
+      });
+      btns.appendChild(rv);
+      btns.appendChild(gen);
+      wrap.appendChild(btns);
+    }
+    row.appendChild(wrap);
+    return row;
+  }
+
+  function move(i, d) {
+    var fl = cur.rec.fields;
+    var j = i + d;
+    if (j < 0 || j >= fl.length) return;
+    var x = fl[i];
+    fl[i] = fl[j];
+    fl[j] = x;
+    keepFocusRender('.e-field:nth-of-type(' + (j + 1) + ') .e-ftitle');
+  }
+
+  function addField(name, type) {
+    cur.rec.fields.push({ title: name, type: type, value: '', expire: '0' });
+    hideFieldMenu();
+    keepFocusRender('.e-field:nth-of-type(' + cur.rec.fields.length + ') .e-fvalue input');
+  }
+
+  function showFieldMenu(anchor) {
+    var menu = document.getElementById('fieldMenu');
+    QV.clear(menu);
+    PRESETS.forEach(function (p) {
+      var b = el('button', { role: 'menuitem' });
+      b.appendChild(QV.icon(p.type === T.PASSWORD ? 'key' : p.type === T.URL ? 'link' : p.type === T.EMAIL ? 'mail' : 'edit'));
+      b.appendChild(document.createTextNode(t(p.key)));
+      b.addEventListener('click', function () { addField(p.key === 'field.text' ? '' : t(p.key), p.type); });
+      menu.appendChild(b);
+    });
+    var own = cur.ctx.fieldNames.filter(function (n) { return !isPresetName(n); });
+    if (own.length) {
+      menu.appendChild(el('div', { className: 'menu-sep' }));
+      menu.appendChild(el('div', { className: 'menu-label' }, t('editor.savedNames')));
+      own.slice(0, 12).forEach(function (n) {
+        var b = el('button', { role: 'menuitem' }, n);
+        b.addEventListener('click', function () { addField(n, guessType(n)); });
+        menu.appendChild(b);
+      });
+    }
+    menu.className = 'menu';
+    var r = anchor.getBoundingClientRect();
+    var top = r.bottom + 4;
+    if (top + menu.offsetHeight > window.innerHeight - 8) top = Math.max(8, r.top - menu.offsetHeight - 4);
+    menu.style.top = top + 'px';
+    menu.style.left = r.left + 'px';
+    var first = menu.querySelector('button');
+    if (first) first.focus();
+    menu.onkeydown = function (ev) {
+      var items = Array.prototype.slice.call(menu.querySelectorAll('button'));
+      var i = items.indexOf(document.activeElement);
+      if (ev.keyCode === 40 || ev.keyCode === 38) {
+        ev.preventDefault();
+        i = ev.keyCode === 40 ? (i + 1) % items.length : (i <= 0 ? items.length - 1 : i - 1);
+        items[i].focus();
+      } else if (ev.keyCode === 27) {
+        ev.preventDefault();
+        ev.stopPropagation();
+        hideFieldMenu();
+        anchor.focus();
+      }
+    };
+    setTimeout(function () {
+      document.addEventListener('mousedown', outside);
+    }, 0);
+  }
+
+  function outside(ev) {
+    if (ev.target.closest && ev.target.closest('#fieldMenu')) return;
+    hideFieldMenu();
+  }
+
+  function hideFieldMenu() {
+    var menu = document.getElementById('fieldMenu');
+    if (menu) menu.className = 'menu hidden';
+    document.removeEventListener('mousedown', outside);
+  }
+
+  function chooseImage() {
+    if (B.app('getIsFirstUseAddImage', [], false)) {
+      QV.tell(t('editor.imageTitle'), t('editor.imageHint'));
+      B.app('setIsFirstUseAddImage', [], null);
+    }
+    var data = String(B.app('OpenImage', [], '') || '');
+    if (!data) return;
+    if (!R.isImageUrl(data)) {
+      QV.tell(t('editor.imageTitle'), t('editor.imageBad'), 'error');
+      return;
+    }
+    if (data.length > MAX_ICON_CHARS) {
+      QV.tell(t('editor.imageTitle'), t('editor.imageBig'), 'error');
+      return;
+    }
+    cur.rec.icon = data;
+    keepFocusRender('.e-iconbox .rec-icon');
+  }
+
+  function fail(sel, key) {
+    var msg = document.getElementById('eMsg');
+    QV.setMsg(msg, t(key));
+    var n = sel ? cur.box.querySelector(sel) : null;
+    if (n) {
+      n.className += ' bad';
+      n.focus();
+    }
+    return false;
+  }
+
+  function validate() {
+    var rec = cur.rec;
+    rec.title = rec.title.replace(/^\s+|\s+$/g, '');
+    if (!rec.title) return fail('.e-title', 'editor.needTitle');
+    for (var i = 0; i < rec.fields.length; i++) {
+      var f = rec.fields[i];
+      f.title = f.title.replace(/^\s+|\s+$/g, '');
+      if (!f.title) f.title = t('type.' + f.type);
+      var sel = '.e-field:nth-of-type(' + (i + 1) + ') .e-fvalue input';
+      if (f.type === T.NUMBER && f.value && !/^[0-9\s+\-.,\/()]*$/.test(f.value)) return fail(sel, 'editor.badNumber');
+      if (f.type === T.EMAIL && f.value && !/^[^\s@]+@[^\s@]+$/.test(f.value.replace(/^\s+|\s+$/g, ''))) return fail(sel, 'editor.badEmail');
+    }
+    rec.notes = rec.notes.filter(function (n) { return n.replace(/\s+/g, '') !== ''; });
+    return true;
+  }
+
+  function save() {
+    if (!cur || !validate()) return;
+    var c = cur;
+    var rec = c.rec;
+    rec.search = null;
+    if (c.ctx.onSave(rec, c.isNew)) {
+      if (cur === c) close();
+    } else if (!rec.notes.length) {
+      rec.notes.push('');
+    }
+  }
+
+  function cancel() {
+    if (!cur) return;
+    if (isDirty()) {
+      var sure = QV.confirm({ title: t('editor.discardTitle'), message: t('editor.discardAsk'), ok: t('editor.discard'), danger: true });
+      if (!sure) return;
+    }
+    var c = cur;
+    close();
+    c.ctx.onCancel(c.rec);
+  }
+
+  QV.Editor = { open: open, close: close, isDirty: isDirty, isPresetName: isPresetName };
+})();

@@ -1,0 +1,84 @@
+/*
+ * Page texts. The language file's translation data (getLanguageData) is a JSON array whose first
+ * element maps each key to an array whose first element holds the text ({"text": "..."}). A key
+ * the language file lacks falls back to the English text in strings-en.js, and then to the key.
+ *
+ * Markup: data-i18n="key" sets textContent, data-i18n-ph the placeholder, data-i18n-title the
+ * tool tip and accessible name. Texts are always inserted as text, never as markup.
+ */
+(function () {
+  'use strict';
+  var QV = window.QV = window.QV || {};
+  var table = null;
+
+  function firstText(value) {
+    if (Object.prototype.toString.call(value) !== '[object Array]' || !value.length) return null;
+    var e = value[0];
+    if (typeof e === 'string') return e;
+    if (!e || typeof e !== 'object') return null;
+    var keys = Object.keys(e).sort();
+    if (!keys.length) return null;
+    var v = e[keys[0]];
+    return v === null || v === undefined ? null : String(v);
+  }
+
+  function load() {
+    table = {};
+    var text = QV.bridge ? QV.bridge.app('getLanguageData', [], '') : '';
+    var data = QV.parse ? QV.parse.json(text, null) : null;
+    if (Object.prototype.toString.call(data) === '[object Array]' && data.length && data[0] && typeof data[0] === 'object') {
+      var m = data[0];
+      for (var k in m) {
+        if (!Object.prototype.hasOwnProperty.call(m, k)) continue;
+        var t = firstText(m[k]);
+        if (t !== null) table[k] = t;
+      }
+    }
+    var id = QV.bridge ? QV.bridge.app('getLanguageID', [], '') : '';
+    QV.lang = id || 'en';
+    try {
+      document.documentElement.setAttribute('lang', QV.lang);
+    } catch (e) { /* no document yet */ }
+  }
+
+  function t(key, params) {
+    if (!table) load();
+    var s = Object.prototype.hasOwnProperty.call(table, key) ? table[key] : null;
+    if (s === null || s === '') {
+      var en = window.QV_STRINGS_EN || {};
+      s = Object.prototype.hasOwnProperty.call(en, key) ? en[key] : key;
+    }
+    if (params) {
+      s = s.replace(/\{(\d+)\}/g, function (all, n) {
+        var v = params[Number(n)];
+        return v === undefined || v === null ? '' : String(v);
+      });
+    }
+    return s;
+  }
+
+  function apply(root) {
+    root = root || document;
+    var i, n, list;
+    list = root.querySelectorAll('[data-i18n]');
+    for (i = 0; i < list.length; i++) {
+      n = list[i];
+      n.textContent = t(n.getAttribute('data-i18n'));
+    }
+    list = root.querySelectorAll('[data-i18n-ph]');
+    for (i = 0; i < list.length; i++) {
+      n = list[i];
+      n.setAttribute('placeholder', t(n.getAttribute('data-i18n-ph')));
+    }
+    list = root.querySelectorAll('[data-i18n-title]');
+    for (i = 0; i < list.length; i++) {
+      n = list[i];
+      var s = t(n.getAttribute('data-i18n-title'));
+      n.setAttribute('title', s);
+      n.setAttribute('aria-label', s);
+    }
+  }
+
+  QV.t = t;
+  QV.i18n = { load: load, apply: apply };
+})();

@@ -1,0 +1,212 @@
+/*
+ * Password records as the pages see them.
+ *
+ * Record text (vault): {"ID","Title","Deleted","Star","Labels","IconBGColor","Icon","TimeStamp",
+ * "ExternSeting","Fields"}, every value a text except "Fields", an object:
+ *   {"Fields":[{"Title":..,"Type":..,"value":..,"expiredatas":..}], "Note":[{"Text": Base64 of UTF-8}]}
+ *
+ * Field type codes ("Type"):
+ *   "1" text      "2" password (masked, generator)   "3" web address (opens in the browser)
+ *   "4" e-mail    "5" number (PIN, card or account number; digits and separators)
+ *   "6" generic   written by the import for every field: shown as text, or masked like a
+ *                 password when its title reads like one (password, pwd, PIN, secret, 密码, 口令).
+ *                 Editing a record turns its generic fields into "1" or "2".
+ * "expiredatas": "0" means no expiry date; other values are kept as they are.
+ *
+ * "Labels": the ids of the record's labels joined by ","; empty when it has none. Ids that do not
+ * name a label (a deleted one, or a value such as "-4") are kept but not shown.
+ * "ExternSeting" is kept as it came.
+ */
+(function () {
+  'use strict';
+  var QV = window.QV = window.QV || {};
+
+  var TYPE = { TEXT: '1', PASSWORD: '2', URL: '3', EMAIL: '4', NUMBER: '5', GENERIC: '6' };
+  var SECRET_TITLE = /pass|pwd|pin\b|^pin|secret|密码|口令|密碼/i;
+
+  function str(v) {
+    return v === undefined || v === null ? '' : String(v);
+  }
+
+  function effectiveType(field) {
+    var type = str(field.type);
+    if (type === TYPE.GENERIC || !/^[1-5]$/.test(type)) {
+      return SECRET_TITLE.test(str(field.title)) ? TYPE.PASSWORD : TYPE.TEXT;
+    }
+    return type;
+  }
+
+  function isSecret(field) {
+    return effectiveType(field) === TYPE.PASSWORD;
+  }
+
+  function parseLabels(text) {
+    var parts = str(text).split(/[,;\s]+/);
+    var out = [];
+    for (var i = 0; i < parts.length; i++) if (parts[i] !== '' && out.indexOf(parts[i]) < 0) out.push(parts[i]);
+    return out;
+  }
+
+  /* A vault record text (object) -> the page's record. */
+  function fromVault(r) {
+    var body = r.Fields;
+    var readable = !!body && typeof body === 'object' && Object.prototype.toString.call(body) !== '[object Array]';
+    var fields = [];
+    var notes = [];
+    if (readable) {
+      var fl = Object.prototype.toString.call(body.Fields) === '[object Array]' ? body.Fields : [];
+      for (var i = 0; i < fl.length; i++) {
+        var f = fl[i] || {};
+        fields.push({ title: str(f.Title), type: str(f.Type) || TYPE.TEXT, value: str(f.value), expire: str(f.expiredatas) || '0' });
+      }
+      var nl = Object.prototype.toString.call(body.Note) === '[object Array]' ? body.Note : [];
+      for (var j = 0; j < nl.length; j++) notes.push(QV.b64.decode(str(nl[j] && nl[j].Text)));
+    } else if (body === '' || body === null || body === undefined) {
+      readable = true;  /* a record stored without fields */
+    }
+    return {
+      id: str(r.ID),
+      title: str(r.Title),
+      deleted: str(r.Deleted) === '1',
+      star: str(r.Star) === '1',
+      labels: parseLabels(r.Labels),
+      color: str(r.IconBGColor),
+      icon: str(r.Icon),
+      ts: Number(str(r.TimeStamp)) || 0,
+      ext: str(r.ExternSeting),
+      fields: fields,
+      notes: notes,
+      readable: readable,
+      search: null
+    };
+  }
+
+  /* The page's record -> the vault's record object (ready for JSON.stringify). */
+  function toVault(rec, withTimeStamp) {
+    var fl = [];
+    for (var i = 0; i < rec.fields.length; i++) {
+      var f = rec.fields[i];
+      fl.push({ Title: f.title, Type: f.type, value: f.value, expiredatas: f.expire || '0' });
+    }
+    var notes = [];
+    for (var j = 0; j < rec.notes.length; j++) {
+      if (rec.notes[j] !== '') notes.push({ Text: QV.b64.encode(rec.notes[j]) });
+    }
+    var body = { Fields: fl };
+    if (notes.length) body.Note = notes;
+    return {
+      ID: rec.id || '',
+      Title: rec.title,
+      Deleted: rec.deleted ? '1' : '0',
+      Star: rec.star ? '1' : '0',
+      Labels: rec.labels.join(','),
+      IconBGColor: rec.color || '',
+      Icon: rec.icon || '',
+      TimeStamp: withTimeStamp ? String(rec.ts || '') : '',
+      ExternSeting: rec.ext || '',
+      Fields: body
+    };
+  }
+
+  /* Lower-case text that the search looks in: the title and every value that is not secret. */
+  function searchText(rec) {
+    if (rec.search === null) {
+      var parts = [rec.title];
+      for (var i = 0; i < rec.fields.length; i++) {
+        if (!isSecret(rec.fields[i])) parts.push(rec.fields[i].value);
+      }
+      rec.search = parts.join('\n').toLowerCase();
+    }
+    return rec.search;
+  }
+
+  /* The text under a record's title in lists: its first visible, non-secret value. */
+  function subtitle(rec) {
+    for (var i = 0; i < rec.fields.length; i++) {
+      var f = rec.fields[i];
+      if (f.value && !isSecret(f) && effectiveType(f) !== TYPE.URL) return f.value;
+    }
+    for (var j = 0; j < rec.fields.length; j++) {
+      var g = rec.fields[j];
+      if (g.value && effectiveType(g) === TYPE.URL) return g.value;
+    }
+    return '';
+  }
+
+  function firstSecret(rec) {
+    for (var i = 0; i < rec.fields.length; i++) {
+      if (isSecret(rec.fields[i]) && rec.fields[i].value) return rec.fields[i];
+    }
+    return null;
+  }
+
+  function clone(rec) {
+    var c = {};
+    for (var k in rec) if (Object.prototype.hasOwnProperty.call(rec, k)) c[k] = rec[k];
+    c.labels = rec.labels.slice();
+    c.notes = rec.notes.slice();
+    c.fields = rec.fields.map(function (f) { return { title: f.title, type: f.type, value: f.value, expire: f.expire }; });
+    c.search = null;
+    return c;
+  }
+
+  function isImageUrl(s) {
+    return /^data:image\/(png|jpe?g|gif|bmp|svg\+xml);base64,[A-Za-z0-9+\/=\s]+$/.test(str(s));
+  }
+
+  function isColor(s) {
+    return /^#[0-9a-fA-F]{3}([0-9a-fA-F]{3})?$/.test(str(s));
+  }
+
+  /* The icon of a record: its image, or its first letter on its colour. */
+  var PALETTE = ['#2f6fed', '#23845a', '#cc3b3b', '#d9822b', '#7b4fd6', '#0f8b8d', '#c2417a', '#5b6475'];
+
+  function iconNode(rec, size) {
+    var box = document.createElement('div');
+    box.className = 'rec-icon';
+    if (isImageUrl(rec.icon)) {
+      var img = document.createElement('img');
+      img.setAttribute('alt', '');
+      img.src = rec.icon;
+      box.appendChild(img);
+      box.className += ' has-img';
+    } else {
+      var letter = (rec.title || '?').replace(/^\s+/, '').charAt(0).toUpperCase() || '?';
+      box.textContent = letter;
+    }
+    var colour = isColor(rec.color) ? rec.color : PALETTE[(Number(rec.id) || 0) % PALETTE.length];
+    box.style.backgroundColor = isImageUrl(rec.icon) && !isColor(rec.color) ? 'transparent' : colour;
+    if (size) {
+      box.style.width = size + 'px';
+      box.style.height = size + 'px';
+      box.style.fontSize = Math.round(size * 0.45) + 'px';
+    }
+    return box;
+  }
+
+  function compare(a, b) {
+    var x = a.title.toLowerCase();
+    var y = b.title.toLowerCase();
+    if (x < y) return -1;
+    if (x > y) return 1;
+    return (Number(a.id) || 0) - (Number(b.id) || 0);
+  }
+
+  QV.records = {
+    TYPE: TYPE,
+    PALETTE: PALETTE,
+    effectiveType: effectiveType,
+    isSecret: isSecret,
+    fromVault: fromVault,
+    toVault: toVault,
+    searchText: searchText,
+    subtitle: subtitle,
+    firstSecret: firstSecret,
+    clone: clone,
+    isImageUrl: isImageUrl,
+    isColor: isColor,
+    iconNode: iconNode,
+    compare: compare,
+    parseLabels: parseLabels
+  };
+})();

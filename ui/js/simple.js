@@ -1,0 +1,19 @@
+/* backup.html, restore.html, export.html: explain, then let the opener do the work. */
+(function () {
+  'use strict';
+  var QV = window.QV;
+  var $ = QV.$;
+
+  function ok() { QV.dialog.finish(true, true); }
+  function cancel() { QV.dialog.finish(false, null); }
+
+  QV.ready(function () {
+    QV.declareSize(470, 260, true);
+    QV.titlebar($('#bar'));
+    $('#btnOk').addEventListener('click', ok);
+    $('#btnCancel').addEventListener('click', cancel);
+    $('#btnX').addEventListener('click', cancel);
+    QV.dialog.keys(ok, cancel);
+    $('#btnOk').focus();
+  });
+})();

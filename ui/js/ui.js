@@ -1,0 +1,277 @@
+/*
+ * What every page shares: start-up (texts, icons), the frameless title bar, the dialog protocol,
+ * messages, confirmations, the keyboard rules of dialogs and the clipboard with its timed clear.
+ *
+ * Dialog protocol. A page opens a dialog page with XPageOpera.ShowHtmlDialog(file, setParamsJS,
+ * getReturnJS). setParamsJS calls window.QVSetParams(<params>) once the dialog page has loaded;
+ * getReturnJS reads window.QVReturnValue(), a JSON text {"ok":bool,"value":...}. A dialog page
+ * ends itself with QV.dialog.finish(ok, value): CloseWin(1) when ok, CloseWin(0) otherwise, so
+ * a cancelled dialog gives the empty text.
+ */
+(function () {
+  'use strict';
+  var QV = window.QV = window.QV || {};
+  var B = QV.bridge;
+
+  function $(sel, root) { return (root || document).querySelector(sel); }
+  function $all(sel, root) { return Array.prototype.slice.call((root || document).querySelectorAll(sel)); }
+
+  function el(tag, attrs, text) {
+    var n = document.createElement(tag);
+    if (attrs) {
+      for (var k in attrs) {
+        if (!Object.prototype.hasOwnProperty.call(attrs, k)) continue;
+        if (k === 'className') n.className = attrs[k];
+        else n.setAttribute(k, attrs[k]);
+      }
+    }
+    if (text !== undefined && text !== null) n.textContent = String(text);
+    return n;
+  }
+
+  function clear(n) {
+    while (n && n.firstChild) n.removeChild(n.firstChild);
+  }
+
+  /* ---- page start ---- */
+
+  var readyFns = [];
+  var isReady = false;
+
+  function ready(fn) {
+    if (isReady) fn();
+    else readyFns.push(fn);
+  }
+
+  function start() {
+    if (isReady) return;
+    QV.i18n.load();
+    QV.i18n.apply(document);
+    QV.icons.apply(document);
+    isReady = true;
+    var fns = readyFns;
+    readyFns = [];
+    for (var i = 0; i < fns.length; i++) fns[i]();
+  }
+
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
+  else setTimeout(start, 0);
+
+  /* The size a native window takes from the page (#XBXFormWidth / #XBXFormHeight). */
+  function declareSize(w, h, resizeNow) {
+    var pairs = [['XBXFormWidth', w], ['XBXFormHeight', h]];
+    for (var i = 0; i < pairs.length; i++) {
+      var n = document.getElementById(pairs[i][0]);
+      if (!n) {
+        n = el('input', { type: 'hidden', id: pairs[i][0] });
+        document.body.appendChild(n);
+      }
+      n.value = String(pairs[i][1]);
+    }
+    /* popup and float windows size themselves to the contents: give them the exact size */
+    if (resizeNow) B.win('ResizeWin', [w, h]);
+  }
+
+  /* ---- title bar of a frameless window ---- */
+
+  function titlebar(bar, opts) {
+    opts = opts || {};
+    var maximised = false;
+    bar.addEventListener('mousedown', function (ev) {
+      if (ev.button !== 0) return;
+      if (ev.target.closest && ev.target.closest('button, input, a, select')) return;
+      if (maximised) return;
+      B.win('MoveWin', []);
+    });
+    if (opts.maximise) {
+      var toggle = function () {
+        if (maximised) {
+          B.win('ShowRestoreWin', []);
+          maximised = false;
+        } else {
+          B.win('ShowMaxWin', []);
+          maximised = true;
+        }
+        if (opts.onMaxChange) opts.onMaxChange(maximised);
+      };
+      bar.addEventListener('dblclick', function (ev) {
+        if (ev.target.closest && ev.target.closest('button, input, a, select')) return;
+        toggle();
+      });
+      return { toggleMax: toggle, isMax: function () { return maximised; } };
+    }
+    return { toggleMax: function () {}, isMax: function () { return false; } };
+  }
+
+  /* ---- dialogs: this page as a dialog ---- */
+
+  var result = { ok: false, value: null };
+  var paramsHandlers = [];
+  QV.params = null;
+
+  window.QVSetParams = function (p) {
+    QV.params = p || {};
+    for (var i = 0; i < paramsHandlers.length; i++) paramsHandlers[i](QV.params);
+    return true;
+  };
+  window.QVReturnValue = function () {
+    return JSON.stringify(result);
+  };
+
+  var dialog = {
+    onParams: function (fn) {
+      paramsHandlers.push(fn);
+      if (QV.params) fn(QV.params);
+    },
+    finish: function (ok, value) {
+      result = { ok: !!ok, value: value === undefined ? null : value };
+      B.win('CloseWin', [ok ? 1 : 0]);
+    },
+    /* Enter runs onEnter (outside text areas and buttons); Escape runs onEscape. */
+    keys: function (onEnter, onEscape) {
+      document.addEventListener('keydown', function (ev) {
+        var tag = ev.target && ev.target.tagName;
+        if (ev.keyCode === 27 && onEscape) {
+          ev.preventDefault();
+          onEscape();
+        } else if (ev.keyCode === 13 && onEnter && tag !== 'TEXTAREA' && tag !== 'BUTTON' && tag !== 'A') {
+          ev.preventDefault();
+          onEnter();
+        }
+      });
+    }
+  };
+
+  /* ---- dialogs: opening another page as a dialog ---- */
+
+  function showDialog(file, params) {
+    var setJs = 'window.QVSetParams && window.QVSetParams(' + QV.scriptLiteral(params || {}) + ');';
+    var text = B.app('ShowHtmlDialog', [file, setJs, 'window.QVReturnValue ? window.QVReturnValue() : ""'], '');
+    var r = QV.parse.json(String(text || ''), null);
+    if (!r || typeof r !== 'object') return { ok: false, value: null };
+    return { ok: !!r.ok, value: r.value === undefined ? null : r.value };
+  }
+
+  /*
+   * A message or question in the dialog page confirm.html.
+   * opts: title, message, detail, ok, cancel (false: one button), danger, icon,
+   * input ({label, value, placeholder, maxLength}) for a one-line answer.
+   */
+  function ask(opts) {
+    var r = showDialog('confirm.html', opts);
+    if (!B.available()) return { ok: false, value: null };
+    return r;
+  }
+
+  function confirmAsk(opts) {
+    return ask(opts).ok;
+  }
+
+  function tell(title, message, kind) {
+    ask({ title: title, message: message, cancel: false, icon: kind === 'error' ? 'warn' : 'info' });
+  }
+
+  /* ---- messages inside the page ---- */
+
+  var toastTimer = 0;
+  function toast(text, kind) {
+    var n = document.getElementById('qv-toast');
+    if (!n) {
+      n = el('div', { id: 'qv-toast', className: 'toast', role: 'status', 'aria-live': 'polite' });
+      document.body.appendChild(n);
+    }
+    n.textContent = text;
+    n.className = 'toast show' + (kind === 'error' ? ' error' : '');
+    clearTimeout(toastTimer);
+    toastTimer = setTimeout(function () { n.className = 'toast' + (kind === 'error' ? ' error' : ''); }, 2600);
+  }
+
+  function setMsg(node, text, kind) {
+    if (!node) return;
+    node.textContent = text || '';
+    node.className = 'msg' + (text ? ' ' + (kind || 'error') : '');
+  }
+
+  /* Lets the page paint (a "working" state) before a blocking native call. */
+  function later(fn, ms) {
+    setTimeout(fn, ms === undefined ? 40 : ms);
+  }
+
+  /* ---- clipboard: copy, and clear again after 30 s when it still holds the copy ---- */
+
+  var CLIP_CLEAR_MS = 30000;
+  var clipTimer = 0;
+  var clipValue = null;
+
+  function clearClipboardIfOurs() {
+    clipTimer = 0;
+    if (clipValue === null) return;
+    var now = B.win('GetClipboardText', [], null);
+    if (now === clipValue) B.app('CopyTextToClipbord', [''], null);
+    clipValue = null;
+  }
+
+  function copySecret(text) {
+    B.app('CopyTextToClipbord', [String(text)], null);
+    clipValue = String(text);
+    clearTimeout(clipTimer);
+    clipTimer = setTimeout(clearClipboardIfOurs, CLIP_CLEAR_MS);
+  }
+
+  /* ---- password strength hint (a rough guide, not a promise) ---- */
+
+  function strength(pw) {
+    if (!pw) return 0;
+    var classes = 0;
+    if (/[a-z]/.test(pw)) classes++;
+    if (/[A-Z]/.test(pw)) classes++;
+    if (/[0-9]/.test(pw)) classes++;
+    if (/[^a-zA-Z0-9]/.test(pw)) classes++;
+    var score = 0;
+    if (pw.length >= 8) score++;
+    if (pw.length >= 12) score++;
+    if (pw.length >= 16) score++;
+    if (classes >= 2) score++;
+    if (classes >= 3) score++;
+    if (/^(.)\1+$/.test(pw) || /^(?:password|123456|qwerty)/i.test(pw)) score = 0;
+    if (pw.length < 6) score = Math.min(score, 1);
+    if (score <= 1) return 1;
+    if (score <= 3) return 2;
+    return 3;
+  }
+
+  /* The host stops a script that ran too long and ends the program; say so and drop secrets. */
+  if (!window.BrokenApp) {
+    window.BrokenApp = function () {
+      try {
+        var inputs = document.querySelectorAll('input[type=password]');
+        for (var i = 0; i < inputs.length; i++) inputs[i].value = '';
+      } catch (e) { /* nothing to clear */ }
+      return true;
+    };
+  }
+
+  function focusFirst(root) {
+    var n = (root || document).querySelector('[autofocus]:not([disabled]), input:not([type=hidden]):not([disabled]), button:not([disabled])');
+    if (n) n.focus();
+  }
+
+  QV.$ = $;
+  QV.$all = $all;
+  QV.el = el;
+  QV.clear = clear;
+  QV.ready = ready;
+  QV.declareSize = declareSize;
+  QV.titlebar = titlebar;
+  QV.dialog = dialog;
+  QV.showDialog = showDialog;
+  QV.ask = ask;
+  QV.confirm = confirmAsk;
+  QV.tell = tell;
+  QV.toast = toast;
+  QV.setMsg = setMsg;
+  QV.later = later;
+  QV.copySecret = copySecret;
+  QV.strength = strength;
+  QV.focusFirst = focusFirst;
+})();

@@ -1,0 +1,8 @@
+#include "XWebPageExtension.h"
+
+XWebPageExtension::XWebPageExtension(QObject* parent)
+    : QObject(parent)
+{
+}
+
+XWebPageExtension::~XWebPageExtension() = default;
