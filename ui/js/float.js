@@ -18,7 +18,7 @@
 
   function mainEval(script, fallback) {
     var top = window.parent_top;
-    if (!top || typeof top.evaluateJavaScript !== 'function') return fallback;
+    if (!top || !top.evaluateJavaScript) return fallback;
     try {
       var r = top.evaluateJavaScript(script);
       return r === undefined || r === null ? fallback : r;
