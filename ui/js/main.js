@@ -92,11 +92,14 @@
 
   function navItem(id, icon, name, count, extra) {
     var b = el('button', { className: 'nav-item' + (state.view === id ? ' active' : ''), 'data-id': id, role: 'option' });
-    if (icon) b.appendChild(QV.icon(icon));
-    else b.appendChild(el('span', { className: 'dot' }));
-    b.appendChild(el('span', { className: 'name' }, name));
-    b.appendChild(el('span', { className: 'count' }, count ? String(count) : ''));
-    if (extra) b.appendChild(extra);
+    /* the engine does not lay out a button itself as a flex box: an inner box does it */
+    var inner = el('span', { className: 'nav-in' });
+    if (icon) inner.appendChild(QV.icon(icon));
+    else inner.appendChild(el('span', { className: 'dot' }));
+    inner.appendChild(el('span', { className: 'name' }, name));
+    inner.appendChild(el('span', { className: 'count' }, count ? String(count) : ''));
+    if (extra) inner.appendChild(extra);
+    b.appendChild(inner);
     b.setAttribute('aria-selected', state.view === id ? 'true' : 'false');
     b.addEventListener('click', function (ev) {
       if (ev.target.closest && ev.target.closest('.acts')) return;
