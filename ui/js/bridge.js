@@ -35,6 +35,7 @@
     if (!target || !target[method]) return fallback;
     var a = args || [];
     var r;
+    QV.nativeDepth = (QV.nativeDepth || 0) + 1;
     try {
       switch (a.length) {
         case 0: r = target[method](); break;
@@ -46,7 +47,9 @@
       }
     } catch (e) {
       QV.lastError = String(e);
-      return fallback;
+      r = undefined;
+    } finally {
+      QV.nativeDepth--;
     }
     return r === undefined || r === null ? fallback : r;
   }

@@ -918,11 +918,15 @@
     });
 
     /* after a long time away (the window was locked and shown again) the vault may have changed */
+    /* time spent in dialogs and file choosers that this page opened does not count as away */
     var awaySince = 0;
-    window.addEventListener('blur', function () { awaySince = Date.now(); });
+    window.addEventListener('blur', function () {
+      awaySince = QV.nativeDepth ? 0 : Date.now();
+    });
     window.addEventListener('focus', function () {
-      if (awaySince && Date.now() - awaySince > RELOAD_AFTER_AWAY_MS && !state.editing) loadAll();
+      var away = awaySince && Date.now() - awaySince > RELOAD_AFTER_AWAY_MS;
       awaySince = 0;
+      if (away && !QV.nativeDepth && !state.editing) loadAll();
     });
 
     var last = String(B.app('getLastOpenLabelID', [], ALL) || ALL);
