@@ -18,6 +18,10 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 // Reading the schema proves that the key fits the file.
 const char kKeyCheck[] = "SELECT count(*) FROM sqlite_master;";
+// Pages are decrypted when they enter the page cache; a cache that holds a
+// whole vault of tens of thousands of records (at most 32 MiB) spares a
+// decryption of every page on each full read.
+const char kCacheSize[] = "PRAGMA cache_size = -32768;";
 
 QString errorText(sqlite3* db)
 {
@@ -108,6 +112,7 @@ bool KazSqlDriver::open(const QString& db, const QString& user, const QString& p
     if (rc != SQLITE_OK) {
         return fail(errorText(m_db), rc);
     }
+    sqlite3_exec(m_db, kCacheSize, nullptr, nullptr, nullptr);
     setOpen(true);
     setOpenError(false);
     setLastError(QSqlError());

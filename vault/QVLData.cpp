@@ -902,7 +902,7 @@ QString QVLData::getAllPasswordData()
 
         const QString stored = query.value(fieldsCol).toString();
         const QString plain = key.isEmpty() ? stored : cipher.decryptString(stored);
-        if (plain.trimmed().isEmpty()) {
+        if (stored.isEmpty()) {
             out.append(QLatin1String("{}"));
         } else if (QVLJson::isObjectText(plain)) {
             out.append(plain);
@@ -1034,7 +1034,8 @@ bool QVLData::updatePasswordData(const QString& dataJson)
     const QJsonDocument doc = QJsonDocument::fromJson(dataJson.toUtf8(), &error);
     QVLEventPump::processNow();
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        qDebug() << "updatePasswordData:" << error.errorString();
+        qDebug() << "updatePasswordData:"
+                 << (error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object"));
         return false;
     }
     if (!openDatabase()) {

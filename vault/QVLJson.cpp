@@ -93,11 +93,219 @@ QString toText(const QJsonValue& value)
     return QString();
 }
 
+namespace {
+
+// A strict JSON syntax check (RFC 8259) that builds nothing: the record
+// list checks every decrypted fields text, so it must be cheap.
+class Validator
+{
+public:
+    Validator(const QChar* begin, const QChar* end)
+        : m_p(begin)
+        , m_end(end)
+    {
+    }
+
+    bool objectDocument()
+    {
+        skipSpace();
+        if (!object(0)) {
+            return false;
+        }
+        skipSpace();
+        return m_p == m_end;
+    }
+
+private:
+    static constexpr int kMaxDepth = 512;
+
+    ushort peek() const { return m_p < m_end ? m_p->unicode() : 0; }
+    bool eat(ushort c)
+    {
+        if (peek() != c || m_p == m_end) {
+            return false;
+        }
+        ++m_p;
+        return true;
+    }
+    void skipSpace()
+    {
+        while (m_p < m_end) {
+            const ushort c = m_p->unicode();
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+                break;
+            }
+            ++m_p;
+        }
+    }
+    bool literal(const char* word)
+    {
+        for (; *word; ++word) {
+            if (!eat(static_cast<ushort>(*word))) {
+                return false;
+            }
+        }
+        return true;
+    }
+    static bool isDigit(ushort c) { return c >= '0' && c <= '9'; }
+    static bool isHex(ushort c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+    bool digits()
+    {
+        if (m_p == m_end || !isDigit(peek())) {
+            return false;
+        }
+        while (m_p < m_end && isDigit(peek())) {
+            ++m_p;
+        }
+        return true;
+    }
+    bool number()
+    {
+        eat('-');
+        if (m_p == m_end) {
+            return false;
+        }
+        if (peek() == '0') {
+            ++m_p;
+        } else if (!digits()) {
+            return false;
+        }
+        if (m_p < m_end && peek() == '.') {
+            ++m_p;
+            if (!digits()) {
+                return false;
+            }
+        }
+        if (m_p < m_end && (peek() == 'e' || peek() == 'E')) {
+            ++m_p;
+            if (m_p < m_end && (peek() == '+' || peek() == '-')) {
+                ++m_p;
+            }
+            if (!digits()) {
+                return false;
+            }
+        }
+        return true;
+    }
+    bool string()
+    {
+        if (!eat('"')) {
+            return false;
+        }
+        while (m_p < m_end) {
+            const ushort c = m_p->unicode();
+            ++m_p;
+            if (c == '"') {
+                return true;
+            }
+            if (c < 0x20) {
+                return false;
+            }
+            if (c == '\\') {
+                if (m_p == m_end) {
+                    return false;
+                }
+                const ushort e = m_p->unicode();
+                ++m_p;
+                if (e == 'u') {
+                    for (int i = 0; i < 4; ++i) {
+                        if (m_p == m_end || !isHex(m_p->unicode())) {
+                            return false;
+                        }
+                        ++m_p;
+                    }
+                } else if (e != '"' && e != '\\' && e != '/' && e != 'b' && e != 'f' && e != 'n' && e != 'r'
+                           && e != 't') {
+                    return false;
+                }
+            }
+        }
+        return false;
+    }
+    bool value(int depth)
+    {
+        switch (peek()) {
+        case '{':
+            return object(depth + 1);
+        case '[':
+            return array(depth + 1);
+        case '"':
+            return string();
+        case 't':
+            return literal("true");
+        case 'f':
+            return literal("false");
+        case 'n':
+            return literal("null");
+        default:
+            return number();
+        }
+    }
+    bool array(int depth)
+    {
+        if (depth > kMaxDepth || !eat('[')) {
+            return false;
+        }
+        skipSpace();
+        if (eat(']')) {
+            return true;
+        }
+        for (;;) {
+            skipSpace();
+            if (!value(depth)) {
+                return false;
+            }
+            skipSpace();
+            if (eat(']')) {
+                return true;
+            }
+            if (!eat(',')) {
+                return false;
+            }
+        }
+    }
+    bool object(int depth)
+    {
+        if (depth > kMaxDepth || !eat('{')) {
+            return false;
+        }
+        skipSpace();
+        if (eat('}')) {
+            return true;
+        }
+        for (;;) {
+            skipSpace();
+            if (!string()) {
+                return false;
+            }
+            skipSpace();
+            if (!eat(':')) {
+                return false;
+            }
+            skipSpace();
+            if (!value(depth)) {
+                return false;
+            }
+            skipSpace();
+            if (eat('}')) {
+                return true;
+            }
+            if (!eat(',')) {
+                return false;
+            }
+        }
+    }
+
+    const QChar* m_p;
+    const QChar* m_end;
+};
+
+} // namespace
+
 bool isObjectText(const QString& text)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
-    return error.error == QJsonParseError::NoError && doc.isObject();
+    return Validator(text.constData(), text.constData() + text.size()).objectDocument();
 }
 
 } // namespace QVLJson

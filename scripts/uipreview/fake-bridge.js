@@ -45,7 +45,7 @@
     getLanguageData: function () { return (window.PREVIEW_LNG || {})[lang] || ''; },
     getAppVersion: function () { return '1.0.0.0'; },
     getDefaultWebPageUrl: function () { return ''; },
-    ShowHtmlDialog: function () { log('ShowHtmlDialog', arguments); return ''; },
+    ShowHtmlDialog: function () { log('ShowHtmlDialog', arguments); return q.answer || ''; },
     CopyTextToClipbord: function () { log('CopyTextToClipbord', arguments); },
     OpenImage: function () { return ''; },
     getRandPassword: function (len) { var s = 'CDEFBIJKLNOAXWYZPQRSTUVMGHmqrgnabcfpyzjkldosehivxwtu2781459036?&!@%'; var o = ''; for (var k = 0; k < len; k++) o += s.charAt(Math.floor(Math.random() * s.length)); return o; },

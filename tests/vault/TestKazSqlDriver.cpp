@@ -150,7 +150,7 @@ void TestKazSqlDriver::bindingAndTypes()
     QVERIFY(q.prepare("INSERT INTO t (Name, Num, Txt) VALUES (?, ?, ?)"));
     q.addBindValue(QStringLiteral("second"));
     q.addBindValue(QVariant(QVariant::LongLong)); // NULL
-    q.addBindValue(QString());                    // a null text is NULL
+    q.addBindValue(QString()); // a null text is NULL
     QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
 
     QVERIFY(q.exec("SELECT * FROM t ORDER BY id"));
@@ -355,7 +355,7 @@ void TestKazSqlDriver::attachWithKey()
     while (q.next()) {
         ids << q.value(0).toInt();
     }
-    QCOMPARE(ids, (QList<int>{1, 3, 4}));
+    QCOMPARE(ids, (QList<int> { 1, 3, 4 }));
 
     // Attaching under a wrong key fails.
     QVERIFY(!q.exec(QStringLiteral("ATTACH DATABASE '%1' AS bad KEY 'nope'").arg(path("src.db")))

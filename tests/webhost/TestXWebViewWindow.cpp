@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QWebElement>
@@ -51,6 +53,11 @@ private slots:
     void editMenuOnlyOverEditableContent();
     void resizeCursorAtEdges();
     void toolTipLineBreaks();
+    void toolTipEventFormatsTheViewsTip();
+    void hiddenWindowKeepsRepainting();
+    void waitForPageLoad();
+    void hideAndRestore();
+    void pressOnEdgeIsNotThePagesClick();
     void longScriptReported();
     void setMenuItemText();
 
@@ -533,6 +540,97 @@ void TestXWebViewWindow::toolTipLineBreaks()
     w.setToolTip(QStringLiteral("first\nsecond\nthird"));
     QCOMPARE(win.FormatToolTip(&w), QStringLiteral("first<br />second<br />third"));
     QCOMPARE(w.toolTip(), QStringLiteral("first<br />second<br />third"));
+}
+
+void TestXWebViewWindow::toolTipEventFormatsTheViewsTip()
+{
+    TestWindow win;
+    win.resize(200, 200);
+    win.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&win));
+    win.webView()->setToolTip(QStringLiteral("line one\nline two"));
+    QHelpEvent event(QEvent::ToolTip, QPoint(50, 50), win.webView()->mapToGlobal(QPoint(50, 50)));
+    QApplication::sendEvent(win.webView(), &event);
+    QCOMPARE(win.webView()->toolTip(), QStringLiteral("line one<br />line two"));
+}
+
+namespace {
+// Counts the repaint kicks (synthetic moves at 10,10) that reach a widget.
+class KickCounter : public QObject
+{
+public:
+    int kicks = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove && !event->spontaneous()
+            && static_cast<QMouseEvent*>(event)->pos() == QPoint(10, 10)) {
+            ++kicks;
+        }
+        return false;
+    }
+};
+} // namespace
+
+void TestXWebViewWindow::hiddenWindowKeepsRepainting()
+{
+    TestWindow win;
+    KickCounter counter;
+    win.webView()->installEventFilter(&counter);
+    win.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&win));
+    QTRY_VERIFY(counter.kicks >= 1); // showing kicks once
+    win.HideWin();
+    const int atHide = counter.kicks;
+    QTRY_VERIFY_WITH_TIMEOUT(counter.kicks >= atHide + 2, 5000); // and then once a second
+}
+
+void TestXWebViewWindow::waitForPageLoad()
+{
+    TestWindow win;
+    win.gotoUrl(QStringLiteral("qrc:/App/t/basic.html"));
+    QVERIFY(!win.isPageLoaded());
+    win.WaitForPageLoad();
+    QVERIFY(win.isPageLoaded());
+    QCOMPARE(win.webPage()->mainFrame()->title(), QStringLiteral("Basic page"));
+    win.WaitForPageLoad(); // already loaded: returns at once
+}
+
+void TestXWebViewWindow::hideAndRestore()
+{
+    TestWindow win;
+    win.setGeometry(30, 40, 300, 200);
+    win.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&win));
+    win.HideWin();
+    QVERIFY(!win.isVisible());
+    win.RestoreWinFromHidden();
+    QVERIFY(win.isVisible());
+    QCOMPARE(win.geometry(), QRect(30, 40, 300, 200));
+
+    win.ShowMaxWin();
+    win.HideWin();
+    win.RestoreWinFromHidden();
+    QVERIFY(win.isVisible());
+    QTRY_COMPARE(win.geometry(), QGuiApplication::primaryScreen()->availableGeometry());
+}
+
+void TestXWebViewWindow::pressOnEdgeIsNotThePagesClick()
+{
+    TestWindow win;
+    win.setGeometry(100, 100, 400, 400);
+    win.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&win));
+    QVERIFY(loadAndWait(win, QStringLiteral("qrc:/App/t/nosize.html")));
+    QWebFrame* frame = win.webPage()->mainFrame();
+    frame->evaluateJavaScript(
+        QStringLiteral("window.downs = 0; document.addEventListener('mousedown', function () { downs++; });"));
+    QWindow* handle = win.windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(398, 200)); // right edge: a resize
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, QPoint(398, 200));
+    QCOMPARE(frame->evaluateJavaScript(QStringLiteral("downs")).toInt(), 0);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200)); // inside: the page's
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+    QTRY_COMPARE(frame->evaluateJavaScript(QStringLiteral("downs")).toInt(), 1);
 }
 
 void TestXWebViewWindow::longScriptReported()

@@ -19,7 +19,7 @@
 
   function op(name) {
     var x = ext();
-    if (!x || typeof x.GetOperate !== 'function') return null;
+    if (!x || !x.GetOperate) return null;
     try {
       return x.GetOperate(name || 'XPageOpera') || null;
     } catch (e) {
@@ -27,15 +27,31 @@
     }
   }
 
+  /*
+   * Native slots are called as plain method calls (no apply/call: the engine's wrappers of
+   * native methods need not inherit from Function.prototype).
+   */
   function invoke(target, method, args, fallback) {
-    if (!target || typeof target[method] !== 'function') return fallback;
+    if (!target || !target[method]) return fallback;
+    var a = args || [];
+    var r;
+    QV.nativeDepth = (QV.nativeDepth || 0) + 1;
     try {
-      var r = target[method].apply(target, args || []);
-      return r === undefined || r === null ? fallback : r;
+      switch (a.length) {
+        case 0: r = target[method](); break;
+        case 1: r = target[method](a[0]); break;
+        case 2: r = target[method](a[0], a[1]); break;
+        case 3: r = target[method](a[0], a[1], a[2]); break;
+        case 4: r = target[method](a[0], a[1], a[2], a[3]); break;
+        default: r = target[method](a[0], a[1], a[2], a[3], a[4]); break;
+      }
     } catch (e) {
       QV.lastError = String(e);
-      return fallback;
+      r = undefined;
+    } finally {
+      QV.nativeDepth--;
     }
+    return r === undefined || r === null ? fallback : r;
   }
 
   QV.bridge = {
@@ -44,7 +60,7 @@
     op: op,
     has: function (objName, method) {
       var t = objName ? op(objName) : ext();
-      return !!(t && typeof t[method] === 'function');
+      return !!(t && t[method]);
     },
     /* a window operation of xbxexternal */
     win: function (method, args, fallback) { return invoke(ext(), method, args, fallback); },

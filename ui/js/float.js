@@ -18,7 +18,7 @@
 
   function mainEval(script, fallback) {
     var top = window.parent_top;
-    if (!top || typeof top.evaluateJavaScript !== 'function') return fallback;
+    if (!top || !top.evaluateJavaScript) return fallback;
     try {
       var r = top.evaluateJavaScript(script);
       return r === undefined || r === null ? fallback : r;
@@ -54,11 +54,13 @@
     }
     results.forEach(function (r, i) {
       var b = el('button', { className: 'fitem' + (r.secret ? '' : ' nokey'), role: 'option', title: r.secret ? t('float.copyHint') : t('float.noPassword') });
-      b.appendChild(QV.records.iconNode({ id: r.id, title: r.title, icon: r.icon || '', color: r.color || '' }));
-      var texts = el('div', { className: 'texts' });
-      texts.appendChild(el('div', { className: 't1' }, r.title));
-      texts.appendChild(el('div', { className: 't2' }, r.sub || ''));
-      b.appendChild(texts);
+      var inner = el('span', { className: 'fin' });
+      inner.appendChild(QV.records.iconNode({ id: r.id, title: r.title, icon: r.icon || '', color: r.color || '' }));
+      var texts = el('span', { className: 'texts' });
+      texts.appendChild(el('span', { className: 't1' }, r.title));
+      texts.appendChild(el('span', { className: 't2' }, r.sub || ''));
+      inner.appendChild(texts);
+      b.appendChild(inner);
       b.addEventListener('click', function () { copy(i); });
       box.appendChild(b);
     });

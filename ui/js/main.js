@@ -92,11 +92,14 @@
 
   function navItem(id, icon, name, count, extra) {
     var b = el('button', { className: 'nav-item' + (state.view === id ? ' active' : ''), 'data-id': id, role: 'option' });
-    if (icon) b.appendChild(QV.icon(icon));
-    else b.appendChild(el('span', { className: 'dot' }));
-    b.appendChild(el('span', { className: 'name' }, name));
-    b.appendChild(el('span', { className: 'count' }, count ? String(count) : ''));
-    if (extra) b.appendChild(extra);
+    /* the engine does not lay out a button itself as a flex box: an inner box does it */
+    var inner = el('span', { className: 'nav-in' });
+    if (icon) inner.appendChild(QV.icon(icon));
+    else inner.appendChild(el('span', { className: 'dot' }));
+    inner.appendChild(el('span', { className: 'name' }, name));
+    inner.appendChild(el('span', { className: 'count' }, count ? String(count) : ''));
+    if (extra) inner.appendChild(extra);
+    b.appendChild(inner);
     b.setAttribute('aria-selected', state.view === id ? 'true' : 'false');
     b.addEventListener('click', function (ev) {
       if (ev.target.closest && ev.target.closest('.acts')) return;
@@ -915,11 +918,15 @@
     });
 
     /* after a long time away (the window was locked and shown again) the vault may have changed */
+    /* time spent in dialogs and file choosers that this page opened does not count as away */
     var awaySince = 0;
-    window.addEventListener('blur', function () { awaySince = Date.now(); });
+    window.addEventListener('blur', function () {
+      awaySince = QV.nativeDepth ? 0 : Date.now();
+    });
     window.addEventListener('focus', function () {
-      if (awaySince && Date.now() - awaySince > RELOAD_AFTER_AWAY_MS && !state.editing) loadAll();
+      var away = awaySince && Date.now() - awaySince > RELOAD_AFTER_AWAY_MS;
       awaySince = 0;
+      if (away && !QV.nativeDepth && !state.editing) loadAll();
     });
 
     var last = String(B.app('getLastOpenLabelID', [], ALL) || ALL);

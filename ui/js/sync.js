@@ -152,7 +152,7 @@
     QV.declareSize(480, 330, true);
     QV.titlebar($('#bar'));
     var obj = sync();
-    if (obj && obj.onOperProgress && typeof obj.onOperProgress.connect === 'function') {
+    if (obj && obj.onOperProgress && obj.onOperProgress.connect) {
       try { obj.onOperProgress.connect(onProgress); } catch (e) { /* no progress, results still arrive */ }
     }
     $('#btnUpload').addEventListener('click', upload);

@@ -1,0 +1,163 @@
+#include "AppOptions.h"
+
+#include "AppSettings.h"
+#include "ScriptText.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+const QString AppOptions::kStartWithWindow = QStringLiteral("StartWithWindow");
+const QString AppOptions::kAutoLock = QStringLiteral("AutoLock");
+const QString AppOptions::kAutoCheckNewVer = QStringLiteral("AutoCheckNewVer");
+const QString AppOptions::kHideInMinisize = QStringLiteral("HideInMinisize");
+const QString AppOptions::kNeedRestart = QStringLiteral("NeedRestart");
+const QString AppOptions::kLng = QStringLiteral("Lng");
+const QString AppOptions::kLastLoginEmail = QStringLiteral("LastLoginEmail");
+const QString AppOptions::kIsFirstUseAddImage = QStringLiteral("IsFirstUseAddImage");
+const QString AppOptions::kLastOpenLabelID = QStringLiteral("LastOpenLabelID");
+const QString AppOptions::kFloatWinPos = QStringLiteral("FloatWinPos");
+const QString AppOptions::kApplication = QStringLiteral("Application");
+const QString AppOptions::kCrashTimes = QStringLiteral("crashtimes");
+
+namespace {
+
+const QString kOptionsTemplate = QStringLiteral(
+    "{'startwithwindow':'%1','syncdrive':'%2','autolock':'%3','dbpath':'%4','lng':'%5','autochecknewver':'%6',"
+    "'hideinminisize':'%7'}");
+
+int intValue(const QString& key, const QString& defaultText)
+{
+    return AppSettings::value(key, defaultText).toString().toInt();
+}
+
+QString textValue(const QString& key, const QString& defaultText = QString())
+{
+    return AppSettings::value(key, defaultText).toString();
+}
+
+// A JSON value as the text the settings keep: numbers without a fraction as
+// whole numbers, booleans as true/false, anything else (or nothing) empty.
+QString optionText(const QJsonObject& options, const QString& key)
+{
+    const QJsonValue value = options.value(key);
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double:
+    case QJsonValue::Bool:
+        return value.toVariant().toString();
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+bool AppOptions::startWithWindow()
+{
+    return intValue(kStartWithWindow, QStringLiteral("1")) == 1;
+}
+
+int AppOptions::autoLockMinutes()
+{
+    return intValue(kAutoLock, QStringLiteral("0"));
+}
+
+bool AppOptions::hideInMinisize()
+{
+    return intValue(kHideInMinisize, QStringLiteral("1")) == 1;
+}
+
+QString AppOptions::needRestart()
+{
+    return textValue(kNeedRestart, QStringLiteral("0"));
+}
+
+void AppOptions::clearNeedRestart()
+{
+    AppSettings::setValue(kNeedRestart, QString());
+}
+
+QString AppOptions::language()
+{
+    return textValue(kLng);
+}
+
+QString AppOptions::lastLoginEmail()
+{
+    return textValue(kLastLoginEmail);
+}
+
+void AppOptions::setLastLoginEmail(const QString& email)
+{
+    AppSettings::setValue(kLastLoginEmail, email);
+}
+
+bool AppOptions::isFirstUseAddImage()
+{
+    return AppSettings::value(kIsFirstUseAddImage, true).toBool();
+}
+
+void AppOptions::setFirstUseAddImageDone()
+{
+    AppSettings::setValue(kIsFirstUseAddImage, false);
+}
+
+QString AppOptions::lastOpenLabelID()
+{
+    return textValue(kLastOpenLabelID, QStringLiteral("-1"));
+}
+
+void AppOptions::setLastOpenLabelID(const QString& id)
+{
+    AppSettings::setValue(kLastOpenLabelID, id);
+}
+
+QPoint AppOptions::floatWinPos()
+{
+    const QStringList parts = textValue(kFloatWinPos, QStringLiteral("700,20")).split(QLatin1Char(','));
+    return QPoint(parts.value(0).trimmed().toInt(), parts.value(1).trimmed().toInt());
+}
+
+void AppOptions::setFloatWinPos(const QPoint& pos)
+{
+    AppSettings::setValue(kFloatWinPos, QStringLiteral("%1,%2").arg(pos.x()).arg(pos.y()));
+}
+
+QString AppOptions::optionsText(const QString& cloudDriveName, const QString& vaultPath, const QString& languageId)
+{
+    // One pass over the template, so that no value is read as a placeholder.
+    return kOptionsTemplate.arg(QString::number(intValue(kStartWithWindow, QStringLiteral("1"))),
+                                ScriptText::escapeSingleQuoted(cloudDriveName),
+                                QString::number(intValue(kAutoLock, QStringLiteral("-1"))),
+                                ScriptText::escapeSingleQuoted(vaultPath), ScriptText::escapeSingleQuoted(languageId),
+                                QString::number(intValue(kAutoCheckNewVer, QStringLiteral("1"))),
+                                QString::number(intValue(kHideInMinisize, QStringLiteral("1"))));
+}
+
+AppOptions::Applied AppOptions::applyOptions(const QString& json, const QString& currentCloudDrive)
+{
+    Applied applied;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        return applied;
+    }
+    const QJsonObject options = doc.object();
+    auto settings = AppSettings::open();
+    settings->setValue(kStartWithWindow, optionText(options, QStringLiteral("startwithwindow")));
+    settings->setValue(kAutoLock, optionText(options, QStringLiteral("autolock")));
+    settings->setValue(kAutoCheckNewVer, optionText(options, QStringLiteral("autochecknewver")));
+    settings->setValue(kLng, optionText(options, QStringLiteral("lng")));
+    const QString restart = optionText(options, QStringLiteral("needrestart"));
+    settings->setValue(kNeedRestart, restart);
+    settings->setValue(kHideInMinisize, optionText(options, QStringLiteral("hideinminisize")));
+
+    const QString drive = optionText(options, QStringLiteral("syncdrive"));
+    applied.cloudDriveChanged = drive.toLower() != currentCloudDrive.toLower();
+    applied.cloudDrive = drive;
+    applied.restart = restart == QLatin1String("1");
+    applied.ok = true;
+    return applied;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+// The program's preferences and remembered values in the settings store, and
+// the options text that the options page reads and writes. Every call opens
+// the settings afresh; nothing is cached.
+class AppOptions
+{
+public:
+    // Settings keys, as stored.
+    static const QString kStartWithWindow;
+    static const QString kAutoLock;
+    static const QString kAutoCheckNewVer;
+    static const QString kHideInMinisize;
+    static const QString kNeedRestart;
+    static const QString kLng;
+    static const QString kLastLoginEmail;
+    static const QString kIsFirstUseAddImage;
+    static const QString kLastOpenLabelID;
+    static const QString kFloatWinPos;
+    static const QString kApplication;
+    static const QString kCrashTimes;
+
+    // Start with the session ("1" by default).
+    static bool startWithWindow();
+    // Minutes away after which the main window locks (0 when unset).
+    static int autoLockMinutes();
+    static bool hideInMinisize();
+    // The one-shot restart request: "1" means restart now.
+    static QString needRestart();
+    static void clearNeedRestart();
+    static QString language();
+    static QString lastLoginEmail();
+    static void setLastLoginEmail(const QString& email);
+    static bool isFirstUseAddImage();
+    static void setFirstUseAddImageDone();
+    static QString lastOpenLabelID();
+    static void setLastOpenLabelID(const QString& id);
+    static QPoint floatWinPos();
+    static void setFloatWinPos(const QPoint& pos);
+
+    // The options text for the given vault and language values:
+    // {'startwithwindow':'%1','syncdrive':'%2','autolock':'%3','dbpath':'%4',
+    //  'lng':'%5','autochecknewver':'%6','hideinminisize':'%7'}
+    // Each value is escaped so that the text stays one script object literal.
+    static QString optionsText(const QString& cloudDriveName, const QString& vaultPath, const QString& languageId);
+
+    // Stores a JSON object of options. False (and nothing written) when the
+    // text is not a JSON object. The sync drive name is handed to
+    // setCloudDrive when it differs (ignoring case) from currentCloudDrive.
+    struct Applied
+    {
+        bool ok = false;
+        bool cloudDriveChanged = false;
+        QString cloudDrive;
+        bool restart = false;
+    };
+    static Applied applyOptions(const QString& json, const QString& currentCloudDrive);
+};

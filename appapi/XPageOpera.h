@@ -1,0 +1,68 @@
+#pragma once
+
+#include "KxJsOperateBase.h"
+#include "XWebViewWindow.h"
+
+#include <QList>
+#include <QPointer>
+
+// The application operations every page reaches as
+// xbxexternal.GetOperate("XPageOpera"): languages, version, options,
+// remembered values, clipboard, images, printing, Base64, popup dialogs,
+// usage reports and the entries to the vault's and the cloud's password
+// checks. Also the base of the vault and sync script objects.
+class XPageOpera : public KxJsOperateBase
+{
+    Q_OBJECT
+public:
+    explicit XPageOpera(QWebView* view = nullptr, XWebViewWindow* window = nullptr);
+    ~XPageOpera() override;
+
+    XWebViewWindow* window() const { return m_window; }
+
+    // The file that keeps the last news text.
+    static QString newsFilePath();
+
+    static const QString kOperationName;
+
+signals:
+    void onOptioinsChanged();
+
+public slots:
+    QString getLanguageID();
+    QString getLanguageData();
+    QString getAppVersion();
+    QString getDefaultWebPageUrl();
+    virtual QString ShowHtmlDialog(QString strDlgFileName, QString strSetParamsJS, QString strGetReturnValJS,
+                                   QList<XPageOpera*> pPageOp);
+    virtual QString ShowHtmlDialog(QString strDlgFileName, QString strSetParamsJS, QString strGetReturnValJS);
+    void sendCollectInfo(QString strParams);
+    void CopyTextToClipbord(QString strText);
+    void CopyImageToClipbord(QString strImageData);
+    void SaveImage(QString strImageData);
+    QString OpenImage();
+    QString getRandPassword(int iLen, bool bIncludeUpercaseChar, bool bIncludeLowercaseChar, bool bIncludeSpecialChar,
+                            bool bIncludeNumber);
+    QString getOptions();
+    void setOptions(QString strOptions);
+    QString getLngsInfo();
+    QString getLastLoginEmail();
+    void setLastLoginEmail(QString strEmail);
+    void PrintText(QString strText);
+    virtual bool checkPassword(QString strEmail, QString strPSW);
+    int resetPassword(QString strEmail, QString strPSW, QString strNewPSW);
+    bool AppIsQuitting();
+    QString Base64Encode(QString strKey);
+    QString Base64Decode(QString strKey);
+    bool getIsFirstUseAddImage();
+    void setIsFirstUseAddImage();
+    void setLastOpenLabelID(QString strLabelID);
+    QString getLastOpenLabelID();
+    void setLastNews(QString strNews);
+    QString getLastNews();
+    int checkUserPSWFromServer(QString strEmail, QString strPSW);
+    bool downloadDataFileFromCloud(QString strEmail, QString strPSW);
+
+private:
+    QPointer<XWebViewWindow> m_window;
+};
