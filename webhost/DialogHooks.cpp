@@ -25,6 +25,17 @@ HookState& state()
     return s;
 }
 
+// Under the test runner nobody can answer a real dialog: one that a test did
+// not answer is reported and treated as cancelled instead of waiting forever.
+bool unattended(const char* what)
+{
+    if (qEnvironmentVariableIsEmpty("QUIVERLOCK_TEST")) {
+        return false;
+    }
+    qWarning("DialogHooks: no answer queued for a %s; treated as cancelled", what);
+    return true;
+}
+
 QString fileDialog(bool save, QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                    QString* selectedFilter, QFileDialog::Options options)
 {
@@ -34,6 +45,9 @@ QString fileDialog(bool save, QWidget* parent, const QString& caption, const QSt
         const QString name = *s.nextFileName;
         s.nextFileName.reset();
         return name;
+    }
+    if (unattended("file dialog")) {
+        return QString();
     }
     return save ? QFileDialog::getSaveFileName(parent, caption, dir, filter, selectedFilter, options)
                 : QFileDialog::getOpenFileName(parent, caption, dir, filter, selectedFilter, options);
@@ -105,6 +119,9 @@ QMessageBox::StandardButton DialogHooks::message(QWidget* parent, QMessageBox::I
         s.nextAnswer.reset();
         return answer;
     }
+    if (unattended("message box")) {
+        return (buttons & QMessageBox::Cancel) ? QMessageBox::Cancel : defaultButton;
+    }
     QMessageBox box(icon, title, text, buttons, parent);
     box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
@@ -123,6 +140,12 @@ QString DialogHooks::getText(QWidget* parent, const QString& title, const QStrin
         }
         return answer.second ? answer.first : QString();
     }
+    if (unattended("text input")) {
+        if (ok) {
+            *ok = false;
+        }
+        return QString();
+    }
     return QInputDialog::getText(parent, title, label, mode, text, ok);
 }
 
@@ -139,6 +162,9 @@ int DialogHooks::exec(QDialog* dialog)
         }
         return result;
     }
+    if (unattended("dialog")) {
+        return QDialog::Rejected;
+    }
     return dialog->exec();
 }
 
@@ -146,6 +172,9 @@ QAction* DialogHooks::execMenu(QMenu* menu, const QPoint& globalPos)
 {
     if (state().menuChooser) {
         return state().menuChooser(menu);
+    }
+    if (unattended("menu")) {
+        return nullptr;
     }
     return menu->exec(globalPos);
 }

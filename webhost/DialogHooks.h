@@ -13,7 +13,9 @@ class QPoint;
 // Every modal dialog and menu of the program goes through here. Normally the
 // calls show the toolkit's dialog; a test queues the next answer instead
 // (setNextFileName, setNextAnswer, ...), so every path runs without a person.
-// A queued answer is used once.
+// A queued answer is used once. Under the test runner (QUIVERLOCK_TEST set) a
+// dialog without a queued answer is never shown: it warns and counts as
+// cancelled, so a forgotten answer fails a test instead of hanging it.
 class DialogHooks
 {
 public:

@@ -22,6 +22,7 @@ private slots:
     void confirm_data();
     void confirm();
     void prompt();
+    void unansweredDialogsCountAsCancelled();
     void errorPageText_data();
     void errorPageText();
     void quotedTextStaysText_data();
@@ -85,6 +86,20 @@ void TestXWebPage::prompt()
     QCOMPARE(frame->evaluateJavaScript(QStringLiteral("prompt('Name?', 'x')")).toString(), QStringLiteral("typed"));
     DialogHooks::setNextText(QStringLiteral("ignored"), false);
     QCOMPARE(frame->evaluateJavaScript(QStringLiteral("prompt('Name?', 'x') === null")).toBool(), true);
+}
+
+void TestXWebPage::unansweredDialogsCountAsCancelled()
+{
+    qputenv("QUIVERLOCK_TEST", "1");
+    TestWindow win;
+    QWebFrame* frame = loadBasic(win);
+    QVERIFY(frame);
+    QTest::ignoreMessage(QtWarningMsg, "DialogHooks: no answer queued for a message box; treated as cancelled");
+    QCOMPARE(frame->evaluateJavaScript(QStringLiteral("confirm('Sure?')")).toBool(), false);
+    QTest::ignoreMessage(QtWarningMsg, "DialogHooks: no answer queued for a text input; treated as cancelled");
+    QCOMPARE(frame->evaluateJavaScript(QStringLiteral("prompt('Name?') === null")).toBool(), true);
+    QTest::ignoreMessage(QtWarningMsg, "DialogHooks: no answer queued for a file dialog; treated as cancelled");
+    QCOMPARE(frame->evaluateJavaScript(QStringLiteral("xbxexternal.getOpenFileName()")).toString(), QString());
 }
 
 void TestXWebPage::errorPageText_data()
