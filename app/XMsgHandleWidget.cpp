@@ -4,6 +4,7 @@
 #include "HandOver.h"
 #include "SystemUtils.h"
 #include "XEvent.h"
+#include "XPopupDialog.h"
 
 #include <QCoreApplication>
 
@@ -39,8 +40,7 @@ bool XMsgHandleWidget::event(QEvent* e)
         if (!parent) {
             parent = m_owner;
         }
-        // Showing the page as a dialog arrives with the popup dialogs.
-        Q_UNUSED(parent);
+        XPopupDialog::ShowHtmlPage(parent, static_cast<XEvent*>(e)->text());
     }
     return QWidget::event(e);
 }

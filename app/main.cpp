@@ -5,15 +5,15 @@
 #include "KAZLog.h"
 #include "SingleInstance.h"
 #include "SystemUtils.h"
-#include "XMsgHandleWidget.h"
+#include "LoginDialog.h"
+#include "QVLData.h"
+#include "XAppMainWin.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
-#include <QLabel>
-#include "MessageBox.h"
+#include "DialogHooks.h"
 #include <QProcess>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -30,20 +30,15 @@ int handOverToRunningInstance(int argc, char** argv)
     return 0;
 }
 
+// The master-password dialog, then the main window and the event loop.
 int runMainWindow()
 {
-    // Until the vault and the main window exist: a plain window that answers
-    // the hand-over like the main window will.
-    QWidget window;
-    window.setObjectName(AppConstants::kMainWindowName);
-    window.setWindowTitle(AppConstants::kProductName);
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(new QLabel(AppConstants::kProductName, &window));
-    XMsgHandleWidget handler(&window);
-    QObject::connect(&handler, &XMsgHandleWidget::commandLineReceived, &XMsgHandleWidget::handleCommandLine);
-    if (!SystemUtils::IsAutoRunStart()) {
-        window.show();
+    LoginDialog::install();
+    if (!QVLData::instance().initQVLData()) {
+        return 0;
     }
+    XAppMainWin window(nullptr);
+    window.start();
     return QApplication::exec();
 }
 
@@ -64,8 +59,9 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     if (!SystemUtils::RegisterUiData(AppConstants::kUiDataName)) {
-        MessageBox::critical(nullptr, QStringLiteral("ReInstall Application"),
-                              QStringLiteral("ui.data don't exist!\nPlease reinstall application."), QMessageBox::Ok);
+        DialogHooks::message(nullptr, QMessageBox::Critical, QStringLiteral("ReInstall Application"),
+                             QStringLiteral("ui.data don't exist!\nPlease reinstall application."), QMessageBox::Ok,
+                             QMessageBox::Ok);
         app.reset();
         return -1;
     }

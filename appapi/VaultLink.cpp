@@ -1,35 +1,46 @@
 #include "VaultLink.h"
 
-// The vault is not linked into this layer yet: every call answers with its
-// failure value until it is.
+#include "QVLData.h"
+#include "QVLPassword.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace VaultLink {
 
-QString cloudDriveName()
-{
-    return QString();
+namespace {
+const QString kDriveNameKey = QStringLiteral("CloudDriveName");
 }
 
-void setCloudDriveName(const QString&) { }
+QString cloudDriveName()
+{
+    const QJsonObject info = QJsonDocument::fromJson(QVLData::instance().getCloudDriveInfo().toUtf8()).object();
+    return info.value(kDriveNameKey).toVariant().toString();
+}
+
+void setCloudDriveName(const QString& name)
+{
+    QVLData::instance().setCloudDriveInfoValue(kDriveNameKey, name);
+}
 
 QString vaultFilePath()
 {
-    return QString();
+    return QVLData::instance().dataFilePath();
 }
 
-bool checkPassword(const QString&, const QString&)
+bool checkPassword(const QString& email, const QString& password)
 {
-    return false;
+    return QVLData::instance().checkPassword(email, password);
 }
 
-bool changeMasterPassword(const QString&)
+bool changeMasterPassword(const QString& newPassword)
 {
-    return false;
+    return QVLData::instance().resetPassword(newPassword);
 }
 
-QString randomPassword(int, bool, bool, bool, bool)
+QString randomPassword(int length, bool upper, bool lower, bool special, bool digits)
 {
-    return QString();
+    return QVLPassword::instance().getRandPassword(length, upper, lower, special, digits);
 }
 
 } // namespace VaultLink

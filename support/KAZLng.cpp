@@ -10,7 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include "MessageBox.h"
+#include "DialogHooks.h"
 #include <QSettings>
 
 const QString KAZLng::kMarker = QStringLiteral("/*{translate below}*/");
@@ -74,8 +74,8 @@ QString KAZLng::getLngFilePath()
         path = getLngDir() + findLngFolder(id) + fileName;
     }
     if (!QFileInfo(path).isFile()) {
-        MessageBox::information(nullptr, QCoreApplication::applicationName(),
-                                 QStringLiteral("Error to load language file!"), QMessageBox::Ok);
+        DialogHooks::message(nullptr, QMessageBox::Information, QCoreApplication::applicationName(),
+                             QStringLiteral("Error to load language file!"), QMessageBox::Ok, QMessageBox::Ok);
         QCoreApplication::quit();
     }
     m_filePath = path;

@@ -46,6 +46,8 @@ public:
     void ResizeToPageSize();
     void ResizeToContents();
     void CenterOnScreen();
+    // Keeps the current geometry for ShowRestoreWin.
+    void saveGeometryForRestore() { m_savedGeometry = saveGeometry(); }
 
     QWebView* webView() const { return m_view; }
     XWebPage* webPage() const { return m_page; }

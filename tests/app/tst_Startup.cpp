@@ -1,11 +1,10 @@
 #include "AppConstants.h"
-#include "HandOver.h"
 #include "TestHome.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLocalSocket>
+#include <QStandardPaths>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,15 +19,15 @@ private slots:
     void init();
     void cleanup();
     void secondStartWithoutArgumentsLeavesFirstRunning();
-    void secondStartWithQuitEndsFirst_data();
-    void secondStartWithQuitEndsFirst();
+    void quitBeforeTheMainWindowIsIgnored();
     void killedInstanceLeavesNoBlockingLock();
     void missingUiDataAsksForReinstall();
 
 private:
     static QString program() { return QStringLiteral(QUIVERLOCK_BIN_DIR "/quiverlock"); }
     QProcess* start(const QStringList& args = {}, const QString& exe = program());
-    static bool firstInstanceListening();
+    // The process id written in the single-instance lock (0 when unlocked).
+    static qint64 lockHolder();
     QList<QProcess*> m_processes;
 };
 
@@ -61,60 +60,50 @@ QProcess* TestStartup::start(const QStringList& args, const QString& exe)
     return p;
 }
 
-bool TestStartup::firstInstanceListening()
+qint64 TestStartup::lockHolder()
 {
-    QLocalSocket socket;
-    socket.connectToServer(HandOver::serverPath(AppConstants::kMsgHandlerName));
-    return socket.waitForConnected(200);
+    QFile lock(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QLatin1Char('/')
+               + AppConstants::kInstanceMutexName + QStringLiteral(".lock"));
+    if (!lock.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    return lock.readLine().trimmed().toLongLong();
 }
 
 void TestStartup::secondStartWithoutArgumentsLeavesFirstRunning()
 {
+    // The first instance waits at the master-password dialog.
     QProcess* first = start();
-    QTRY_VERIFY_WITH_TIMEOUT(firstInstanceListening(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(lockHolder(), first->processId(), 10000);
     QProcess* second = start();
     QVERIFY(second->waitForFinished(10000));
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
     QCOMPARE(first->state(), QProcess::Running);
-    QVERIFY(firstInstanceListening());
+    QCOMPARE(lockHolder(), first->processId());
 }
 
-void TestStartup::secondStartWithQuitEndsFirst_data()
+void TestStartup::quitBeforeTheMainWindowIsIgnored()
 {
-    QTest::addColumn<QString>("argument");
-    QTest::newRow("/quit") << "/quit";
-    QTest::newRow("-Quit") << "-Quit";
-    QTest::newRow("inside a path") << "/home/x/Quitting/file";
-}
-
-void TestStartup::secondStartWithQuitEndsFirst()
-{
-    QFETCH(QString, argument);
+    // No main window yet, so nobody listens: the second start just ends.
     QProcess* first = start();
-    QTRY_VERIFY_WITH_TIMEOUT(firstInstanceListening(), 10000);
-    QProcess* second = start({argument});
+    QTRY_COMPARE_WITH_TIMEOUT(lockHolder(), first->processId(), 10000);
+    QProcess* second = start({QStringLiteral("/quit")});
     QVERIFY(second->waitForFinished(10000));
     QCOMPARE(second->exitCode(), 0);
-    QVERIFY(first->waitForFinished(10000));
-    QCOMPARE(first->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(first->exitCode(), 0);
+    QCOMPARE(first->state(), QProcess::Running);
 }
 
 void TestStartup::killedInstanceLeavesNoBlockingLock()
 {
     QProcess* first = start();
-    QTRY_VERIFY_WITH_TIMEOUT(firstInstanceListening(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(lockHolder(), first->processId(), 10000);
     ::kill(pid_t(first->processId()), SIGKILL);
     QVERIFY(first->waitForFinished(5000));
-    // The next start takes over the lock and the message socket.
+    // The next start takes the lock over.
     QProcess* next = start();
-    QTRY_VERIFY_WITH_TIMEOUT(firstInstanceListening(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(lockHolder(), next->processId(), 10000);
     QCOMPARE(next->state(), QProcess::Running);
-    QProcess* quitter = start({QStringLiteral("/quit")});
-    QVERIFY(quitter->waitForFinished(10000));
-    QVERIFY(next->waitForFinished(10000));
-    QCOMPARE(next->exitCode(), 0);
 }
 
 void TestStartup::missingUiDataAsksForReinstall()
@@ -126,7 +115,7 @@ void TestStartup::missingUiDataAsksForReinstall()
     QVERIFY(p->waitForFinished(10000));
     QCOMPARE(p->exitCode(), 255); // -1
     QVERIFY(QString::fromLocal8Bit(p->readAllStandardError()).contains(QStringLiteral("ReInstall Application")));
-    QVERIFY(!firstInstanceListening());
+    QCOMPARE(lockHolder(), 0);
 }
 
 QUIVERLOCK_TEST_MAIN(TestStartup)

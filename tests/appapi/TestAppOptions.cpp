@@ -1,6 +1,7 @@
 #include "AppOptions.h"
 #include "AppSettings.h"
 #include "KAZLng.h"
+#include "QVLData.h"
 #include "SystemUtils.h"
 #include "TestHome.h"
 #include "XPageOpera.h"
@@ -54,9 +55,9 @@ void TestAppOptions::freshOptions()
     const QString lng = KAZLng::instance().getLanguageID();
     QVERIFY(!lng.isEmpty());
     QCOMPARE(op.getOptions(),
-             QStringLiteral("{'startwithwindow':'1','syncdrive':'','autolock':'-1','dbpath':'',"
+             QStringLiteral("{'startwithwindow':'1','syncdrive':'','autolock':'-1','dbpath':'%2',"
                             "'lng':'%1','autochecknewver':'1','hideinminisize':'1'}")
-                 .arg(lng));
+                 .arg(lng, QVLData::instance().dataFilePath()));
 }
 
 void TestAppOptions::partialSetOptions()

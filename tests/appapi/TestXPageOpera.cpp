@@ -36,7 +36,7 @@ private slots:
     void news();
     void languages();
     void printText();
-    void vaultAndCloudNotReachable();
+    void withoutAVault();
     void applicationValues();
 
 private:
@@ -256,12 +256,12 @@ void TestXPageOpera::printText()
     QVERIFY(file.readAll().startsWith("%PDF"));
 }
 
-void TestXPageOpera::vaultAndCloudNotReachable()
+void TestXPageOpera::withoutAVault()
 {
     XPageOpera op;
     QVERIFY(!op.checkPassword(QStringLiteral("me@example.org"), QStringLiteral("pw")));
     QCOMPARE(op.resetPassword(QStringLiteral("me@example.org"), QStringLiteral("pw"), QStringLiteral("new")), -1);
-    QCOMPARE(op.getRandPassword(12, true, true, true, true), QString());
+    QCOMPARE(op.getRandPassword(12, true, true, true, true).size(), 12);
     QCOMPARE(op.checkUserPSWFromServer(QStringLiteral("me@example.org"), QStringLiteral("pw")), -1);
     QVERIFY(!op.downloadDataFileFromCloud(QStringLiteral("me@example.org"), QStringLiteral("pw")));
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QInputDialog>
 #include <QMenu>
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -25,14 +26,19 @@ HookState& state()
     return s;
 }
 
-// Under the test runner nobody can answer a real dialog: one that a test did
-// not answer is reported and treated as cancelled instead of waiting forever.
-bool unattended(const char* what)
+// Under the test runner, or in a run without a person
+// (QUIVERLOCK_NONINTERACTIVE), nobody can answer a real dialog: one that was
+// not answered beforehand is reported and treated as cancelled instead of
+// waiting forever.
+bool unattended(const char* what, const QString& detail = QString())
 {
-    if (qEnvironmentVariableIsEmpty("QUIVERLOCK_TEST")) {
+    if (qEnvironmentVariableIsEmpty("QUIVERLOCK_TEST") && qEnvironmentVariableIsEmpty("QUIVERLOCK_NONINTERACTIVE")) {
         return false;
     }
     qWarning("DialogHooks: no answer queued for a %s; treated as cancelled", what);
+    if (!detail.isEmpty() && !qEnvironmentVariableIsEmpty("QUIVERLOCK_NONINTERACTIVE")) {
+        std::fprintf(stderr, "%s\n", qPrintable(detail));
+    }
     return true;
 }
 
@@ -119,7 +125,7 @@ QMessageBox::StandardButton DialogHooks::message(QWidget* parent, QMessageBox::I
         s.nextAnswer.reset();
         return answer;
     }
-    if (unattended("message box")) {
+    if (unattended("message box", title + QStringLiteral(": ") + text)) {
         return (buttons & QMessageBox::Cancel) ? QMessageBox::Cancel : defaultButton;
     }
     QMessageBox box(icon, title, text, buttons, parent);

@@ -1,0 +1,310 @@
+#include "XAppMainWin.h"
+
+#include "AppConstants.h"
+#include "AppSettings.h"
+#include "AutoLockCountdown.h"
+#include "KAZInfoCollecter.h"
+#include "KAZLng.h"
+#include "QVLData.h"
+#include "QVLPageOpera.h"
+#include "QVLPassword.h"
+#include "SystemUtils.h"
+#include "XFloatWin.h"
+#include "XMinisizeAnimationWin.h"
+#include "XMsgHandleWidget.h"
+#include "XWebPage.h"
+#include "XWebPageExtension_sub.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QMenu>
+#include <QTimer>
+#include <QWebFrame>
+#include <QWebPage>
+#include <QWebView>
+
+namespace {
+// The first show of any main window in the process runs the first-show work.
+bool g_firstShowDone = false;
+constexpr int kFirstShowDelayMs = 100;
+constexpr int kBalloonMs = 10000;
+} // namespace
+
+const QString XAppMainWin::kMainPage = QStringLiteral("index.html");
+const QString XAppMainWin::kFloatPage = QStringLiteral("floatdlg.html");
+const QString XAppMainWin::kLockedScript
+    = QStringLiteral("if (typeof window.onVaultLocked === 'function') { window.onVaultLocked(); }");
+const QString XAppMainWin::kUnlockedScript
+    = QStringLiteral("if (typeof window.onVaultUnlocked === 'function') { window.onVaultUnlocked(); true; } "
+                     "else { false; }");
+
+XAppMainWin::XAppMainWin(QWidget* parent)
+    : XWebViewWindow(parent)
+    , m_autoLock(new AutoLockCountdown(this))
+{
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+    setObjectName(AppConstants::kMainWindowName);
+    setWindowTitle(AppConstants::kProductName);
+    setWindowIcon(QIcon(AppConstants::kLogoResource));
+
+    m_msgWidget = new XMsgHandleWidget(this);
+    connect(m_msgWidget, &XMsgHandleWidget::commandLineReceived, this, &XAppMainWin::handleCommandLine);
+
+    auto* vaultOp = new QVLPageOpera(&QVLData::instance(), webView(), this);
+    connect(vaultOp, &XPageOpera::onOptioinsChanged, this, &XAppMainWin::onReadOptioinsChanged);
+    AddOperate(vaultOp);
+
+    webPage()->installEventFilter(this);
+    setEditMenuEnabled(true);
+    SetPageExtension(new XWebPageExtension_sub);
+
+    connect(m_autoLock, &AutoLockCountdown::lockDue, this, &XAppMainWin::DecActiveNLock);
+}
+
+XAppMainWin::~XAppMainWin()
+{
+    delete m_msgWidget;
+    delete m_trayMenu;
+}
+
+void XAppMainWin::start()
+{
+    winId();
+    gotoUrl(SystemUtils::GetQrcUrl(kMainPage));
+    WaitForPageLoad();
+    ResizeToPageSize();
+    const QString title = KAZLng::instance().translate(QStringLiteral("title"), QString());
+    if (!title.isEmpty()) {
+        setWindowTitle(title);
+        SystemUtils::SaveAppTitle(title);
+    }
+    CenterOnScreen();
+    if (!SystemUtils::IsAutoRunStart()) {
+        show();
+    }
+    buildTray();
+    KAZInfoCollecter::instance().send(AppSettings::webServerPage(AppConstants::kUsageReportPage),
+                                      {QStringLiteral("P1=active")});
+}
+
+void XAppMainWin::buildTray()
+{
+    KAZLng& lng = KAZLng::instance();
+    m_trayMenu = new QMenu(QApplication::desktop());
+    QAction* showAction = new QAction(lng.translate(QStringLiteral("#Popmenu_Show"), QStringLiteral("Show")), this);
+    connect(showAction, &QAction::triggered, this, &XAppMainWin::showFromHide);
+    QAction* homeAction = new QAction(QIcon(QStringLiteral(":/App/images/menu/home.png")),
+                                      lng.translate(QStringLiteral("#Popmenu_Homepage"), QStringLiteral("Homepage")),
+                                      this);
+    connect(homeAction, &QAction::triggered, this, &XAppMainWin::onHomePage);
+    QAction* exitAction = new QAction(QIcon(QStringLiteral(":/App/images/menu/exit.png")),
+                                      lng.translate(QStringLiteral("#Popmenu_Exit"), QStringLiteral("Exit")), this);
+    connect(exitAction, &QAction::triggered, this, &XAppMainWin::quitApp);
+    m_trayMenu->addAction(showAction);
+    m_trayMenu->addSeparator();
+    m_trayMenu->addAction(homeAction);
+    m_trayMenu->addSeparator();
+    m_trayMenu->addAction(exitAction);
+
+    m_tray = new QSystemTrayIcon(QIcon(AppConstants::kLogoResource), this);
+    m_tray->setContextMenu(m_trayMenu);
+    m_tray->setToolTip(lng.translate(QStringLiteral("title"), AppConstants::kProductName));
+    connect(m_tray, &QSystemTrayIcon::activated, this, &XAppMainWin::OnTrayIconActivated);
+    m_tray->show();
+}
+
+void XAppMainWin::OnPageScriptBusy()
+{
+}
+
+void XAppMainWin::handleCommandLine(const QStringList& arguments)
+{
+    if (XMsgHandleWidget::handleCommandLine(arguments)) {
+        return;
+    }
+    // Without a tray a hidden window would be out of reach.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        showFromHide();
+    }
+}
+
+void XAppMainWin::setCanQuitApp(QString strCanQuit)
+{
+    if (!m_trayMenu || m_trayMenu->actions().isEmpty()) {
+        return;
+    }
+    m_trayMenu->actions().last()->setEnabled(strCanQuit != QLatin1String("0"));
+}
+
+void XAppMainWin::quitApp()
+{
+    QCoreApplication::quit();
+}
+
+void XAppMainWin::restartApp()
+{
+    SystemUtils::SetRestartFlag(true);
+    QCoreApplication::quit();
+}
+
+bool XAppMainWin::ExportToFile()
+{
+    return false; // wired with the vault file operations
+}
+
+bool XAppMainWin::ImportFromFile(QString strFilePath, QString strAppType)
+{
+    Q_UNUSED(strFilePath);
+    Q_UNUSED(strAppType);
+    return false; // wired with the import
+}
+
+void XAppMainWin::MainMiniSizeWin()
+{
+    // Without a tray, hiding would leave no way back: minimise instead.
+    if (m_hideOnMinimise && QSystemTrayIcon::isSystemTrayAvailable()) {
+        HideWin();
+    } else {
+        MiniSizeWin();
+    }
+}
+
+void XAppMainWin::MiniszieToFloatWin()
+{
+    m_goingToFloat = true;
+    if (!m_floatWin) {
+        m_floatWin = new XFloatWin(this);
+    }
+    m_floatWin->showFloat(SystemUtils::GetQrcUrl(kFloatPage));
+    saveGeometryForRestore();
+    auto* animation = new XMinisizeAnimationWin(this);
+    QRect target = m_floatWin->geometry();
+    target.setSize(QSize(XMinisizeAnimationWin::kTargetWidth, XMinisizeAnimationWin::kTargetHeight));
+    animation->animate(this, target, true);
+    if (m_floatWin) {
+        m_floatWin->setFocus();
+    }
+}
+
+void XAppMainWin::ReturnMainWin()
+{
+    showFromHide();
+}
+
+void XAppMainWin::OnTrayIconActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::DoubleClick) {
+        showFromHide();
+    }
+}
+
+void XAppMainWin::FirstShowMainWin()
+{
+    onReadOptioinsChanged();
+    emit FirstShowMainWinSignals();
+}
+
+void XAppMainWin::showFromHide()
+{
+    if (m_floatWin) {
+        m_floatWin->hide();
+    }
+    if (!QVLData::instance().initQVLData()) {
+        return;
+    }
+    RestoreWinFromHidden();
+    // Away time starts anew once the user is back.
+    m_autoLock->setMinutes(m_autoLock->minutes());
+    if (m_vaultLocked) {
+        m_vaultLocked = false;
+        // The page reads the vault again; a page without the hook is reloaded.
+        if (!webView()->page()->mainFrame()->evaluateJavaScript(kUnlockedScript).toBool()) {
+            gotoUrl(SystemUtils::GetQrcUrl(kMainPage));
+            WaitForPageLoad();
+        }
+    }
+}
+
+void XAppMainWin::onReadOptioinsChanged()
+{
+    const auto settings = AppSettings::open();
+    SystemUtils::SetAutoRun(settings->value(QStringLiteral("StartWithWindow"), QStringLiteral("1")).toInt() == 1,
+                            AppConstants::kProductName);
+    m_autoLock->setMinutes(settings->value(QStringLiteral("AutoLock"), QStringLiteral("0")).toInt());
+    m_hideOnMinimise = settings->value(QStringLiteral("HideInMinisize"), QStringLiteral("1")).toInt() == 1;
+    if (settings->value(QStringLiteral("NeedRestart"), QStringLiteral("0")).toInt() == 1) {
+        settings->setValue(QStringLiteral("NeedRestart"), QString());
+        settings->sync();
+        SystemUtils::SetRestartFlag(true);
+        QCoreApplication::quit();
+    }
+}
+
+void XAppMainWin::DecActiveNLock()
+{
+    // A modal dialog or a popup in use keeps the window up; the countdown ends.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        return;
+    }
+    lockVault();
+    hide();
+}
+
+void XAppMainWin::lockVault()
+{
+    // A locked program keeps no readable passwords: the page drops its data,
+    // the record key goes and the vault connection closes.
+    evaluate(kLockedScript);
+    QVLPassword::instance().clearKey();
+    QVLData::instance().closeDatabase();
+    m_vaultLocked = true;
+}
+
+void XAppMainWin::onHomePage()
+{
+    evaluate(QStringLiteral("window.onHomePage();"));
+}
+
+void XAppMainWin::evaluate(const QString& script)
+{
+    webView()->page()->mainFrame()->evaluateJavaScript(script);
+}
+
+bool XAppMainWin::eventFilter(QObject* watched, QEvent* event)
+{
+    // Once locked there is nothing left to count until the user is back.
+    if (event->type() == QEvent::WindowDeactivate && !m_vaultLocked) {
+        m_autoLock->deactivated();
+    }
+    return XWebViewWindow::eventFilter(watched, event);
+}
+
+void XAppMainWin::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && !m_vaultLocked) {
+        m_autoLock->deactivated();
+    }
+    XWebViewWindow::changeEvent(event);
+}
+
+void XAppMainWin::showEvent(QShowEvent* event)
+{
+    XWebViewWindow::showEvent(event);
+    if (!g_firstShowDone) {
+        g_firstShowDone = true;
+        QTimer::singleShot(kFirstShowDelayMs, this, &XAppMainWin::FirstShowMainWin);
+    }
+}
+
+void XAppMainWin::hideEvent(QHideEvent* event)
+{
+    XWebViewWindow::hideEvent(event);
+    if (!m_goingToFloat && !isMinimized() && m_tray) {
+        KAZLng& lng = KAZLng::instance();
+        m_tray->showMessage(lng.translate(QStringLiteral("title"), AppConstants::kProductName),
+                            lng.translate(QStringLiteral("minitotray"), QStringLiteral("We are here.")),
+                            QSystemTrayIcon::Information, kBalloonMs);
+    }
+    m_goingToFloat = false;
+}
