@@ -840,6 +840,10 @@
       }
       if (state.currentId !== rec.id || how === 'mouse' || $('#view').className.indexOf('hidden') >= 0) showRecord(rec);
     };
+    $('#listInner').addEventListener('dblclick', function () {
+      var rec = state.currentId ? state.byId[state.currentId] : null;
+      if (rec && !rec.deleted && rec.readable && !state.editing) editRecord(rec);
+    });
     $('#list').addEventListener('keydown', function (ev) {
       var rec = state.currentId ? state.byId[state.currentId] : null;
       if (!rec) return;
