@@ -107,6 +107,9 @@
     'MiniszieToFloatWin', 'ReturnMainWin', 'quitApp', 'restartApp', 'ExportToFile', 'ImportFromFile', 'getOpenFileName'].forEach(function (m) {
     win[m] = function () { log(m, arguments); return m === 'ExportToFile' ? true : ''; };
   });
+  /* a host that publishes its own window object (qtwebkit-check sizing) keeps ResizeWin */
+  var host = window.xbxexternal;
+  if (host && host.ResizeWin) win.ResizeWin = function (w, h) { host.ResizeWin(w, h); };
   window.xbxexternal = win;
 
   var STEPS = {

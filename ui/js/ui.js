@@ -68,8 +68,20 @@
       }
       n.value = String(pairs[i][1]);
     }
-    /* popup and float windows size themselves to the contents: give them the exact size */
-    if (resizeNow) B.win('ResizeWin', [w, h]);
+    /*
+     * Popup and float windows take the size of the page's contents before they are shown, while
+     * their view still has its first, tiny size: so the page itself gets the exact size in
+     * pixels (percentages of that view would give a tiny window), and the window keeps it.
+     */
+    if (resizeNow) {
+      var html = document.documentElement;
+      var body = document.body;
+      html.style.width = body.style.width = w + 'px';
+      html.style.height = body.style.height = h + 'px';
+      body.style.position = 'relative';
+      B.win('SetWinResizeable', [false]);
+      B.win('ResizeWin', [w, h]);
+    }
   }
 
   /* ---- title bar of a frameless window ---- */
