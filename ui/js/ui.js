@@ -3,7 +3,8 @@
  * messages, confirmations, the keyboard rules of dialogs and the clipboard with its timed clear.
  *
  * Dialog protocol. A page opens a dialog page with XPageOpera.ShowHtmlDialog(file, setParamsJS,
- * getReturnJS). setParamsJS calls window.QVSetParams(<params>) once the dialog page has loaded;
+ * getReturnJS). setParamsJS calls window.QVSetParams64('<Base64 of the params' JSON>') once the
+ * dialog page has loaded;
  * getReturnJS reads window.QVReturnValue(), a JSON text {"ok":bool,"value":...}. A dialog page
  * ends itself with QV.dialog.finish(ok, value): CloseWin(1) when ok, CloseWin(0) otherwise, so
  * a cancelled dialog gives the empty text.
@@ -126,6 +127,11 @@
     for (var i = 0; i < paramsHandlers.length; i++) paramsHandlers[i](QV.params);
     return true;
   };
+  /* the same, with the parameters as Base64 of their UTF-8 JSON text (no quotes or backslashes
+     in the script that the host runs) */
+  window.QVSetParams64 = function (text) {
+    return window.QVSetParams(QV.parse.json(QV.b64.decode(String(text || '')), {}));
+  };
   window.QVReturnValue = function () {
     return JSON.stringify(result);
   };
@@ -157,7 +163,7 @@
   /* ---- dialogs: opening another page as a dialog ---- */
 
   function showDialog(file, params) {
-    var setJs = 'window.QVSetParams && window.QVSetParams(' + QV.scriptLiteral(params || {}) + ');';
+    var setJs = "window.QVSetParams64 && window.QVSetParams64('" + QV.b64.encode(JSON.stringify(params || {})) + "');";
     var text = B.app('ShowHtmlDialog', [file, setJs, 'window.QVReturnValue ? window.QVReturnValue() : ""'], '');
     var r = QV.parse.json(String(text || ''), null);
     if (!r || typeof r !== 'object') return { ok: false, value: null };
