@@ -49,10 +49,17 @@
     QV.i18n.load();
     QV.i18n.apply(document);
     QV.icons.apply(document);
+    translateEditMenu();
     isReady = true;
     var fns = readyFns;
     readyFns = [];
     for (var i = 0; i < fns.length; i++) fns[i]();
+  }
+
+  /* the editing context menu over input fields (QWebPage::WebAction values) */
+  var EDIT_ACTIONS = [[12, 'edit.cut'], [13, 'edit.copy'], [14, 'edit.paste'], [52, 'edit.selectAll'], [42, 'edit.deleteWord']];
+  function translateEditMenu() {
+    for (var i = 0; i < EDIT_ACTIONS.length; i++) B.win('SetMenuItemText', [EDIT_ACTIONS[i][0], QV.t(EDIT_ACTIONS[i][1])], null);
   }
 
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
