@@ -94,33 +94,38 @@
 
   /* ---- title bar of a frameless window ---- */
 
+  /*
+   * A press on the bar starts a window move (MoveWin hands the drag to the window system, which
+   * may keep the page from seeing the release and the double click): so a second press close in
+   * time and place counts as the double click that maximises or restores the window.
+   */
   function titlebar(bar, opts) {
     opts = opts || {};
     var maximised = false;
+    var last = { t: 0, x: 0, y: 0 };
+
+    function toggle() {
+      if (!opts.maximise) return;
+      if (maximised) B.win('ShowRestoreWin', []);
+      else B.win('ShowMaxWin', []);
+      maximised = !maximised;
+      if (opts.onMaxChange) opts.onMaxChange(maximised);
+    }
+
     bar.addEventListener('mousedown', function (ev) {
       if (ev.button !== 0) return;
       if (ev.target.closest && ev.target.closest('button, input, a, select')) return;
-      if (maximised) return;
-      B.win('MoveWin', []);
-    });
-    if (opts.maximise) {
-      var toggle = function () {
-        if (maximised) {
-          B.win('ShowRestoreWin', []);
-          maximised = false;
-        } else {
-          B.win('ShowMaxWin', []);
-          maximised = true;
-        }
-        if (opts.onMaxChange) opts.onMaxChange(maximised);
-      };
-      bar.addEventListener('dblclick', function (ev) {
-        if (ev.target.closest && ev.target.closest('button, input, a, select')) return;
+      var now = Date.now();
+      var again = now - last.t < 450 && Math.abs(ev.screenX - last.x) < 6 && Math.abs(ev.screenY - last.y) < 6;
+      last = { t: again ? 0 : now, x: ev.screenX, y: ev.screenY };
+      if (again) {
+        ev.preventDefault();
         toggle();
-      });
-      return { toggleMax: toggle, isMax: function () { return maximised; } };
-    }
-    return { toggleMax: function () {}, isMax: function () { return false; } };
+      } else if (!maximised) {
+        B.win('MoveWin', []);
+      }
+    });
+    return { toggleMax: toggle, isMax: function () { return maximised; } };
   }
 
   /* ---- dialogs: this page as a dialog ---- */
