@@ -796,6 +796,14 @@
     return '1';
   };
 
+  /* dialogs and the float bar copy through here, so the clipboard is cleared after 30 s */
+  window.QVCopySecret64 = function (b64) {
+    var text = QV.b64.decode(String(b64 || ''));
+    if (!text) return '0';
+    QV.copySecret(text);
+    return '1';
+  };
+
   window.QVReturnFromFloat = function () {
     setTimeout(function () { B.win('ReturnMainWin', [], null); }, 0);
     return '1';

@@ -242,6 +242,17 @@
   }
 
   function copySecret(text) {
+    /*
+     * A dialog's timers end with the dialog: when the main page is reachable (parent_top), it
+     * copies and clears, so the clipboard is cleared after the dialog has gone too.
+     */
+    var top = window.parent_top;
+    if (top && top.evaluateJavaScript) {
+      try {
+        var r = top.evaluateJavaScript("window.QVCopySecret64 ? window.QVCopySecret64('" + QV.b64.encode(String(text)) + "') : '0'");
+        if (String(r) === '1') return;
+      } catch (e) { /* copy here instead */ }
+    }
     B.app('CopyTextToClipbord', [String(text)], null);
     clipValue = String(text);
     clearTimeout(clipTimer);
