@@ -137,7 +137,7 @@
     })();
   });
   /* the float page reaches the main page through parent_top; here it answers itself */
-  window.parent_top = {
+  if (/floatdlg\.html$/.test(window.location.pathname)) window.parent_top = {
     evaluateJavaScript: function (src) {
       if (/QVFloatSearch/.test(src)) return JSON.stringify([{ id: '1', title: 'Bank 1', sub: 'user1@example.com', secret: true }, { id: '11', title: 'Bank 11', sub: 'user11@example.com', secret: true }]);
       return '1';
