@@ -63,6 +63,7 @@ private slots:
     void verdicts();
     void missingObjectGivesLocalNewer();
     void unreachableStoreGivesNothingToDo();
+    void hostSelectionFallsBackAndStays();
     void otherDriveHasNoClient();
     void progressReports();
     void downloadReplacesVault_data();
@@ -231,6 +232,11 @@ void TestQVLSync::uploadThenVerify()
     QCOMPARE(makeSync()->VerifyWhickDataFileIsNewer(), int(QVLSync::kNothingToDo));
     QCOMPARE(sync->VerifyWhickDataFileIsNewer(), int(QVLSync::kNothingToDo));
 
+    // A copy uploaded from another locale moves this object to that locale.
+    QVLSync other(m_email, QStringLiteral("de-DE"), QStringLiteral("aliyuncs"), m_vault.get());
+    QCOMPARE(other.VerifyWhickDataFileIsNewer(), int(QVLSync::kNothingToDo));
+    QCOMPARE(other.systemLocalName(), QStringLiteral("en-us"));
+
     // A second upload counts on from what verify read.
     QVERIFY(sync->UploadQVLDataToSvr());
     QCOMPARE(CloudDriveInfo::getCloudDriveInfoValueByName(*m_vault, CloudDriveInfo::kCounter), QStringLiteral("2"));
@@ -317,6 +323,23 @@ void TestQVLSync::unreachableStoreGivesNothingToDo()
     QCOMPARE(sync->VerifyWhickDataFileIsNewer(), int(QVLSync::kNothingToDo));
     QVERIFY(!sync->DownloadQVLDataFromSvr());
     QCOMPARE(QVLSync::checkUserPSWFromServer(m_email, kPassword), -1);
+}
+
+void TestQVLSync::hostSelectionFallsBackAndStays()
+{
+    USE_STORE(QStringLiteral("s3"));
+    // The home host is down; the foreign one answers, and later transfers
+    // stay with it.
+    const QString working = AppSettings::value(CloudSettings::kEndpointKey).toString();
+    AppSettings::setValue(CloudSettings::kEndpointKey, QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+    AppSettings::setValue(CloudSettings::kForeignEndpointKey, working);
+
+    auto sync = makeSync(); // en-US: home host first
+    QCOMPARE(sync->VerifyWhickDataFileIsNewer(), int(QVLSync::kLocalNewer));
+    QVERIFY(sync->client()->hostIsForeign());
+    QVERIFY(sync->UploadQVLDataToSvr());
+    QCOMPARE(makeSync()->VerifyWhickDataFileIsNewer(), int(QVLSync::kNothingToDo));
+    QCOMPARE(QVLSync::checkUserPSWFromServer(m_email, kPassword), 0);
 }
 
 void TestQVLSync::otherDriveHasNoClient()
