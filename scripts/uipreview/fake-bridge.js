@@ -107,6 +107,9 @@
     'MiniszieToFloatWin', 'ReturnMainWin', 'quitApp', 'restartApp', 'ExportToFile', 'ImportFromFile', 'getOpenFileName'].forEach(function (m) {
     win[m] = function () { log(m, arguments); return m === 'ExportToFile' ? true : ''; };
   });
+  /* a host that publishes its own window object (qtwebkit-check sizing) keeps ResizeWin */
+  var host = window.xbxexternal;
+  if (host && host.ResizeWin) win.ResizeWin = function (w, h) { host.ResizeWin(w, h); };
   window.xbxexternal = win;
 
   var STEPS = {
@@ -134,7 +137,7 @@
     })();
   });
   /* the float page reaches the main page through parent_top; here it answers itself */
-  window.parent_top = {
+  if (/floatdlg\.html$/.test(window.location.pathname)) window.parent_top = {
     evaluateJavaScript: function (src) {
       if (/QVFloatSearch/.test(src)) return JSON.stringify([{ id: '1', title: 'Bank 1', sub: 'user1@example.com', secret: true }, { id: '11', title: 'Bank 11', sub: 'user11@example.com', secret: true }]);
       return '1';

@@ -11,6 +11,12 @@ module.exports = {
   "common.showPassword": "显示密码",
   "common.hidePassword": "隐藏密码",
 
+  "edit.cut": "剪切",
+  "edit.copy": "复制",
+  "edit.paste": "粘贴",
+  "edit.selectAll": "全选",
+  "edit.deleteWord": "删除到词尾",
+
   "login.windowTitle": "Quiverlock",
   "login.heading": "解锁 Quiverlock",
   "login.sub": "请输入密码库的电子邮箱和主密码。",

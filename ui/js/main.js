@@ -796,6 +796,14 @@
     return '1';
   };
 
+  /* dialogs and the float bar copy through here, so the clipboard is cleared after 30 s */
+  window.QVCopySecret64 = function (b64) {
+    var text = QV.b64.decode(String(b64 || ''));
+    if (!text) return '0';
+    QV.copySecret(text);
+    return '1';
+  };
+
   window.QVReturnFromFloat = function () {
     setTimeout(function () { B.win('ReturnMainWin', [], null); }, 0);
     return '1';
@@ -840,6 +848,10 @@
       }
       if (state.currentId !== rec.id || how === 'mouse' || $('#view').className.indexOf('hidden') >= 0) showRecord(rec);
     };
+    $('#listInner').addEventListener('dblclick', function () {
+      var rec = state.currentId ? state.byId[state.currentId] : null;
+      if (rec && !rec.deleted && rec.readable && !state.editing) editRecord(rec);
+    });
     $('#list').addEventListener('keydown', function (ev) {
       var rec = state.currentId ? state.byId[state.currentId] : null;
       if (!rec) return;

@@ -15,6 +15,12 @@ window.QV_STRINGS_EN = {
   "common.showPassword": "Show password",
   "common.hidePassword": "Hide password",
 
+  "edit.cut": "Cut",
+  "edit.copy": "Copy",
+  "edit.paste": "Paste",
+  "edit.selectAll": "Select all",
+  "edit.deleteWord": "Delete to the end of the word",
+
   "login.windowTitle": "Quiverlock",
   "login.heading": "Unlock Quiverlock",
   "login.sub": "Enter the e-mail address and master password of your vault.",

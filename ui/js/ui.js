@@ -3,7 +3,8 @@
  * messages, confirmations, the keyboard rules of dialogs and the clipboard with its timed clear.
  *
  * Dialog protocol. A page opens a dialog page with XPageOpera.ShowHtmlDialog(file, setParamsJS,
- * getReturnJS). setParamsJS calls window.QVSetParams(<params>) once the dialog page has loaded;
+ * getReturnJS). setParamsJS calls window.QVSetParams64('<Base64 of the params' JSON>') once the
+ * dialog page has loaded;
  * getReturnJS reads window.QVReturnValue(), a JSON text {"ok":bool,"value":...}. A dialog page
  * ends itself with QV.dialog.finish(ok, value): CloseWin(1) when ok, CloseWin(0) otherwise, so
  * a cancelled dialog gives the empty text.
@@ -48,10 +49,17 @@
     QV.i18n.load();
     QV.i18n.apply(document);
     QV.icons.apply(document);
+    translateEditMenu();
     isReady = true;
     var fns = readyFns;
     readyFns = [];
     for (var i = 0; i < fns.length; i++) fns[i]();
+  }
+
+  /* the editing context menu over input fields (QWebPage::WebAction values) */
+  var EDIT_ACTIONS = [[12, 'edit.cut'], [13, 'edit.copy'], [14, 'edit.paste'], [52, 'edit.selectAll'], [42, 'edit.deleteWord']];
+  function translateEditMenu() {
+    for (var i = 0; i < EDIT_ACTIONS.length; i++) B.win('SetMenuItemText', [EDIT_ACTIONS[i][0], QV.t(EDIT_ACTIONS[i][1])], null);
   }
 
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
@@ -68,39 +76,56 @@
       }
       n.value = String(pairs[i][1]);
     }
-    /* popup and float windows size themselves to the contents: give them the exact size */
-    if (resizeNow) B.win('ResizeWin', [w, h]);
+    /*
+     * Popup and float windows take the size of the page's contents before they are shown, while
+     * their view still has its first, tiny size: so the page itself gets the exact size in
+     * pixels (percentages of that view would give a tiny window), and the window keeps it.
+     */
+    if (resizeNow) {
+      var html = document.documentElement;
+      var body = document.body;
+      html.style.width = body.style.width = w + 'px';
+      html.style.height = body.style.height = h + 'px';
+      body.style.position = 'relative';
+      B.win('SetWinResizeable', [false]);
+      B.win('ResizeWin', [w, h]);
+    }
   }
 
   /* ---- title bar of a frameless window ---- */
 
+  /*
+   * A press on the bar starts a window move (MoveWin hands the drag to the window system, which
+   * may keep the page from seeing the release and the double click): so a second press close in
+   * time and place counts as the double click that maximises or restores the window.
+   */
   function titlebar(bar, opts) {
     opts = opts || {};
     var maximised = false;
+    var last = { t: 0, x: 0, y: 0 };
+
+    function toggle() {
+      if (!opts.maximise) return;
+      if (maximised) B.win('ShowRestoreWin', []);
+      else B.win('ShowMaxWin', []);
+      maximised = !maximised;
+      if (opts.onMaxChange) opts.onMaxChange(maximised);
+    }
+
     bar.addEventListener('mousedown', function (ev) {
       if (ev.button !== 0) return;
       if (ev.target.closest && ev.target.closest('button, input, a, select')) return;
-      if (maximised) return;
-      B.win('MoveWin', []);
-    });
-    if (opts.maximise) {
-      var toggle = function () {
-        if (maximised) {
-          B.win('ShowRestoreWin', []);
-          maximised = false;
-        } else {
-          B.win('ShowMaxWin', []);
-          maximised = true;
-        }
-        if (opts.onMaxChange) opts.onMaxChange(maximised);
-      };
-      bar.addEventListener('dblclick', function (ev) {
-        if (ev.target.closest && ev.target.closest('button, input, a, select')) return;
+      var now = Date.now();
+      var again = now - last.t < 450 && Math.abs(ev.screenX - last.x) < 6 && Math.abs(ev.screenY - last.y) < 6;
+      last = { t: again ? 0 : now, x: ev.screenX, y: ev.screenY };
+      if (again) {
+        ev.preventDefault();
         toggle();
-      });
-      return { toggleMax: toggle, isMax: function () { return maximised; } };
-    }
-    return { toggleMax: function () {}, isMax: function () { return false; } };
+      } else if (!maximised) {
+        B.win('MoveWin', []);
+      }
+    });
+    return { toggleMax: toggle, isMax: function () { return maximised; } };
   }
 
   /* ---- dialogs: this page as a dialog ---- */
@@ -113,6 +138,11 @@
     QV.params = p || {};
     for (var i = 0; i < paramsHandlers.length; i++) paramsHandlers[i](QV.params);
     return true;
+  };
+  /* the same, with the parameters as Base64 of their UTF-8 JSON text (no quotes or backslashes
+     in the script that the host runs) */
+  window.QVSetParams64 = function (text) {
+    return window.QVSetParams(QV.parse.json(QV.b64.decode(String(text || '')), {}));
   };
   window.QVReturnValue = function () {
     return JSON.stringify(result);
@@ -145,7 +175,7 @@
   /* ---- dialogs: opening another page as a dialog ---- */
 
   function showDialog(file, params) {
-    var setJs = 'window.QVSetParams && window.QVSetParams(' + QV.scriptLiteral(params || {}) + ');';
+    var setJs = "window.QVSetParams64 && window.QVSetParams64('" + QV.b64.encode(JSON.stringify(params || {})) + "');";
     var text = B.app('ShowHtmlDialog', [file, setJs, 'window.QVReturnValue ? window.QVReturnValue() : ""'], '');
     var r = QV.parse.json(String(text || ''), null);
     if (!r || typeof r !== 'object') return { ok: false, value: null };
@@ -212,6 +242,17 @@
   }
 
   function copySecret(text) {
+    /*
+     * A dialog's timers end with the dialog: when the main page is reachable (parent_top), it
+     * copies and clears, so the clipboard is cleared after the dialog has gone too.
+     */
+    var top = window.parent_top;
+    if (top && top.evaluateJavaScript) {
+      try {
+        var r = top.evaluateJavaScript("window.QVCopySecret64 ? window.QVCopySecret64('" + QV.b64.encode(String(text)) + "') : '0'");
+        if (String(r) === '1') return;
+      } catch (e) { /* copy here instead */ }
+    }
     B.app('CopyTextToClipbord', [String(text)], null);
     clipValue = String(text);
     clearTimeout(clipTimer);

@@ -1,0 +1,256 @@
+#include "QVLSync.h"
+
+#include "CloudDriveInfo.h"
+#include "KAZLog.h"
+#include "KAZOSS.h"
+#include "MetaData.h"
+#include "QVLData.h"
+#include "SystemUtils.h"
+
+#include <QFile>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+
+const QString QVLSync::kDriveName = QStringLiteral("aliyuncs");
+const QString QVLSync::kObjectSalt = QStringLiteral("qvl-cloud-01");
+
+const QString QVLSync::kMetaLastModified = QStringLiteral("x-oss-meta-lastmodified");
+const QString QVLSync::kMetaLastCount = QStringLiteral("x-oss-meta-lastcount");
+const QString QVLSync::kMetaLastLanguage = QStringLiteral("x-oss-meta-lastlanguage");
+const QString QVLSync::kMetaLastMd5 = QStringLiteral("x-oss-meta-lastmd5");
+const QString QVLSync::kMetaMobile = QStringLiteral("x-oss-meta-mobile");
+const QString QVLSync::kMetaMobileBc = QStringLiteral("x-oss-meta-mobile-bc");
+const QString QVLSync::kMetaVersion = QStringLiteral("x-oss-meta-qvlenpver");
+
+namespace {
+
+const QString kTempSuffix = QStringLiteral(".tmp");
+
+} // namespace
+
+QVLSync::QVLSync(QVLData* vault)
+    : m_vault(vault ? vault : &QVLData::instance())
+{
+    setParams(QString(), QString(), QString());
+}
+
+QVLSync::QVLSync(const QString& email, const QString& systemLocalName, const QString& cloudDriveName, QVLData* vault)
+    : m_vault(vault ? vault : &QVLData::instance())
+{
+    setParams(email, systemLocalName, cloudDriveName);
+}
+
+QVLSync::~QVLSync()
+{
+    delete m_client;
+}
+
+void QVLSync::setParams(const QString& email, const QString& systemLocalName, const QString& cloudDriveName)
+{
+    m_email = email.isEmpty() ? m_vault->getEmail() : email;
+    if (systemLocalName.isEmpty()) {
+        const QString info = m_vault->getCloudDriveInfo();
+        if (CloudDriveInfo::parses(info)) {
+            m_systemLocalName = CloudDriveInfo::valueByName(info, CloudDriveInfo::kSystemLocalName);
+            m_cloudDriveName = CloudDriveInfo::valueByName(info, CloudDriveInfo::kCloudDriveName);
+        }
+    } else {
+        m_systemLocalName = systemLocalName;
+        m_cloudDriveName = cloudDriveName;
+    }
+    m_objectName = makeObjectName(m_email);
+    if (driveEnabled()) {
+        m_client = new KAZOSS(m_systemLocalName);
+        connect(m_client, &CloudDriveBase::operationProgress, this, &QVLSync::_operationProgress);
+    }
+}
+
+QString QVLSync::makeObjectName(const QString& email)
+{
+    // The address's UTF-8 bytes, lower-cased byte by byte as Latin-1, so that
+    // addresses differing in case share one object.
+    const QByteArray lowered = QString::fromLatin1(email.toUtf8()).toLower().toLatin1();
+    return SystemUtils::Md5Hex(SystemUtils::Md5HexBytes(lowered) + SystemUtils::Md5Hex(kObjectSalt));
+}
+
+bool QVLSync::driveEnabled() const
+{
+    return m_cloudDriveName.toLower() == kDriveName;
+}
+
+void QVLSync::_operationProgress(int type, qint64 bytesCurrent, qint64 bytesTotal)
+{
+    emit onOperProgress(type, bytesCurrent, bytesTotal);
+}
+
+bool QVLSync::getMetaData(MetaData& meta)
+{
+    if (!m_client) {
+        return false;
+    }
+    bool foreign = m_systemLocalName.toLower() == QLatin1String("zh-cn");
+    m_client->setHostIsForeign(foreign);
+    m_client->GetObjectMetaInfoFromSvr(m_objectName, meta);
+    if (m_client->getOperResult() != CloudDriveBase::kOperOk) {
+        foreign = !foreign;
+        m_client->setHostIsForeign(foreign);
+        m_client->GetObjectMetaInfoFromSvr(m_objectName, meta);
+    }
+    return m_client->getOperResult() == CloudDriveBase::kOperOk;
+}
+
+int QVLSync::localCounter()
+{
+    return CloudDriveInfo::getCloudDriveInfoValueByName(*m_vault, CloudDriveInfo::kCounter).toInt();
+}
+
+int QVLSync::VerifyWhickDataFileIsNewer()
+{
+    m_verifyResult = kNothingToDo;
+    if (!m_client) {
+        return m_verifyResult;
+    }
+    const int local = localCounter();
+    emit onOperProgress(kProgressVerifyStart, -1, -1);
+
+    double remoteVersion = 0.0;
+    if (driveEnabled()) {
+        MetaData meta;
+        getMetaData(meta);
+        m_counter = meta.get_User_MetaData_KeyValue(kMetaLastCount, QStringLiteral("0")).toInt();
+        m_remoteLastModified = meta.get_User_MetaData_KeyValue(kMetaLastModified, QString()).toLongLong();
+        const QString remoteLanguage = meta.get_User_MetaData_KeyValue(kMetaLastLanguage, QString());
+        remoteVersion = meta.get_User_MetaData_KeyValue(kMetaVersion, QStringLiteral("0.0")).toDouble();
+        if (!remoteLanguage.isEmpty() && remoteLanguage.toLower() != m_systemLocalName.toLower()) {
+            m_systemLocalName = remoteLanguage;
+        }
+        m_counterFromCloud = true;
+    }
+
+    const int result = m_client->getOperResult();
+    if (result != CloudDriveBase::kOperOk) {
+        m_verifyResult = result >= 400 ? kLocalNewer : kNothingToDo;
+        return m_verifyResult;
+    }
+    if (remoteVersion != 0.0 && remoteVersion > kVaultFormatVersion) {
+        m_verifyResult = kCloudFormatTooNew;
+        return m_verifyResult;
+    }
+    if (m_counter > local) {
+        m_verifyResult = kCloudNewer;
+    } else if (m_counter < local) {
+        m_verifyResult = kLocalNewer;
+    } else {
+        const qulonglong localTime = m_vault->getLastModifyTime().toULongLong();
+        const bool localLater = m_remoteLastModified < 0 ? true : localTime > qulonglong(m_remoteLastModified);
+        m_verifyResult = localLater ? kLocalNewer : kNothingToDo;
+    }
+    return m_verifyResult;
+}
+
+bool QVLSync::replaceVaultFile(const QString& downloaded)
+{
+    const QString vaultPath = m_vault->dataFilePath();
+    m_vault->closeDatabase();
+    // rename() swaps the file in one step: the old vault stays in place
+    // until the new one is there, and stays when the rename fails.
+    const bool renamed
+        = std::rename(QFile::encodeName(downloaded).constData(), QFile::encodeName(vaultPath).constData()) == 0;
+    if (!renamed) {
+        KAZ_LOG_DEBUG("downloaded vault could not take the vault's place");
+        QFile::remove(downloaded);
+    }
+    m_vault->openDatabase();
+    return renamed;
+}
+
+bool QVLSync::DownloadQVLDataFromSvr()
+{
+    m_downloadResult = false;
+    if (!driveEnabled() || !m_client) {
+        return m_downloadResult;
+    }
+    const QString temp = m_vault->dataFilePath() + kTempSuffix;
+    MetaData meta;
+    m_client->GetFileObjectFromSvr(m_objectName, temp, meta);
+    if (m_client->getOperResult() != CloudDriveBase::kOperOk) {
+        return m_downloadResult;
+    }
+    const QString expected = meta.get_User_MetaData_KeyValue(kMetaLastMd5, QString()).toLower();
+    if (expected.isEmpty() || SystemUtils::FileMd5(temp).toLower() != expected) {
+        KAZ_LOG_DEBUG("downloaded vault fails its MD5 check");
+        QFile::remove(temp);
+        return m_downloadResult;
+    }
+    // A file that matches its recorded MD5 but is no vault would still cost
+    // the user the local one.
+    if (!QVLData::testDataFile(temp)) {
+        KAZ_LOG_DEBUG("downloaded file is not a vault");
+        QFile::remove(temp);
+        return m_downloadResult;
+    }
+    m_downloadResult = replaceVaultFile(temp);
+    if (m_downloadResult) {
+        m_vault->reloadPasswordKey();
+    }
+    return m_downloadResult;
+}
+
+bool QVLSync::UploadQVLDataToSvr()
+{
+    m_uploadResult = false;
+    if (!driveEnabled() || !m_client) {
+        return m_uploadResult;
+    }
+    emit onOperProgress(kProgressUploadStart, -1, -1);
+
+    // Without a verify on this object, count on from the vault's own counter.
+    if (!m_counterFromCloud) {
+        m_counter = localCounter();
+    }
+    if (m_counter == INT_MAX) {
+        return m_uploadResult;
+    }
+    m_counter += 1;
+    if (!m_vault->setCloudDriveInfoValue(CloudDriveInfo::kCounter, QString::number(m_counter))) {
+        KAZ_LOG_DEBUG("counter could not be stored in the vault");
+        return m_uploadResult;
+    }
+    if (m_compressor) {
+        m_compressor();
+    }
+
+    const QString vaultPath = m_vault->dataFilePath();
+    const QString lastModified = m_vault->getLastModifyTime();
+    const QString md5 = SystemUtils::FileMd5(vaultPath);
+
+    m_client->ClearUserMetaData();
+    m_client->set_User_MetaData_KeyValue(kMetaLastModified, lastModified);
+    m_client->set_User_MetaData_KeyValue(kMetaLastCount, QString::number(m_counter));
+    m_client->set_User_MetaData_KeyValue(kMetaLastLanguage, m_systemLocalName.toLower());
+    m_client->set_User_MetaData_KeyValue(kMetaLastMd5, md5);
+    m_client->set_User_MetaData_KeyValue(kMetaMobile, m_vault->getVerifyCode());
+    m_client->set_User_MetaData_KeyValue(kMetaMobileBc, m_vault->getLastVerifyCode());
+    m_client->set_User_MetaData_KeyValue(kMetaVersion, QString::number(kVaultFormatVersion, 'f', 6));
+    m_client->PutFileObjectToSvr(m_objectName, vaultPath);
+    m_uploadResult = m_client->getOperResult() == CloudDriveBase::kOperOk;
+    return m_uploadResult;
+}
+
+int QVLSync::checkUserPSWFromServer(const QString& strEmail, const QString& strPSW)
+{
+    QVLSync sync(strEmail, SystemUtils::GetLocaleName(0), kDriveName);
+    MetaData meta;
+    if (!sync.getMetaData(meta)) {
+        return -1;
+    }
+    const QString code = QVLData::makeVerifyCode(strEmail, strPSW).toLower();
+    if (code == meta.get_User_MetaData_KeyValue(kMetaMobile, QString()).toLower()) {
+        return 0;
+    }
+    if (code == meta.get_User_MetaData_KeyValue(kMetaMobileBc, QString()).toLower()) {
+        return 1;
+    }
+    return -1;
+}

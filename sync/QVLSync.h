@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class KAZOSS;
+class MetaData;
+class QVLData;
+
+// Keeps one copy of the vault file in the object store, under a name derived
+// from the account's e-mail address, and tells which copy is newer. A change
+// counter kept in the vault (CloudDriveInfo "Counter") and in the object's
+// metadata decides; the vault's LastModifyTime breaks ties. Verify before
+// upload: upload counts on from the counter verify read.
+class QVLSync : public QObject
+{
+    Q_OBJECT
+public:
+    // Verify results.
+    enum Verdict {
+        kCloudNewer = 1,
+        kNothingToDo = 0,
+        kLocalNewer = -1,
+        kCloudFormatTooNew = -2,
+    };
+    // Engine progress types (the client adds its own, CloudDriveBase::ProgressType).
+    enum ProgressType {
+        kProgressVerifyStart = 3,
+        kProgressUploadStart = 4,
+    };
+
+    static const QString kDriveName; // "aliyuncs", compared in lower case
+    static const QString kObjectSalt; // 12 ASCII characters
+    static constexpr double kVaultFormatVersion = 1.0;
+
+    static const QString kMetaLastModified;
+    static const QString kMetaLastCount;
+    static const QString kMetaLastLanguage;
+    static const QString kMetaLastMd5;
+    static const QString kMetaMobile;
+    static const QString kMetaMobileBc;
+    static const QString kMetaVersion;
+
+    // E-mail, locale name and drive name from the vault. The vault defaults
+    // to the process-wide one.
+    explicit QVLSync(QVLData* vault = nullptr);
+    QVLSync(const QString& email, const QString& systemLocalName, const QString& cloudDriveName,
+            QVLData* vault = nullptr);
+    ~QVLSync() override;
+
+    int VerifyWhickDataFileIsNewer();
+    bool DownloadQVLDataFromSvr();
+    bool UploadQVLDataToSvr();
+
+    // The account check against the cloud copy: 0 when the password's verify
+    // code is the cloud copy's current one, 1 when it is the one before the
+    // last password change, -1 otherwise or when the cloud cannot be asked.
+    static int checkUserPSWFromServer(const QString& strEmail, const QString& strPSW);
+
+    // The object name for an e-mail address: 32 hexadecimal digits.
+    static QString makeObjectName(const QString& email);
+
+    QString objectName() const { return m_objectName; }
+    QString systemLocalName() const { return m_systemLocalName; }
+    QString cloudDriveName() const { return m_cloudDriveName; }
+    int counter() const { return m_counter; }
+    KAZOSS* client() const { return m_client; }
+
+    // The step that compacts the vault before an upload (the vault's
+    // compress operation); none by default.
+    void setCompressor(std::function<bool()> compressor) { m_compressor = std::move(compressor); }
+
+signals:
+    void onOperProgress(int type, qint64 bytesCurrent, qint64 bytesTotal);
+
+private slots:
+    void _operationProgress(int type, qint64 bytesCurrent, qint64 bytesTotal);
+
+private:
+    void setParams(const QString& email, const QString& systemLocalName, const QString& cloudDriveName);
+    bool driveEnabled() const;
+    bool getMetaData(MetaData& meta);
+    int localCounter();
+    // Moves the checked download into the vault's place, the old file
+    // staying until the new one is there.
+    bool replaceVaultFile(const QString& downloaded);
+
+    int m_counter = 0;
+    qint64 m_remoteLastModified = 0;
+    KAZOSS* m_client = nullptr;
+    QString m_objectName;
+    QString m_email;
+    QString m_cloudDriveName;
+    QString m_systemLocalName;
+    int m_verifyResult = kNothingToDo;
+    bool m_downloadResult = false;
+    bool m_uploadResult = false;
+
+    QVLData* m_vault = nullptr;
+    bool m_counterFromCloud = false;
+    std::function<bool()> m_compressor;
+};

@@ -1,0 +1,474 @@
+// The sync engine with a real vault against the real local S3 server (and the
+// folder store for the main path): verdicts, upload, download with its MD5
+// check, progress and the cloud password check.
+#include "AppSettings.h"
+#include "CloudDriveBase.h"
+#include "CloudDriveInfo.h"
+#include "CloudSettings.h"
+#include "KAZOSS.h"
+#include "MetaData.h"
+#include "QVLData.h"
+#include "QVLSync.h"
+#include "SystemUtils.h"
+#include "TestHome.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const char kS3EndpointVariable[] = "QUIVERLOCK_S3_ENDPOINT";
+const QString kPassword = QStringLiteral("correct horse");
+const QString kLocale = QStringLiteral("en-US");
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+} // namespace
+
+class TestQVLSync : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void objectName();
+    void cloudDriveInfoValue_data();
+    void cloudDriveInfoValue();
+    void uploadThenVerify_data();
+    void uploadThenVerify();
+    void verdicts_data();
+    void verdicts();
+    void missingObjectGivesLocalNewer();
+    void unreachableStoreGivesNothingToDo();
+    void hostSelectionFallsBackAndStays();
+    void otherDriveHasNoClient();
+    void progressReports();
+    void downloadReplacesVault_data();
+    void downloadReplacesVault();
+    void badDownloadLeavesVault_data();
+    void badDownloadLeavesVault();
+    void passwordCheck();
+
+private:
+    bool useStore(const QString& store);
+    // Replaces the cloud copy's metadata (and, when given, its bytes).
+    void rewriteCloud(const QMap<QString, QString>& changes, const QByteArray& bytes = QByteArray(),
+                      const QStringList& removed = QStringList());
+    std::unique_ptr<QVLSync> makeSync()
+    {
+        return std::make_unique<QVLSync>(m_email, kLocale, "AliYuncs", m_vault.get());
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QVLData> m_vault;
+    QString m_email;
+};
+
+#define USE_STORE(store)                                                                                               \
+    do {                                                                                                               \
+        if (!useStore(store)) {                                                                                        \
+            QSKIP("QUIVERLOCK_S3_ENDPOINT is not set: run scripts/test, or start the local S3 server "                 \
+                  "(node tests/sync/s3server/start.js <dir> <port>) and export the variable");                         \
+        }                                                                                                              \
+    } while (0)
+
+void TestQVLSync::init()
+{
+    AppSettings::open()->remove(QStringLiteral("Cloud"));
+    qunsetenv("QUIVERLOCK_CLOUD_SECRET");
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_email = QStringLiteral("user.%1@example.com").arg(QUuid::createUuid().toString(QUuid::Id128));
+    m_vault = std::make_unique<QVLData>(m_dir->filePath(QStringLiteral("Data.qvld")), QStringLiteral("SyncTestVault"));
+    QVERIFY(m_vault->createNewQVLData(m_email, QString(), kPassword));
+}
+
+void TestQVLSync::cleanup()
+{
+    m_vault.reset();
+    m_dir.reset();
+}
+
+bool TestQVLSync::useStore(const QString& store)
+{
+    if (store == QLatin1String("folder")) {
+        AppSettings::setValue(CloudSettings::kFolderKey, m_dir->filePath(QStringLiteral("cloud")));
+        return true;
+    }
+    const QString endpoint = qEnvironmentVariable(kS3EndpointVariable);
+    if (endpoint.isEmpty()) {
+        return false;
+    }
+    AppSettings::setValue(CloudSettings::kEndpointKey, endpoint);
+    AppSettings::setValue(CloudSettings::kAccessKeyIdKey, QStringLiteral("S3RVER"));
+    qputenv("QUIVERLOCK_CLOUD_SECRET", "S3RVER");
+    return true;
+}
+
+void TestQVLSync::rewriteCloud(const QMap<QString, QString>& changes, const QByteArray& bytes,
+                               const QStringList& removed)
+{
+    const QString name = QVLSync::makeObjectName(m_email);
+    KAZOSS client(kLocale);
+    const QString copy = m_dir->filePath(QStringLiteral("cloud-copy"));
+    MetaData meta;
+    client.GetFileObjectFromSvr(name, copy, meta);
+    QCOMPARE(client.getOperResult(), 0);
+    if (!bytes.isEmpty()) {
+        QVERIFY(writeFile(copy, bytes));
+    }
+    client.ClearUserMetaData();
+    QMap<QString, QString> values = meta.values();
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        values.insert(it.key(), it.value());
+    }
+    for (const QString& key : removed) {
+        values.remove(key);
+    }
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        client.set_User_MetaData_KeyValue(it.key(), it.value());
+    }
+    client.PutFileObjectToSvr(name, copy);
+    QCOMPARE(client.getOperResult(), 0);
+}
+
+void TestQVLSync::objectName()
+{
+    const QString name = QVLSync::makeObjectName(QStringLiteral("Someone@Example.COM"));
+    QCOMPARE(name.size(), 32);
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(name).hasMatch());
+    QCOMPARE(QVLSync::makeObjectName(QStringLiteral("someone@example.com")), name);
+    QVERIFY(QVLSync::makeObjectName(QStringLiteral("someone2@example.com")) != name);
+    QCOMPARE(name,
+             SystemUtils::Md5Hex(SystemUtils::Md5Hex(QStringLiteral("someone@example.com"))
+                                 + SystemUtils::Md5Hex(QVLSync::kObjectSalt)));
+    QCOMPARE(QVLSync::kObjectSalt.size(), 12);
+}
+
+void TestQVLSync::cloudDriveInfoValue_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+
+    const QString info
+        = QStringLiteral("{\"Counter\":\"7\",\"SystemLocalName\":\"zh-CN\",\"CloudDriveName\":\"AliYuncs\"}");
+    QTest::newRow("counter") << info << "Counter"
+                             << "7";
+    QTest::newRow("drive name") << info << "CloudDriveName"
+                                << "AliYuncs";
+    QTest::newRow("key is exact") << info << "counter"
+                                  << "";
+    QTest::newRow("missing key") << info << "Other"
+                                 << "";
+    QTest::newRow("not JSON") << QStringLiteral("{\"Counter\":") << "Counter"
+                              << "";
+    QTest::newRow("not an object") << QStringLiteral("[\"Counter\"]") << "Counter"
+                                   << "";
+    QTest::newRow("nested value") << QStringLiteral("{\"Counter\":{\"a\":1}}") << "Counter"
+                                  << "";
+}
+
+void TestQVLSync::cloudDriveInfoValue()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QCOMPARE(CloudDriveInfo::valueByName(text, name), expected);
+}
+
+void TestQVLSync::uploadThenVerify_data()
+{
+    QTest::addColumn<QString>("store");
+    QTest::newRow("s3") << QStringLiteral("s3");
+    QTest::newRow("folder") << QStringLiteral("folder");
+}
+
+void TestQVLSync::uploadThenVerify()
+{
+    QFETCH(QString, store);
+    USE_STORE(store);
+
+    auto sync = makeSync();
+    QCOMPARE(sync->VerifyWhickDataFileIsNewer(), int(QVLSync::kLocalNewer)); // no cloud copy yet
+    QVERIFY(sync->UploadQVLDataToSvr());
+    QCOMPARE(CloudDriveInfo::getCloudDriveInfoValueByName(*m_vault, CloudDriveInfo::kCounter), QStringLiteral("1"));
+
+    // The cloud copy carries the counter, time, file MD5 and verify code.
+    KAZOSS client(kLocale);
+    MetaData meta;
+    client.GetObjectMetaInfoFromSvr(sync->objectName(), meta);
+    QCOMPARE(client.getOperResult(), 0);
+    QCOMPARE(meta.get_User_MetaData_KeyValue(QVLSync::kMetaLastCount, QString()), QStringLiteral("1"));
+    QCOMPARE(meta.get_User_MetaData_KeyValue(QVLSync::kMetaLastModified, QString()), m_vault->getLastModifyTime());
+    QCOMPARE(meta.get_User_MetaData_KeyValue(QVLSync::kMetaLastMd5, QString()),
+             SystemUtils::FileMd5(m_vault->dataFilePath()));
+    QCOMPARE(meta.get_User_MetaData_KeyValue(QVLSync::kMetaLastLanguage, QString()), QStringLiteral("en-us"));
+    QCOMPARE(meta.get_User_MetaData_KeyValue(QVLSync::kMetaMobile, QString()), m_vault->getVerifyCode());
+    QCOMPARE(meta.get_User_MetaData_KeyValue(QVLSync::kMetaVersion, QString()), QStringLiteral("1.000000"));
+
+    QCOMPARE(makeSync()->VerifyWhickDataFileIsNewer(), int(QVLSync::kNothingToDo));
+    QCOMPARE(sync->VerifyWhickDataFileIsNewer(), int(QVLSync::kNothingToDo));
+
+    // A copy uploaded from another locale moves this object to that locale.
+    QVLSync other(m_email, QStringLiteral("de-DE"), QStringLiteral("aliyuncs"), m_vault.get());
+    QCOMPARE(other.VerifyWhickDataFileIsNewer(), int(QVLSync::kNothingToDo));
+    QCOMPARE(other.systemLocalName(), QStringLiteral("en-us"));
+
+    // A second upload counts on from what verify read.
+    QVERIFY(sync->UploadQVLDataToSvr());
+    QCOMPARE(CloudDriveInfo::getCloudDriveInfoValueByName(*m_vault, CloudDriveInfo::kCounter), QStringLiteral("2"));
+    QCOMPARE(makeSync()->VerifyWhickDataFileIsNewer(), int(QVLSync::kNothingToDo));
+}
+
+void TestQVLSync::verdicts_data()
+{
+    QTest::addColumn<QString>("cloudCount"); // "" keeps the uploaded one (1)
+    QTest::addColumn<QString>("cloudVersion"); // "" keeps 1.000000, "-" removes it
+    QTest::addColumn<int>("cloudTimeShift");
+    QTest::addColumn<int>("localTimeShift");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("just uploaded") << ""
+                                   << "" << 0 << 0 << int(QVLSync::kNothingToDo);
+    QTest::newRow("local change afterwards") << ""
+                                             << "" << 0 << 100 << int(QVLSync::kLocalNewer);
+    QTest::newRow("cloud counter raised elsewhere") << "2"
+                                                    << "" << 0 << 0 << int(QVLSync::kCloudNewer);
+    QTest::newRow("cloud counter raised, local change too") << "2"
+                                                            << "" << 0 << 100 << int(QVLSync::kCloudNewer);
+    QTest::newRow("cloud counter below local") << "0"
+                                               << "" << 0 << 0 << int(QVLSync::kLocalNewer);
+    QTest::newRow("equal counters, cloud time later") << ""
+                                                      << "" << 100 << 0 << int(QVLSync::kNothingToDo);
+    QTest::newRow("cloud format 2.0") << ""
+                                      << "2.0" << 0 << 0 << int(QVLSync::kCloudFormatTooNew);
+    QTest::newRow("cloud format 2.0, cloud counter lower") << "0"
+                                                           << "2.0" << 0 << 0 << int(QVLSync::kCloudFormatTooNew);
+    QTest::newRow("no version recorded") << ""
+                                         << "-" << 0 << 0 << int(QVLSync::kNothingToDo);
+    QTest::newRow("unreadable counter counts as 0") << "lots"
+                                                    << "" << 0 << 0 << int(QVLSync::kLocalNewer);
+}
+
+void TestQVLSync::verdicts()
+{
+    QFETCH(QString, cloudCount);
+    QFETCH(QString, cloudVersion);
+    QFETCH(int, cloudTimeShift);
+    QFETCH(int, localTimeShift);
+    QFETCH(int, expected);
+    USE_STORE(QStringLiteral("s3"));
+
+    QVERIFY(makeSync()->UploadQVLDataToSvr());
+    const qint64 uploadedTime = m_vault->getLastModifyTime().toLongLong();
+    QMap<QString, QString> changes;
+    QStringList removed;
+    if (!cloudCount.isEmpty()) {
+        changes.insert(QVLSync::kMetaLastCount, cloudCount);
+    }
+    if (cloudVersion == QLatin1String("-")) {
+        removed << QVLSync::kMetaVersion;
+    } else if (!cloudVersion.isEmpty()) {
+        changes.insert(QVLSync::kMetaVersion, cloudVersion);
+    }
+    if (cloudTimeShift != 0) {
+        changes.insert(QVLSync::kMetaLastModified, QString::number(uploadedTime + cloudTimeShift));
+    }
+    if (!changes.isEmpty() || !removed.isEmpty()) {
+        rewriteCloud(changes, QByteArray(), removed);
+    }
+    if (localTimeShift != 0) {
+        QVERIFY(m_vault->updateLastModifyTime(uint(uploadedTime + localTimeShift)));
+    }
+    QCOMPARE(makeSync()->VerifyWhickDataFileIsNewer(), expected);
+}
+
+void TestQVLSync::missingObjectGivesLocalNewer()
+{
+    USE_STORE(QStringLiteral("s3"));
+    auto sync = makeSync();
+    QCOMPARE(sync->VerifyWhickDataFileIsNewer(), int(QVLSync::kLocalNewer));
+    QVERIFY(!sync->DownloadQVLDataFromSvr());
+    QVERIFY(QVLData::testDataFile(m_vault->dataFilePath()));
+}
+
+void TestQVLSync::unreachableStoreGivesNothingToDo()
+{
+    AppSettings::setValue(CloudSettings::kEndpointKey, QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+    AppSettings::setValue(CloudSettings::kForeignEndpointKey, QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+    auto sync = makeSync();
+    QCOMPARE(sync->VerifyWhickDataFileIsNewer(), int(QVLSync::kNothingToDo));
+    QVERIFY(!sync->DownloadQVLDataFromSvr());
+    QCOMPARE(QVLSync::checkUserPSWFromServer(m_email, kPassword), -1);
+}
+
+void TestQVLSync::hostSelectionFallsBackAndStays()
+{
+    USE_STORE(QStringLiteral("s3"));
+    // The home host is down; the foreign one answers, and later transfers
+    // stay with it.
+    const QString working = AppSettings::value(CloudSettings::kEndpointKey).toString();
+    AppSettings::setValue(CloudSettings::kEndpointKey, QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+    AppSettings::setValue(CloudSettings::kForeignEndpointKey, working);
+
+    auto sync = makeSync(); // en-US: home host first
+    QCOMPARE(sync->VerifyWhickDataFileIsNewer(), int(QVLSync::kLocalNewer));
+    QVERIFY(sync->client()->hostIsForeign());
+    QVERIFY(sync->UploadQVLDataToSvr());
+    QCOMPARE(makeSync()->VerifyWhickDataFileIsNewer(), int(QVLSync::kNothingToDo));
+    QCOMPARE(QVLSync::checkUserPSWFromServer(m_email, kPassword), 0);
+}
+
+void TestQVLSync::otherDriveHasNoClient()
+{
+    USE_STORE(QStringLiteral("s3"));
+    QVERIFY(m_vault->setCloudDriveInfoValue(CloudDriveInfo::kCloudDriveName, QStringLiteral("OtherDrive")));
+    QVLSync sync(m_vault.get()); // e-mail, locale and drive from the vault
+    QCOMPARE(sync.cloudDriveName(), QStringLiteral("OtherDrive"));
+    QVERIFY(!sync.client());
+    QSignalSpy progress(&sync, &QVLSync::onOperProgress);
+    QCOMPARE(sync.VerifyWhickDataFileIsNewer(), int(QVLSync::kNothingToDo));
+    QVERIFY(!sync.UploadQVLDataToSvr());
+    QVERIFY(!sync.DownloadQVLDataFromSvr());
+    QVERIFY(progress.isEmpty());
+    QCOMPARE(CloudDriveInfo::getCloudDriveInfoValueByName(*m_vault, CloudDriveInfo::kCounter), QStringLiteral("0"));
+
+    // The default constructor takes the vault's values.
+    QVERIFY(m_vault->setCloudDriveInfoValue(CloudDriveInfo::kCloudDriveName, QStringLiteral("AliYuncs")));
+    QVLSync fromVault(m_vault.get());
+    QVERIFY(fromVault.client());
+    QCOMPARE(fromVault.objectName(), QVLSync::makeObjectName(m_email));
+    QCOMPARE(fromVault.systemLocalName(),
+             CloudDriveInfo::getCloudDriveInfoValueByName(*m_vault, CloudDriveInfo::kSystemLocalName));
+}
+
+void TestQVLSync::progressReports()
+{
+    USE_STORE(QStringLiteral("s3"));
+    auto sync = makeSync();
+    QSignalSpy progress(sync.get(), &QVLSync::onOperProgress);
+    sync->VerifyWhickDataFileIsNewer();
+    QCOMPARE(progress.size(), 1);
+    QCOMPARE(progress.first(), (QVariantList { 3, qint64(-1), qint64(-1) }));
+
+    progress.clear();
+    QVERIFY(sync->UploadQVLDataToSvr());
+    QVERIFY(progress.size() >= 2);
+    QCOMPARE(progress.first(), (QVariantList { 4, qint64(-1), qint64(-1) }));
+    const qint64 size = QFileInfo(m_vault->dataFilePath()).size();
+    QCOMPARE(progress.last(), (QVariantList { int(CloudDriveBase::kProgressUpload), size, size }));
+
+    progress.clear();
+    QVERIFY(sync->DownloadQVLDataFromSvr());
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last(), (QVariantList { int(CloudDriveBase::kProgressDownload), size, size }));
+}
+
+void TestQVLSync::downloadReplacesVault_data()
+{
+    uploadThenVerify_data();
+}
+
+void TestQVLSync::downloadReplacesVault()
+{
+    QFETCH(QString, store);
+    USE_STORE(store);
+
+    QVERIFY(makeSync()->UploadQVLDataToSvr());
+    const QByteArray uploaded = fileBytes(m_vault->dataFilePath());
+    const QString uploadedTime = m_vault->getLastModifyTime();
+    // A later local change: another label and a newer time.
+    QVERIFY(m_vault->addNewLabel(QStringLiteral("Later")) > 0);
+    QVERIFY(m_vault->updateLastModifyTime(uploadedTime.toUInt() + 50));
+    QVERIFY(fileBytes(m_vault->dataFilePath()) != uploaded);
+
+    auto sync = makeSync();
+    QVERIFY(sync->DownloadQVLDataFromSvr());
+    QCOMPARE(fileBytes(m_vault->dataFilePath()), uploaded);
+    QVERIFY(!QFileInfo::exists(m_vault->dataFilePath() + QStringLiteral(".tmp")));
+    // The connection works on the new file and the copies agree again.
+    QCOMPARE(m_vault->getLastModifyTime(), uploadedTime);
+    QVERIFY(!m_vault->getAllLabelsData().contains(QStringLiteral("Later")));
+    QCOMPARE(makeSync()->VerifyWhickDataFileIsNewer(), int(QVLSync::kNothingToDo));
+}
+
+void TestQVLSync::badDownloadLeavesVault_data()
+{
+    QTest::addColumn<QByteArray>("cloudBytes"); // "" keeps the uploaded vault
+    QTest::addColumn<QString>("recordedMd5"); // "keep", "none" or a value
+    QTest::newRow("damaged object") << QByteArray("not the vault that was uploaded") << QStringLiteral("keep");
+    QTest::newRow("no recorded MD5") << QByteArray() << QStringLiteral("none");
+    QTest::newRow("recorded MD5 of another file") << QByteArray() << QStringLiteral("00112233445566778899aabbccddeeff");
+    QTest::newRow("matching MD5 but no vault") << QByteArray("plain text posing as a vault")
+                                               << SystemUtils::Md5Hex(QStringLiteral("plain text posing as a vault"));
+}
+
+void TestQVLSync::badDownloadLeavesVault()
+{
+    QFETCH(QByteArray, cloudBytes);
+    QFETCH(QString, recordedMd5);
+    USE_STORE(QStringLiteral("s3"));
+
+    QVERIFY(makeSync()->UploadQVLDataToSvr());
+    QVERIFY(m_vault->addNewLabel(QStringLiteral("Local only")) > 0);
+    const QByteArray local = fileBytes(m_vault->dataFilePath());
+
+    QMap<QString, QString> changes;
+    QStringList removed;
+    if (recordedMd5 == QLatin1String("none")) {
+        removed << QVLSync::kMetaLastMd5;
+    } else if (recordedMd5 != QLatin1String("keep")) {
+        changes.insert(QVLSync::kMetaLastMd5, recordedMd5);
+    }
+    rewriteCloud(changes, cloudBytes, removed);
+
+    auto sync = makeSync();
+    QVERIFY(!sync->DownloadQVLDataFromSvr());
+    QCOMPARE(fileBytes(m_vault->dataFilePath()), local);
+    QVERIFY(!QFileInfo::exists(m_vault->dataFilePath() + QStringLiteral(".tmp")));
+    QVERIFY(m_vault->getAllLabelsData().contains(QStringLiteral("Local only")));
+}
+
+void TestQVLSync::passwordCheck()
+{
+    USE_STORE(QStringLiteral("s3"));
+    QCOMPARE(QVLSync::checkUserPSWFromServer(m_email, kPassword), -1); // nothing uploaded yet
+    QVERIFY(makeSync()->UploadQVLDataToSvr());
+    QCOMPARE(QVLSync::checkUserPSWFromServer(m_email, kPassword), 0);
+    QCOMPARE(QVLSync::checkUserPSWFromServer(m_email.toUpper(), kPassword), 0);
+    QCOMPARE(QVLSync::checkUserPSWFromServer(m_email, QStringLiteral("wrong")), -1);
+
+    // After a password change the old one is the "before" code.
+    QVERIFY(m_vault->resetPassword(QStringLiteral("new password")));
+    auto sync = makeSync();
+    sync->VerifyWhickDataFileIsNewer();
+    QVERIFY(sync->UploadQVLDataToSvr());
+    QCOMPARE(QVLSync::checkUserPSWFromServer(m_email, QStringLiteral("new password")), 0);
+    QCOMPARE(QVLSync::checkUserPSWFromServer(m_email, kPassword), 1);
+}
+
+QUIVERLOCK_TEST_MAIN(TestQVLSync)
+#include "tst_QVLSync.moc"
