@@ -46,6 +46,7 @@ private slots:
     void deleteForeverAsksFirst();
     void changeMasterPasswordThroughItsDialog();
     void lockDropsThePageDataAndUnlockReadsItAgain();
+    void menuLockDropsThePageDataUntilThePasswordIsGiven();
     void floatBarFindsAndCopies();
     void dialogPages_data();
     void dialogPages();
@@ -385,6 +386,33 @@ void TestUiEndToEnd::lockDropsThePageDataAndUnlockReadsItAgain()
     QTRY_COMPARE(shownRows(), 1);
     QCOMPARE(rowTitle(0), QStringLiteral("Secret Shop"));
     QVERIFY(js("window.QVFloatSearch('secret')").toString().contains(QStringLiteral("Secret Shop")));
+}
+
+void TestUiEndToEnd::menuLockDropsThePageDataUntilThePasswordIsGiven()
+{
+    openVault();
+    QVERIFY(QVLData::instance().addPasswordData(QStringLiteral(
+                "[{\"Title\":\"Menu Lock\",\"Fields\":{\"Fields\":[{\"Title\":\"Password\",\"Type\":\"2\","
+                "\"value\":\"m3nu-pw\",\"expiredatas\":\"0\"}]}}]"))
+            > 0);
+    startMainWindow();
+    QVERIFY(fill(m_win.get(), "#search", QStringLiteral("menu lock")));
+    QTRY_COMPARE(shownRows(), 1);
+    QVERIFY(click(m_win.get(), "#btnMenu"));
+    QVERIFY(click(m_win.get(), "#menu button[data-cmd=lock]"));
+    QVERIFY(!m_win->isVisible());
+    QVERIFY(!js("document.body.textContent").toString().contains(QStringLiteral("Menu Lock")));
+    QCOMPARE(js("window.QVFloatSearch('menu')").toString(), QStringLiteral("[]"));
+
+    whenDialog(this, QStringLiteral("face=login"), [&](XPopupDialog* d) {
+        QVERIFY(fill(d, "#loginPassword", kMaster));
+        key(d, Qt::Key_Return);
+    });
+    m_win->ReturnMainWin();
+    QVERIFY(dialogStepsDone());
+    QVERIFY(m_win->isVisible());
+    QTRY_VERIFY(shownRows() > 0);
+    QVERIFY(js("window.QVFloatSearch('menu')").toString().contains(QStringLiteral("Menu Lock")));
 }
 
 void TestUiEndToEnd::floatBarFindsAndCopies()
