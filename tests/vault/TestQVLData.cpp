@@ -2,6 +2,7 @@
 #include "KAZLng.h"
 #include "QVLClock.h"
 #include "QVLData.h"
+#include "QVLEventPump.h"
 #include "QVLPassword.h"
 #include "SystemUtils.h"
 #include "TestHome.h"
@@ -76,6 +77,7 @@ private slots:
     void passwordChangeOnEmptyVault();
     void passwordChangeFailureChangesNothing_data();
     void passwordChangeFailureChangesNothing();
+    void noRecordWritesDuringReencryption();
     void addRecords();
     void updateTrashStarDelete();
     void listFormat();
@@ -104,6 +106,9 @@ private:
 
 void TestQVLData::initTestCase()
 {
+    // The build copies the language files beside the tests; without them the
+    // language lookup would stop at a message box.
+    QVERIFY(QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/lng/en/language.lng")));
     AppSettings::setValue(QStringLiteral("Lng"), QStringLiteral("en"));
     KAZLng::instance().reset();
     QVERIFY2(QFile::exists(QVLData::samplesFilePath()), qPrintable(QVLData::samplesFilePath()));
@@ -412,6 +417,39 @@ void TestQVLData::passwordChangeFailureChangesNothing()
     // The vault works on afterwards.
     QVERIFY(m_vault->resetPassword(QStringLiteral("works now")));
     QCOMPARE(m_vault->getAllPasswordData(), listBefore);
+}
+
+void TestQVLData::noRecordWritesDuringReencryption()
+{
+    createVault();
+    const QJsonObject first = parseArray(m_vault->getAllPasswordData()).at(0).toObject();
+    // Let events run at every check, and have a page script write while the records are re-encrypted.
+    const int interval = QVLEventPump::interval();
+    QVLEventPump::setInterval(0);
+    int added = 0;
+    bool updated = true;
+    int calls = 0;
+    QTimer writer;
+    connect(&writer, &QTimer::timeout, this, [&] {
+        if (calls++ == 0) {
+            added = m_vault->addPasswordData(recordText("during", "1", sampleFields("x")));
+            updated = m_vault->updatePasswordData(QString::fromUtf8(QJsonDocument(first).toJson()));
+        }
+    });
+    writer.start(0);
+    QVERIFY(m_vault->resetPassword(QStringLiteral("rekeyed")));
+    writer.stop();
+    QVLEventPump::setInterval(interval);
+    QVERIFY(calls > 0);
+    QCOMPARE(added, -1);
+    QVERIFY(!updated);
+    // Every record reads under the new key; writes work again.
+    const QJsonArray list = parseArray(m_vault->getAllPasswordData());
+    QCOMPARE(list.size(), 5);
+    for (const auto& v : list) {
+        QVERIFY(v.toObject().value("Fields").isObject());
+    }
+    QVERIFY(m_vault->addPasswordData(recordText("after")) > 0);
 }
 
 void TestQVLData::addRecords()
