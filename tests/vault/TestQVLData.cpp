@@ -66,6 +66,9 @@ private slots:
 
     void createdVault();
     void createOverExistingAccountFails();
+    void samplesPerLanguage_data();
+    void samplesPerLanguage();
+    void defaultPath();
     void testDataFile_data();
     void testDataFile();
     void vaultKeyIsASetting();
@@ -217,6 +220,56 @@ void TestQVLData::createOverExistingAccountFails()
     QCOMPARE(sql("SELECT Password FROM tb_user"), hash);
     QCOMPARE(QVLPassword::instance().key(), key);
     QCOMPARE(parseArray(m_vault->getAllPasswordData()).size(), 5);
+}
+
+void TestQVLData::samplesPerLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("firstLabel");
+    QTest::newRow("en") << "en"
+                        << "Personal";
+    QTest::newRow("zh-CN") << "zh-CN" << QString::fromUtf8("个人");
+}
+
+void TestQVLData::samplesPerLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, firstLabel);
+    AppSettings::setValue(QStringLiteral("Lng"), language);
+    KAZLng::instance().reset();
+    QVERIFY(QVLData::samplesFilePath().endsWith("/lng/" + language + "/samples.data"));
+    createVault();
+    AppSettings::setValue(QStringLiteral("Lng"), QStringLiteral("en"));
+    KAZLng::instance().reset();
+
+    const QJsonArray labels = parseArray(m_vault->getAllLabelsData());
+    QCOMPARE(labels.size(), 4);
+    QCOMPARE(labels.at(0).toObject().value("1").toString(), firstLabel);
+    const QJsonArray records = parseArray(m_vault->getAllPasswordData());
+    QCOMPARE(records.size(), 5);
+    for (const auto& v : records) {
+        const QJsonObject rec = v.toObject();
+        QVERIFY(!rec.value("Title").toString().isEmpty());
+        // Every sample refers to one of the sample labels.
+        QVERIFY(rec.value("Labels").toString().toInt() >= 1 && rec.value("Labels").toString().toInt() <= 4);
+        const QJsonArray fields = rec.value("Fields").toObject().value("Fields").toArray();
+        QVERIFY(fields.size() >= 2);
+        for (const auto& f : fields) {
+            QVERIFY(!f.toObject().value("Title").toString().isEmpty());
+            QCOMPARE(f.toObject().value("Type").toString(), QStringLiteral("6"));
+        }
+        for (const auto& note : rec.value("Fields").toObject().value("Note").toArray()) {
+            QVERIFY(!SystemUtils::FromBase64Utf8(note.toObject().value("Text").toString()).isEmpty());
+        }
+    }
+}
+
+void TestQVLData::defaultPath()
+{
+    const QString expected = TestHome::instance().documents() + QStringLiteral("/3kaz/Quiverlock/Data.qvld");
+    QCOMPARE(QVLData::instance().dataFilePath(), expected);
+    QCOMPARE(QVLData(QString(), QStringLiteral("other")).dataFilePath(), expected);
+    QCOMPARE(QVLData::instance().connectionName(), QStringLiteral("QVLConnect"));
 }
 
 void TestQVLData::testDataFile_data()
