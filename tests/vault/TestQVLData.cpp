@@ -256,7 +256,8 @@ void TestQVLData::samplesPerLanguage()
         QVERIFY(fields.size() >= 2);
         for (const auto& f : fields) {
             QVERIFY(!f.toObject().value("Title").toString().isEmpty());
-            QCOMPARE(f.toObject().value("Type").toString(), QStringLiteral("6"));
+            // One of the pages' field types: text, password, web address, e-mail, number.
+            QVERIFY(QStringList({"1", "2", "3", "4", "5"}).contains(f.toObject().value("Type").toString()));
         }
         for (const auto& note : rec.value("Fields").toObject().value("Note").toArray()) {
             QVERIFY(!SystemUtils::FromBase64Utf8(note.toObject().value("Text").toString()).isEmpty());
