@@ -136,6 +136,14 @@ void TestUiEndToEnd::createVaultThroughTheNewDataFace()
         button = text(d, "#newGo");
         QVERIFY(visible(d, "#faceNew"));
         QVERIFY(!visible(d, "#faceLogin"));
+        // Tab walks the form in reading order, from the e-mail field the page focused.
+        QStringList order;
+        for (int i = 0; i < 5; ++i) {
+            order << eval(d, "document.activeElement.id").toString();
+            key(d, Qt::Key_Tab);
+        }
+        QCOMPARE(order.join(QLatin1Char(' ')),
+                 QStringLiteral("newEmail newPhone newPassword newReveal newPassword2"));
         QVERIFY(fill(d, "#newEmail", kEmail));
         QVERIFY(fill(d, "#newPassword", QStringLiteral("s3cret-pass")));
         QVERIFY(fill(d, "#newPassword2", QStringLiteral("s3cret-paSS")));
