@@ -141,6 +141,8 @@ private slots:
     void uploadThenVerifyThroughThePage();
     void downloadFromTheLoginForm_data();
     void downloadFromTheLoginForm();
+    void downloadOverLocalChangesAsksFirst_data();
+    void downloadOverLocalChangesAsksFirst();
     void damagedCloudCopyLeavesTheVault();
     void syncTurnedOff();
     void unreachableCloudIsNotCalledUpToDate();
@@ -372,6 +374,51 @@ void TestSyncDialog::downloadFromTheLoginForm()
     QVERIFY(vault.getAllPasswordData().contains(secretValue));
     QVERIFY(!vault.checkPassword(m_email, kPassword));
     QVERIFY(vault.checkPassword(m_email, kCloudPassword));
+}
+
+void TestSyncDialog::downloadOverLocalChangesAsksFirst_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("cancel keeps the local vault") << QStringLiteral("btnCancel") << false;
+    QTest::newRow("ok replaces it") << QStringLiteral("btnOk") << true;
+}
+
+void TestSyncDialog::downloadOverLocalChangesAsksFirst()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, replaced);
+    USE_STORE(QStringLiteral("folder"));
+    QVLData& vault = QVLData::instance();
+    QVERIFY(QVLSync().UploadQVLDataToSvr());
+    const uint uploaded = vault.getLastModifyTime().toUInt();
+    QVERIFY(vault.addNewLabel(QStringLiteral("Made here later")) > 0);
+    QVERIFY(vault.updateLastModifyTime(uploaded + 60));
+
+    bool ran = false;
+    bool asked = false;
+    driveNextDialog([&](const SyncPage& page) {
+        ran = true;
+        QTRY_VERIFY_WITH_TIMEOUT(page.shows(QStringLiteral("sync.localNewer")), kWaitMs);
+        whenDialogRuns(
+            [&](XPopupDialog* confirm) {
+                asked = true;
+                QTRY_VERIFY(runInDialog(confirm,
+                                        QStringLiteral("document.getElementById('dlgMessage').textContent "
+                                                       "=== QV.t('sync.downloadOverNewer')"))
+                                .toBool());
+                runInDialog(confirm, QStringLiteral("document.getElementById('%1').click()").arg(answer));
+            },
+            page.dialog);
+        page.click(QStringLiteral("btnDownload")); // returns when the question has been answered
+        QTRY_VERIFY_WITH_TIMEOUT(
+            page.shows(replaced ? QStringLiteral("sync.downloaded") : QStringLiteral("sync.localNewer")), kWaitMs);
+        page.click(QStringLiteral("btnClose"));
+    });
+    QVLSyncAdapterPageOpera().ShowSyncDialog();
+    QVERIFY(ran);
+    QVERIFY(asked);
+    QCOMPARE(vault.getAllLabelsData().contains(QStringLiteral("Made here later")), !replaced);
 }
 
 void TestSyncDialog::damagedCloudCopyLeavesTheVault()
