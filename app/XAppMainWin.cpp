@@ -152,14 +152,12 @@ void XAppMainWin::restartApp()
 
 bool XAppMainWin::ExportToFile()
 {
-    return false; // wired with the vault file operations
+    return QVLData::instance().exportDatas();
 }
 
 bool XAppMainWin::ImportFromFile(QString strFilePath, QString strAppType)
 {
-    Q_UNUSED(strFilePath);
-    Q_UNUSED(strAppType);
-    return false; // wired with the import
+    return QVLData::instance().importFromFile(strFilePath, strAppType);
 }
 
 void XAppMainWin::MainMiniSizeWin()

@@ -4,7 +4,6 @@
 #include "QVLData.h"
 #include "SystemUtils.h"
 
-#include <QFile>
 
 QVLPageOpera::QVLPageOpera(QVLData* data, QWebView* view, XWebViewWindow* window)
     : XPageOpera(view, window)
@@ -81,24 +80,22 @@ bool QVLPageOpera::addFieldData(QString strDataJson)
 
 QString QVLPageOpera::openExistQVLData()
 {
-    return QString(); // wired with the vault file operations
+    return m_data->selectExistingDataFile();
 }
 
 int QVLPageOpera::recoverQVLData(QString strFileName)
 {
-    Q_UNUSED(strFileName);
-    return 2; // wired with the vault file operations
+    return m_data->recoverDataFile(strFileName);
 }
 
 QString QVLPageOpera::BackupQVLDFile()
 {
-    return QString(); // wired with the vault file operations
+    return m_data->backupDataFile();
 }
 
 void QVLPageOpera::clearQVLData()
 {
-    m_data->closeDatabase();
-    QFile::remove(m_data->dataFilePath());
+    m_data->clearDataFile();
 }
 
 int QVLPageOpera::addNewLabel(QString strDataJson)

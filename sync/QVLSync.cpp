@@ -32,13 +32,21 @@ const QString kTempSuffix = QStringLiteral(".tmp");
 QVLSync::QVLSync(QVLData* vault)
     : m_vault(vault ? vault : &QVLData::instance())
 {
+    useVaultCompressor();
     setParams(QString(), QString(), QString());
 }
 
 QVLSync::QVLSync(const QString& email, const QString& systemLocalName, const QString& cloudDriveName, QVLData* vault)
     : m_vault(vault ? vault : &QVLData::instance())
 {
+    useVaultCompressor();
     setParams(email, systemLocalName, cloudDriveName);
+}
+
+void QVLSync::useVaultCompressor()
+{
+    QVLData* vault = m_vault;
+    m_compressor = [vault] { return vault->compressDatabase(); };
 }
 
 QVLSync::~QVLSync()

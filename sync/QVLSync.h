@@ -72,9 +72,10 @@ public:
     int counter() const { return m_counter; }
     KAZOSS* client() const { return m_client; }
 
-    // The step that compacts the vault before an upload (the vault's
-    // compress operation); none by default.
+    // The step that compacts the vault before an upload: by default the
+    // vault's compress operation.
     void setCompressor(std::function<bool()> compressor) { m_compressor = std::move(compressor); }
+    void useVaultCompressor();
 
 signals:
     void onOperProgress(int type, qint64 bytesCurrent, qint64 bytesTotal);
