@@ -21,7 +21,6 @@ module.exports = {
   "login.heading": "解锁 Quiverlock",
   "login.sub": "请输入密码库的电子邮箱和主密码。",
   "login.unlock": "解锁",
-  "login.unlocking": "正在解锁…",
   "login.needBoth": "请输入电子邮箱和主密码。",
   "login.wrong": "电子邮箱或主密码不正确，请检查后重试。",
   "login.forgot": "忘记密码？",
@@ -34,7 +33,6 @@ module.exports = {
   "new.phone": "手机号码（可选）",
   "new.repeat": "再次输入主密码",
   "new.create": "创建密码库",
-  "new.creating": "正在创建…",
   "new.back": "返回解锁",
   "new.badFile": "密码库位置上有一个 Quiverlock 无法打开的文件。创建新的密码库会替换它。",
   "new.replaceWarn": "本机已有一个密码库。创建新的密码库会删除它及其中的全部记录。",
@@ -110,6 +108,7 @@ module.exports = {
   "main.keysHint": "Ctrl+N 新建记录 · Ctrl+F 搜索 · Enter 复制密码",
   "main.saveFailed": "无法把更改保存到密码库。",
   "main.broken": "有 {0} 条记录无法读取，未显示。",
+  "main.unreadable": "无法从保险库读取记录。",
 
   "menu.options": "选项",
   "menu.changePassword": "修改主密码",

@@ -25,7 +25,6 @@ window.QV_STRINGS_EN = {
   "login.heading": "Unlock Quiverlock",
   "login.sub": "Enter the e-mail address and master password of your vault.",
   "login.unlock": "Unlock",
-  "login.unlocking": "Unlocking…",
   "login.needBoth": "Enter the e-mail address and the master password.",
   "login.wrong": "The e-mail address or the master password is wrong. Check them and try again.",
   "login.forgot": "Forgot the password?",
@@ -38,7 +37,6 @@ window.QV_STRINGS_EN = {
   "new.phone": "Phone (optional)",
   "new.repeat": "Repeat the master password",
   "new.create": "Create vault",
-  "new.creating": "Creating…",
   "new.back": "Back to unlock",
   "new.badFile": "A file that Quiverlock cannot open lies where the vault belongs. Creating a new vault replaces it.",
   "new.replaceWarn": "A vault already exists on this computer. Creating a new one deletes it and every record in it.",
@@ -114,6 +112,7 @@ window.QV_STRINGS_EN = {
   "main.keysHint": "Ctrl+N new record · Ctrl+F search · Enter copies the password",
   "main.saveFailed": "The change could not be saved to the vault.",
   "main.broken": "{0} records could not be read and are not shown.",
+  "main.unreadable": "The records could not be read from the vault.",
 
   "menu.options": "Options",
   "menu.changePassword": "Change master password",
