@@ -8,6 +8,7 @@
 #include "QVLData.h"
 #include "QVLPageOpera.h"
 #include "QVLPassword.h"
+#include "QVLSyncAdapterPageOpera.h"
 #include "SystemUtils.h"
 #include "XFloatWin.h"
 #include "XMinisizeAnimationWin.h"
@@ -54,6 +55,7 @@ XAppMainWin::XAppMainWin(QWidget* parent)
     auto* vaultOp = new QVLPageOpera(&QVLData::instance(), webView(), this);
     connect(vaultOp, &XPageOpera::onOptioinsChanged, this, &XAppMainWin::onReadOptioinsChanged);
     AddOperate(vaultOp);
+    AddOperate(new QVLSyncAdapterPageOpera);
 
     webPage()->installEventFilter(this);
     setEditMenuEnabled(true);
@@ -150,14 +152,12 @@ void XAppMainWin::restartApp()
 
 bool XAppMainWin::ExportToFile()
 {
-    return false; // wired with the vault file operations
+    return QVLData::instance().exportDatas();
 }
 
 bool XAppMainWin::ImportFromFile(QString strFilePath, QString strAppType)
 {
-    Q_UNUSED(strFilePath);
-    Q_UNUSED(strAppType);
-    return false; // wired with the import
+    return QVLData::instance().importFromFile(strFilePath, strAppType);
 }
 
 void XAppMainWin::MainMiniSizeWin()

@@ -1,9 +1,9 @@
 #include "QVLPageOpera.h"
 
+#include "CloudDriveInfo.h"
 #include "QVLData.h"
 #include "SystemUtils.h"
 
-#include <QFile>
 
 QVLPageOpera::QVLPageOpera(QVLData* data, QWebView* view, XWebViewWindow* window)
     : XPageOpera(view, window)
@@ -80,24 +80,22 @@ bool QVLPageOpera::addFieldData(QString strDataJson)
 
 QString QVLPageOpera::openExistQVLData()
 {
-    return QString(); // wired with the vault file operations
+    return m_data->selectExistingDataFile();
 }
 
 int QVLPageOpera::recoverQVLData(QString strFileName)
 {
-    Q_UNUSED(strFileName);
-    return 2; // wired with the vault file operations
+    return m_data->recoverDataFile(strFileName);
 }
 
 QString QVLPageOpera::BackupQVLDFile()
 {
-    return QString(); // wired with the vault file operations
+    return m_data->backupDataFile();
 }
 
 void QVLPageOpera::clearQVLData()
 {
-    m_data->closeDatabase();
-    QFile::remove(m_data->dataFilePath());
+    m_data->clearDataFile();
 }
 
 int QVLPageOpera::addNewLabel(QString strDataJson)
@@ -122,6 +120,5 @@ bool QVLPageOpera::emptyTrash()
 
 QString QVLPageOpera::getCloudDriveInfoValueByName(QString strName)
 {
-    Q_UNUSED(strName);
-    return QString(); // wired with cloud sync
+    return CloudDriveInfo::getCloudDriveInfoValueByName(*m_data, strName);
 }

@@ -1032,7 +1032,7 @@ int QVLData::InsertDataToDatabase(QSqlQuery& query, const QString& dataJson)
 
 int QVLData::addPasswordData(const QString& dataJson)
 {
-    if (!openDatabase()) {
+    if (!openDatabase() || recordWritesLocked()) {
         return -1;
     }
     // One transaction for the whole list (joined when the caller runs one).
@@ -1060,7 +1060,7 @@ bool QVLData::updatePasswordData(const QString& dataJson)
                  << (error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object"));
         return false;
     }
-    if (m_rekeying || !openDatabase()) {
+    if (m_rekeying || !openDatabase() || recordWritesLocked()) {
         return false;
     }
     const QJsonObject record = doc.object();

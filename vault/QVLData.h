@@ -128,8 +128,40 @@ public:
     bool deleteLabel(const QString& id);
     bool addFieldData(const QString& name);
 
+    // ---- The vault as a file (backup, restore, compress, export, import) ----
+    // The open dialog for an existing vault file; the chosen path, empty when cancelled.
+    QString selectExistingDataFile();
+    // Puts the vault file at path in this vault's place: 0 done, 1 not a usable
+    // vault (or the copy failed; the vault file is then untouched), 2 empty path.
+    int recoverDataFile(const QString& path);
+    // Saves a copy of the vault file where the user chooses; the chosen path,
+    // empty when cancelled or when the copy failed.
+    QString backupDataFile();
+    // Closes the connection and deletes the vault file.
+    void clearDataFile();
+    // Asks for a target and writes the export document or the CSV file.
+    bool exportDatas();
+    bool exportToQVLE(const QString& path);
+    bool exportToCSV(const QString& path);
+    // The two export texts.
+    QString exportDocumentText();
+    QString exportCsvText();
+    // UTF-8 with byte-order mark into a new file readable by the user only.
+    static bool writeTextFile(const QString& path, const QString& text);
+    // Rebuilds the vault file into a compact copy that replaces it once it is
+    // complete; false (file untouched) on any failure.
+    bool compressDatabase();
+    // Reads an export document ("QVLE") or a CSV file ("CSV") into the vault.
+    bool importFromFile(const QString& path, const QString& type);
+    // Documents data folder + "Quiverlock_" + today's local date + suffix (".qvld").
+    static QString proposedFileName(const QString& suffix);
+    // Records must not be written: no record key is set while the vault has
+    // an account or records that call for one (they would be stored in clear).
+    bool recordWritesLocked();
+
 private:
     static std::function<bool(const QString&)>& loginDialogRunner();
+    bool copyTablesFrom(const QString& sourcePath);
     bool createTable(const char* createSql, const char* indexSql);
     QString listOfNames(const char* selectSql);
     bool reencryptRecords(const QString& oldKey, const QString& newKey);

@@ -293,7 +293,7 @@ module.exports = {
   "sync.localNewerDetail": "上传它，让云端保存您最新的记录。",
   "sync.localNewerLogin": "如果云端有副本，您仍可以下载它；它会替换本机的密码库文件。",
   "sync.same": "无需操作：两份副本相同。",
-  "sync.sameDetail": "如果尚未设置云存储，请先在选项中开启。",
+  "sync.sameDetail": "云端副本已包含本机最近的更改。",
   "sync.tooNew": "云端副本由更新版本的 Quiverlock 创建。",
   "sync.tooNewDetail": "请先在本机更新 Quiverlock。没有做任何更改。",
   "sync.uploaded": "已上传。云端副本已是最新。",
@@ -309,6 +309,9 @@ module.exports = {
   "sync.downloadOverNewer": "下载会用云端副本替换本机的密码库。自上次同步以来在本机所做的更改将丢失。仍要下载吗？",
   "sync.unavailable": "云同步不可用。",
   "sync.unavailableDetail": "此窗口打开时没有同步连接。",
+  "sync.off": "云同步已关闭。",
+  "sync.offDetail": "在选项中开启它，即可在云端保存密码库的副本。",
+  "sync.unreachable": "无法检查云端副本。",
 
   "float.drag": "拖动以移动",
   "float.searchPh": "查找密码",

@@ -1,6 +1,7 @@
 #include "AppConstants.h"
 #include "AppSettings.h"
 #include "AutoLockCountdown.h"
+#include "DialogHooks.h"
 #include "QVLClock.h"
 #include "QVLData.h"
 #include "QVLPageOpera.h"
@@ -43,6 +44,7 @@ private slots:
     void floatWindowPosition();
     void floatWindowRemembersWhereItWasLeft();
     void clearVault();
+    void exportAndImportReachTheVault();
 
 private:
     QVariant evaluate(const QString& script) { return m_win->webView()->page()->mainFrame()->evaluateJavaScript(script); }
@@ -267,6 +269,21 @@ void TestAppMainWin::clearVault()
     QVERIFY(op->qvlDataFileExists());
     op->clearQVLData();
     QVERIFY(!op->qvlDataFileExists());
+}
+
+void TestAppMainWin::exportAndImportReachTheVault()
+{
+    QVLData& vault = QVLData::instance();
+    const int before = QJsonDocument::fromJson(vault.getAllPasswordData().toUtf8()).array().size();
+    QVERIFY(before > 0);
+    const QString target = SystemUtils::GetDocumentsDataPath() + QStringLiteral("export.csv");
+    DialogHooks::setNextFileName(target);
+    QVERIFY(evaluate(QStringLiteral("xbxexternal.ExportToFile()")).toBool());
+    QVERIFY(QFile::exists(target));
+    QVERIFY(!evaluate(QStringLiteral("xbxexternal.ExportToFile()")).toBool()); // cancelled
+    QVERIFY(evaluate(QStringLiteral("xbxexternal.ImportFromFile('%1', 'CSV')").arg(target)).toBool());
+    QCOMPARE(QJsonDocument::fromJson(vault.getAllPasswordData().toUtf8()).array().size(), 2 * before);
+    QVERIFY(!m_win->ImportFromFile(target, QStringLiteral("csv")));
 }
 
 QUIVERLOCK_TEST_MAIN(TestAppMainWin)

@@ -297,7 +297,7 @@ window.QV_STRINGS_EN = {
   "sync.localNewerDetail": "Upload it so that the cloud holds your latest records.",
   "sync.localNewerLogin": "You can still download the cloud copy if there is one; it replaces the vault file on this computer.",
   "sync.same": "Nothing to do: both copies are the same.",
-  "sync.sameDetail": "If you have not set up a cloud store, turn it on in the options first.",
+  "sync.sameDetail": "The cloud copy already holds the latest changes made on this computer.",
   "sync.tooNew": "The cloud copy was made by a newer version of Quiverlock.",
   "sync.tooNewDetail": "Update Quiverlock on this computer to use it. Nothing was changed.",
   "sync.uploaded": "Uploaded. The cloud copy is up to date.",
@@ -313,6 +313,9 @@ window.QV_STRINGS_EN = {
   "sync.downloadOverNewer": "Downloading replaces the vault on this computer with the cloud copy. Changes made here since the last sync are lost. Download anyway?",
   "sync.unavailable": "Cloud sync is not available.",
   "sync.unavailableDetail": "This window was opened without its sync connection.",
+  "sync.off": "Cloud sync is turned off.",
+  "sync.offDetail": "Turn it on in the options to keep a copy of the vault in the cloud.",
+  "sync.unreachable": "The cloud copy could not be checked.",
 
   "float.drag": "Drag to move",
   "float.searchPh": "Find a password",
