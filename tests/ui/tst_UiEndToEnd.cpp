@@ -1,5 +1,6 @@
 #include "AppConstants.h"
 #include "AppSettings.h"
+#include "DialogHooks.h"
 #include "KAZLng.h"
 #include "LoginDialog.h"
 #include "QVLData.h"
@@ -48,6 +49,8 @@ private slots:
     void lockDropsThePageDataAndUnlockReadsItAgain();
     void menuLockDropsThePageDataUntilThePasswordIsGiven();
     void floatBarFindsAndCopies();
+    void exportAndImportBackThroughThePages_data();
+    void exportAndImportBackThroughThePages();
     void dialogPages_data();
     void dialogPages();
 
@@ -452,6 +455,70 @@ void TestUiEndToEnd::floatBarFindsAndCopies()
     QTRY_VERIFY(m_win->isVisible());
     QVERIFY(dialogStepsDone());
     QVERIFY(!bar->isVisible());
+}
+
+void TestUiEndToEnd::exportAndImportBackThroughThePages_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("export document") << "records.qvle";
+    QTest::newRow("CSV") << "records.csv";
+}
+
+void TestUiEndToEnd::exportAndImportBackThroughThePages()
+{
+    QFETCH(QString, fileName);
+    openVault();
+    QVERIFY(QVLData::instance().addPasswordData(QStringLiteral(
+                "[{\"Title\":\"Round Trip\",\"Fields\":{\"Fields\":[{\"Title\":\"Password\",\"Type\":\"2\","
+                "\"value\":\"r0und-pw\",\"expiredatas\":\"0\"}]}}]"))
+            > 0);
+    startMainWindow();
+    const int before = vaultRecords().size();
+    const QString path = SystemUtils::GetDocumentsDataPath() + fileName;
+
+    // Export: the explanation, Enter on its focused button, then the file chooser.
+    DialogHooks::setNextFileName(path);
+    whenDialog(this, QStringLiteral("export.html"), [&](XPopupDialog* d) {
+        QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("btnOk"));
+        key(d, Qt::Key_Return);
+    });
+    QVERIFY(click(m_win.get(), "#btnMenu"));
+    QVERIFY(click(m_win.get(), "#menu button[data-cmd=export]"));
+    QVERIFY(dialogStepsDone());
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(text(m_win.get(), "#qv-toast"), lngText("export.done"));
+
+    // Import it back: the file chosen in the import page, then the page's report.
+    DialogHooks::setNextFileName(path);
+    QString chosen;
+    QString report;
+    whenDialog(this, QStringLiteral("import.html"), [&](XPopupDialog* d) {
+        QVERIFY(click(d, "#impChoose"));
+        chosen = text(d, "#impPath");
+        QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("btnOk"));
+        key(d, Qt::Key_Return);
+    });
+    whenDialog(this, QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
+        report = text(d, "#dlgMessage");
+        key(d, Qt::Key_Return);
+    });
+    QVERIFY(click(m_win.get(), "#btnMenu"));
+    QVERIFY(click(m_win.get(), "#menu button[data-cmd=import]"));
+    QTRY_VERIFY(dialogStepsDone());
+    QCOMPARE(chosen, path);
+    QCOMPARE(report, lngText("import.done").replace(QStringLiteral("{0}"), QString::number(before)));
+    QCOMPARE(vaultRecords().size(), 2 * before);
+    QVERIFY(fill(m_win.get(), "#search", QStringLiteral("round trip")));
+    QTRY_COMPARE(shownRows(), 2);
+    int copies = 0;
+    for (const QJsonValue& v : vaultRecords()) {
+        const QJsonObject r = v.toObject();
+        if (r.value("Title").toString() == QLatin1String("Round Trip")) {
+            ++copies;
+            QCOMPARE(fieldValue(r, QStringLiteral("Password")), QStringLiteral("r0und-pw"));
+        }
+    }
+    QCOMPARE(copies, 2);
 }
 
 void TestUiEndToEnd::dialogPages_data()
