@@ -29,6 +29,32 @@ QString lngText(const QString& key)
 {
     return KAZLng::instance().translate(key, QString());
 }
+
+// The keys of the page's marked texts, placeholders and tool tips that do not
+// show the language file's text for their key.
+QStringList untranslated(XWebViewWindow* w)
+{
+    const QStringList marked = eval(w, "(function(){var out=[];"
+                                       "function each(a,read){Array.prototype.forEach.call("
+                                       "document.querySelectorAll('['+a+']'),function(n){"
+                                       "out.push(n.getAttribute(a)+'\\n'+read(n));});}"
+                                       "each('data-i18n',function(n){return n.textContent;});"
+                                       "each('data-i18n-ph',function(n){return n.getAttribute('placeholder');});"
+                                       "each('data-i18n-title',function(n){return n.getAttribute('title');});"
+                                       "return out;})()")
+                                   .toStringList();
+    QStringList bad;
+    if (marked.size() < 3) {
+        bad << QStringLiteral("(no marked texts found)");
+    }
+    for (const QString& pair : marked) {
+        const QString key = pair.section(QLatin1Char('\n'), 0, 0);
+        if (lngText(key).isEmpty() || pair.section(QLatin1Char('\n'), 1) != lngText(key)) {
+            bad << key;
+        }
+    }
+    return bad;
+}
 } // namespace
 
 // The real pages in real windows on a real vault in a private home: the
@@ -133,8 +159,10 @@ void TestUiEndToEnd::createVaultThroughTheNewDataFace()
     QString heading;
     QString button;
     QSize size;
+    QStringList loginTexts;
     whenDialog(this, QStringLiteral("face=newdata"), [&](XPopupDialog* d) {
         size = d->size();
+        loginTexts = untranslated(d);
         heading = text(d, "#faceNew h1");
         button = text(d, "#newGo");
         QVERIFY(visible(d, "#faceNew"));
@@ -160,6 +188,7 @@ void TestUiEndToEnd::createVaultThroughTheNewDataFace()
     QVERIFY(QVLData::instance().initQVLData());
     QVERIFY(dialogStepsDone());
     QCOMPARE(size, QSize(420, 600));
+    QVERIFY2(loginTexts.isEmpty(), qPrintable(loginTexts.join(QLatin1Char(' '))));
     QCOMPARE(heading, lngText("new.heading"));
     QCOMPARE(button, lngText("new.create"));
     if (lng == QLatin1String("zh-CN")) {
@@ -167,6 +196,12 @@ void TestUiEndToEnd::createVaultThroughTheNewDataFace()
     }
     QVERIFY(QVLData::instance().checkPassword(kEmail, QStringLiteral("s3cret-pass")));
     QCOMPARE(AppSettings::value(QStringLiteral("LastLoginEmail")).toString(), kEmail);
+
+    // The main page on the new vault, in the same language.
+    startMainWindow();
+    const QStringList mainTexts = untranslated(m_win.get());
+    QVERIFY2(mainTexts.isEmpty(), qPrintable(mainTexts.join(QLatin1Char(' '))));
+    QCOMPARE(text(m_win.get(), "#listTitle"), lngText("main.all"));
 }
 
 void TestUiEndToEnd::recordLifecycleThroughThePage()
@@ -554,22 +589,14 @@ void TestUiEndToEnd::dialogPages()
 
     QSize shown;
     QString csp;
-    QStringList untranslated;
+    QStringList untranslatedKeys;
     QString title;
     whenDialog(this, page, [&](XPopupDialog* d) {
         shown = d->size();
         title = d->windowTitle();
         csp = eval(d, "document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content").toString();
         // Every marked text is the language file's text for its key.
-        const QStringList keyed = eval(d, "Array.prototype.map.call(document.querySelectorAll('[data-i18n]'),"
-                                          "function(n){return n.getAttribute('data-i18n')+'\\n'+n.textContent;})")
-                                      .toStringList();
-        for (const QString& pair : keyed) {
-            const QString key = pair.section(QLatin1Char('\n'), 0, 0);
-            if (lngText(key).isEmpty() || pair.section(QLatin1Char('\n'), 1) != lngText(key)) {
-                untranslated << key;
-            }
-        }
+        untranslatedKeys = untranslated(d);
         key(d, Qt::Key_Escape);
     });
     XPopupDialog dialog(nullptr);
@@ -578,7 +605,7 @@ void TestUiEndToEnd::dialogPages()
     QCOMPARE(shown, size);
     QVERIFY(!title.isEmpty());
     QVERIFY(csp.contains(QStringLiteral("default-src 'none'")));
-    QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QLatin1Char(' '))));
+    QVERIFY2(untranslatedKeys.isEmpty(), qPrintable(untranslatedKeys.join(QLatin1Char(' '))));
     // Escape cancels (the about box has nothing to cancel and just closes).
     QCOMPARE(code, page == QLatin1String("about.html") ? 1 : 0);
 }
