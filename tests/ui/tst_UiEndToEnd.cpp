@@ -392,6 +392,10 @@ void TestUiEndToEnd::lockDropsThePageDataAndUnlockReadsItAgain()
     // The password shown in clear, and an editor with unsaved text.
     QVERIFY(click(m_win.get(), QStringLiteral("#view button[aria-label=\"%1\"]").arg(lngText("detail.reveal"))));
     QVERIFY(js("document.body.textContent").toString().contains(QStringLiteral("sh0p-pw")));
+    // An editor left open with an unsaved draft.
+    key(m_win.get(), Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClicks(m_win->webView(), QStringLiteral("Draft Entry"));
+    QVERIFY(js("document.getElementById('eTitle').value").toString() == QLatin1String("Draft Entry"));
     js("window.pageMarker = 1");
 
     QMetaObject::invokeMethod(m_win.get(), "DecActiveNLock");
@@ -401,6 +405,7 @@ void TestUiEndToEnd::lockDropsThePageDataAndUnlockReadsItAgain()
     QVERIFY(!page.contains(QStringLiteral("sh0p-pw")));
     QVERIFY(!page.contains(QStringLiteral("Secret Shop")));
     QVERIFY(!page.contains(QStringLiteral("shopper")));
+    QVERIFY(!js("document.documentElement.outerHTML").toString().contains(QStringLiteral("Draft Entry")));
     QCOMPARE(js("Array.prototype.some.call(document.querySelectorAll('input:not([type=hidden])'),"
                 "function(n){return n.value!=='';})")
                  .toBool(),
