@@ -46,15 +46,20 @@ QString records()
     QJsonArray list;
     for (int i = 0; i < kRecords; ++i) {
         QJsonArray fields;
-        fields.append(QJsonObject{{"Title", "User"}, {"Type", "1"}, {"value", QStringLiteral("user%1@example.org").arg(i)},
-                                  {"expiredatas", "0"}});
-        fields.append(QJsonObject{{"Title", "Password"}, {"Type", "2"}, {"value", QStringLiteral("pw-%1-x9!").arg(i)},
-                                  {"expiredatas", "0"}});
-        fields.append(QJsonObject{{"Title", "Website"}, {"Type", "3"},
-                                  {"value", QStringLiteral("https://site%1.example.com/login").arg(i)},
-                                  {"expiredatas", "0"}});
-        list.append(QJsonObject{{"Title", QStringLiteral("Account %1 %2").arg(i).arg(i % 7 == 0 ? "bank" : "shop")},
-                                {"Fields", QJsonObject{{"Fields", fields}}}});
+        fields.append(QJsonObject { { "Title", "User" },
+                                    { "Type", "1" },
+                                    { "value", QStringLiteral("user%1@example.org").arg(i) },
+                                    { "expiredatas", "0" } });
+        fields.append(QJsonObject { { "Title", "Password" },
+                                    { "Type", "2" },
+                                    { "value", QStringLiteral("pw-%1-x9!").arg(i) },
+                                    { "expiredatas", "0" } });
+        fields.append(QJsonObject { { "Title", "Website" },
+                                    { "Type", "3" },
+                                    { "value", QStringLiteral("https://site%1.example.com/login").arg(i) },
+                                    { "expiredatas", "0" } });
+        list.append(QJsonObject { { "Title", QStringLiteral("Account %1 %2").arg(i).arg(i % 7 == 0 ? "bank" : "shop") },
+                                  { "Fields", QJsonObject { { "Fields", fields } } } });
     }
     return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
 }
@@ -67,7 +72,10 @@ double median(std::vector<double> v)
 
 int shownCount(XAppMainWin& win)
 {
-    return run(win, QStringLiteral("document.getElementById('listCount').textContent")).toString().remove(QRegExp("\\D")).toInt();
+    return run(win, QStringLiteral("document.getElementById('listCount').textContent"))
+        .toString()
+        .remove(QRegExp("\\D"))
+        .toInt();
 }
 
 } // namespace
@@ -121,18 +129,19 @@ int main(int argc, char** argv)
     // clear button) refilters and lists all records at once, without a pause.
     std::vector<double> search;
     std::vector<double> clear;
-    const QStringList queries = {QStringLiteral("bank"), QStringLiteral("site123"), QStringLiteral("account 99"),
-                                 QStringLiteral("example"), QStringLiteral("nomatch")};
+    const QStringList queries = { QStringLiteral("bank"), QStringLiteral("site123"), QStringLiteral("account 99"),
+                                  QStringLiteral("example"), QStringLiteral("nomatch") };
     int found = 0;
     for (const QString& q : queries) {
         clock.restart();
-        run(win, QStringLiteral("var s=document.getElementById('search'); s.value='%1'; "
-                                "s.dispatchEvent(new Event('input',{bubbles:true}));")
-                     .arg(q));
+        run(win,
+            QStringLiteral("var s=document.getElementById('search'); s.value='%1'; "
+                           "s.dispatchEvent(new Event('input',{bubbles:true}));")
+                .arg(q));
         // The clear button shows once the page has taken the query.
-        while (run(win, QStringLiteral("document.getElementById('searchClear').className.indexOf('hidden') < 0"))
-                   .toBool()
-               == false) {
+        while (
+            run(win, QStringLiteral("document.getElementById('searchClear').className.indexOf('hidden') < 0")).toBool()
+            == false) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         }
         paint(win);

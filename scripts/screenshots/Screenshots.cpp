@@ -60,7 +60,8 @@ void save(QWidget* window, const QString& name)
     }
 }
 
-void dialogShot(QObject* context, const QString& page, const QString& name, std::function<void(XPopupDialog*)> before = {})
+void dialogShot(QObject* context, const QString& page, const QString& name,
+                std::function<void(XPopupDialog*)> before = {})
 {
     whenDialog(context, page, [name, before](XPopupDialog* d) {
         if (before) {

@@ -44,9 +44,10 @@ QVariant eval(XWebViewWindow* window, const QString& script)
 
 bool visible(XWebViewWindow* window, const QString& selector)
 {
-    return eval(window, QStringLiteral("(function(){var n=document.querySelector(%1);"
-                                       "return !!n && n.offsetWidth > 0 && n.offsetHeight > 0;})()")
-                            .arg(literal(selector)))
+    return eval(window,
+                QStringLiteral("(function(){var n=document.querySelector(%1);"
+                               "return !!n && n.offsetWidth > 0 && n.offsetHeight > 0;})()")
+                    .arg(literal(selector)))
         .toBool();
 }
 
@@ -60,21 +61,23 @@ QString text(XWebViewWindow* window, const QString& selector)
 
 bool click(XWebViewWindow* window, const QString& selector)
 {
-    return eval(window, QStringLiteral("(function(){var n=document.querySelector(%1);if(!n)return false;"
-                                       "['mousedown','mouseup','click'].forEach(function(t){"
-                                       "n.dispatchEvent(new MouseEvent(t,{bubbles:true,cancelable:true,button:0,"
-                                       "view:window}));});return true;})()")
-                            .arg(literal(selector)))
+    return eval(window,
+                QStringLiteral("(function(){var n=document.querySelector(%1);if(!n)return false;"
+                               "['mousedown','mouseup','click'].forEach(function(t){"
+                               "n.dispatchEvent(new MouseEvent(t,{bubbles:true,cancelable:true,button:0,"
+                               "view:window}));});return true;})()")
+                    .arg(literal(selector)))
         .toBool();
 }
 
 bool fill(XWebViewWindow* window, const QString& selector, const QString& value)
 {
-    return eval(window, QStringLiteral("(function(){var n=document.querySelector(%1);if(!n)return false;"
-                                       "n.focus();n.value=%2;"
-                                       "n.dispatchEvent(new Event('input',{bubbles:true}));"
-                                       "n.dispatchEvent(new Event('change',{bubbles:true}));return true;})()")
-                            .arg(literal(selector), literal(value)))
+    return eval(window,
+                QStringLiteral("(function(){var n=document.querySelector(%1);if(!n)return false;"
+                               "n.focus();n.value=%2;"
+                               "n.dispatchEvent(new Event('input',{bubbles:true}));"
+                               "n.dispatchEvent(new Event('change',{bubbles:true}));return true;})()")
+                    .arg(literal(selector), literal(value)))
         .toBool();
 }
 
@@ -154,7 +157,8 @@ QJsonObject vaultRecord(const QString& title)
 
 QString fieldValue(const QJsonObject& record, const QString& fieldTitle)
 {
-    const QJsonArray fields = record.value(QStringLiteral("Fields")).toObject().value(QStringLiteral("Fields")).toArray();
+    const QJsonArray fields
+        = record.value(QStringLiteral("Fields")).toObject().value(QStringLiteral("Fields")).toArray();
     for (const QJsonValue& v : fields) {
         if (v.toObject().value(QStringLiteral("Title")).toString() == fieldTitle) {
             return v.toObject().value(QStringLiteral("value")).toString();

@@ -34,14 +34,15 @@ QString lngText(const QString& key)
 // show the language file's text for their key.
 QStringList untranslated(XWebViewWindow* w)
 {
-    const QStringList marked = eval(w, "(function(){var out=[];"
-                                       "function each(a,read){Array.prototype.forEach.call("
-                                       "document.querySelectorAll('['+a+']'),function(n){"
-                                       "out.push(n.getAttribute(a)+'\\n'+read(n));});}"
-                                       "each('data-i18n',function(n){return n.textContent;});"
-                                       "each('data-i18n-ph',function(n){return n.getAttribute('placeholder');});"
-                                       "each('data-i18n-title',function(n){return n.getAttribute('title');});"
-                                       "return out;})()")
+    const QStringList marked = eval(w,
+                                    "(function(){var out=[];"
+                                    "function each(a,read){Array.prototype.forEach.call("
+                                    "document.querySelectorAll('['+a+']'),function(n){"
+                                    "out.push(n.getAttribute(a)+'\\n'+read(n));});}"
+                                    "each('data-i18n',function(n){return n.textContent;});"
+                                    "each('data-i18n-ph',function(n){return n.getAttribute('placeholder');});"
+                                    "each('data-i18n-title',function(n){return n.getAttribute('title');});"
+                                    "return out;})()")
                                    .toStringList();
     QStringList bad;
     if (marked.size() < 3) {
@@ -173,8 +174,7 @@ void TestUiEndToEnd::createVaultThroughTheNewDataFace()
             order << eval(d, "document.activeElement.id").toString();
             key(d, Qt::Key_Tab);
         }
-        QCOMPARE(order.join(QLatin1Char(' ')),
-                 QStringLiteral("newEmail newPhone newPassword newReveal newPassword2"));
+        QCOMPARE(order.join(QLatin1Char(' ')), QStringLiteral("newEmail newPhone newPassword newReveal newPassword2"));
         QVERIFY(fill(d, "#newEmail", kEmail));
         QVERIFY(fill(d, "#newPassword", QStringLiteral("s3cret-pass")));
         QVERIFY(fill(d, "#newPassword2", QStringLiteral("s3cret-paSS")));
@@ -305,12 +305,13 @@ void TestUiEndToEnd::deleteForeverAsksFirst()
 {
     openVault();
     // A new record is never in the trash: moved there by an update.
-    const int id = QVLData::instance().addPasswordData(
-        QStringLiteral("[{\"Title\":\"Old Forum\",\"Fields\":{\"Fields\":[]}}]"));
+    const int id
+        = QVLData::instance().addPasswordData(QStringLiteral("[{\"Title\":\"Old Forum\",\"Fields\":{\"Fields\":[]}}]"));
     QVERIFY(id > 0);
     QVERIFY(QVLData::instance().updatePasswordData(
         QStringLiteral("{\"ID\":\"%1\",\"Title\":\"Old Forum\",\"Deleted\":\"1\",\"Star\":\"0\","
-                       "\"Labels\":\"\",\"Fields\":{\"Fields\":[]}}").arg(id)));
+                       "\"Labels\":\"\",\"Fields\":{\"Fields\":[]}}")
+            .arg(id)));
     startMainWindow();
     QVERIFY(click(m_win.get(), "#navFixed button[data-id=\"-3\"]"));
     QTRY_COMPARE(shownRows(), 1);
@@ -337,9 +338,9 @@ void TestUiEndToEnd::deleteForeverAsksFirst()
 void TestUiEndToEnd::changeMasterPasswordThroughItsDialog()
 {
     openVault();
-    QVERIFY(QVLData::instance().addPasswordData(QStringLiteral(
-                "[{\"Title\":\"Mail\",\"Fields\":{\"Fields\":[{\"Title\":\"Password\",\"Type\":\"2\","
-                "\"value\":\"m41l-pw\",\"expiredatas\":\"0\"}]}}]"))
+    QVERIFY(QVLData::instance().addPasswordData(
+                QStringLiteral("[{\"Title\":\"Mail\",\"Fields\":{\"Fields\":[{\"Title\":\"Password\",\"Type\":\"2\","
+                               "\"value\":\"m41l-pw\",\"expiredatas\":\"0\"}]}}]"))
             > 0);
     startMainWindow();
 
@@ -566,14 +567,15 @@ void TestUiEndToEnd::dialogPages_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("lng");
-    const struct {
+    const struct
+    {
         const char* page;
         QSize size;
     } pages[] = {
-        { "confirm.html", QSize(440, 230) }, { "changepwd.html", QSize(440, 470) },
+        { "confirm.html", QSize(440, 230) },   { "changepwd.html", QSize(440, 470) },
         { "generator.html", QSize(440, 370) }, { "options.html", QSize(500, 470) },
-        { "about.html", QSize(400, 330) }, { "backup.html", QSize(470, 260) },
-        { "restore.html", QSize(470, 260) }, { "export.html", QSize(470, 260) },
+        { "about.html", QSize(400, 330) },     { "backup.html", QSize(470, 260) },
+        { "restore.html", QSize(470, 260) },   { "export.html", QSize(470, 260) },
         { "import.html", QSize(470, 300) },
     };
     for (const char* lng : { "en", "zh-CN" }) {
