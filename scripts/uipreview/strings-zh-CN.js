@@ -319,5 +319,6 @@ module.exports = {
   "float.none": "没有匹配项。",
   "float.copyHint": "按 Enter 或单击即可复制密码",
   "float.noPassword": "此记录没有密码。",
+  "float.locked": "Quiverlock 已锁定。请返回主窗口解锁。",
   "float.copied": "已复制“{0}”的密码。剪贴板将在 30 秒后清除。"
 };

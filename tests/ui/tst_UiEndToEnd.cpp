@@ -414,7 +414,7 @@ void TestUiEndToEnd::lockDropsThePageDataAndUnlockReadsItAgain()
     QCOMPARE(js("document.querySelectorAll('#listInner .row-item').length").toInt(), 0);
     QCOMPARE(js("document.querySelectorAll('#edit *, #view *').length").toInt(), 0);
     // Nothing is left in the page's memory either: the float bar's search finds nothing.
-    QCOMPARE(js("window.QVFloatSearch('secret')").toString(), QStringLiteral("[]"));
+    QCOMPARE(js("window.QVFloatSearch('secret')").toString(), QStringLiteral("\"locked\""));
     QCOMPARE(js("window.QVFloatCopy('1')").toString(), QStringLiteral("0"));
 
     // Back: the master password, then the page reads the vault again (no reload).
@@ -454,7 +454,7 @@ void TestUiEndToEnd::menuLockDropsThePageDataUntilThePasswordIsGiven()
     QVERIFY(click(m_win.get(), "#menu button[data-cmd=lock]"));
     QVERIFY(!m_win->isVisible());
     QVERIFY(!js("document.body.textContent").toString().contains(QStringLiteral("Menu Lock")));
-    QCOMPARE(js("window.QVFloatSearch('menu')").toString(), QStringLiteral("[]"));
+    QCOMPARE(js("window.QVFloatSearch('menu')").toString(), QStringLiteral("\"locked\""));
 
     whenDialog(this, QStringLiteral("face=login"), [&](XPopupDialog* d) {
         QVERIFY(fill(d, "#loginPassword", kMaster));
@@ -487,6 +487,15 @@ void TestUiEndToEnd::floatBarFindsAndCopies()
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("fl0at-pw"));
     QVERIFY(text(bar, "#fnote").contains(QStringLiteral("Float Club")));
 
+    // Locked while the bar is up: a search says so and finds nothing.
+    QMetaObject::invokeMethod(m_win.get(), "DecActiveNLock");
+    QVERIFY(m_win->isVaultLocked());
+    type(bar, "#fq", QStringLiteral("float"));
+    QTRY_COMPARE(text(bar, "#fnote"), lngText("float.locked"));
+    QCOMPARE(eval(bar, "document.querySelectorAll('#fresults .fitem').length").toInt(), 0);
+    key(bar, Qt::Key_Escape); // clears the query
+    QCOMPARE(eval(bar, "document.getElementById('fq').value").toString(), QString());
+
     // Escape on the empty bar goes back to the main window, through the master password.
     whenDialog(this, QStringLiteral("face=login"), [&](XPopupDialog* d) {
         QVERIFY(fill(d, "#loginPassword", kMaster));
@@ -496,6 +505,8 @@ void TestUiEndToEnd::floatBarFindsAndCopies()
     QTRY_VERIFY(m_win->isVisible());
     QVERIFY(dialogStepsDone());
     QVERIFY(!bar->isVisible());
+    QVERIFY(!m_win->isVaultLocked());
+    QVERIFY(js("window.QVFloatSearch('float')").toString().contains(QStringLiteral("Float Club")));
 }
 
 void TestUiEndToEnd::exportAndImportBackThroughThePages_data()

@@ -35,7 +35,6 @@
     if (!target || !target[method]) return fallback;
     var a = args || [];
     var r;
-    QV.nativeDepth = (QV.nativeDepth || 0) + 1;
     try {
       switch (a.length) {
         case 0: r = target[method](); break;
@@ -48,8 +47,6 @@
     } catch (e) {
       QV.lastError = String(e);
       r = undefined;
-    } finally {
-      QV.nativeDepth--;
     }
     return r === undefined || r === null ? fallback : r;
   }

@@ -49,6 +49,13 @@
     $('#fnote').className = 'fnote hidden';
     var text = mainEval('window.QVFloatSearch ? window.QVFloatSearch(' + QV.scriptLiteral(q) + ') : "[]"', '[]');
     results = QV.parse.json(String(text), []) || [];
+    if (results === 'locked') {
+      /* the vault is locked: the main window asks for the master password first */
+      results = [];
+      note(t('float.locked'));
+      return;
+    }
+    if (Object.prototype.toString.call(results) !== '[object Array]') results = [];
     if (!results.length) {
       box.appendChild(el('div', { className: 'fnone' }, t('float.none')));
     }

@@ -832,6 +832,7 @@
 
   /* the float window's bar (floatdlg.html) reaches these through parent_top */
   window.QVFloatSearch = function (query) {
+    if (state.locked) return '"locked"';
     var words = String(query || '').toLowerCase().split(/\s+/).filter(function (w) { return w; });
     var out = [];
     if (!words.length) return '[]';

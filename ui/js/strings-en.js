@@ -323,5 +323,6 @@ window.QV_STRINGS_EN = {
   "float.none": "No match.",
   "float.copyHint": "Enter or click copies the password",
   "float.noPassword": "This record has no password.",
+  "float.locked": "Quiverlock is locked. Go back to the main window to unlock it.",
   "float.copied": "Password of \u201c{0}\u201d copied. The clipboard is cleared in 30 seconds."
 };
