@@ -210,6 +210,18 @@ void TestUiEndToEnd::recordLifecycleThroughThePage()
     startMainWindow();
     const int samples = vaultRecords().size();
 
+    // Tab from the search box walks the title bar, then the sidebar.
+    js("document.getElementById('search').focus()");
+    QStringList order;
+    for (int i = 0; i < 9; ++i) {
+        order << js("(function(n){return n.id||n.getAttribute('data-id')||n.getAttribute('aria-label')||n.tagName;})"
+                    "(document.activeElement)")
+                     .toString();
+        key(m_win.get(), Qt::Key_Tab);
+    }
+    // The title bar's window buttons are left out; the sidebar comes before the list.
+    QCOMPARE(order.join(QLatin1Char(' ')), QStringLiteral("search btnNew btnSync btnMenu -1 -2 -3 btnAddLabel 1"));
+
     // Ctrl+N opens the editor with its title focused; Ctrl+S saves.
     key(m_win.get(), Qt::Key_N, Qt::ControlModifier);
     QVERIFY(visible(m_win.get(), "#edit .e-title"));
