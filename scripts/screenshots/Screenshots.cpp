@@ -150,9 +150,10 @@ int main(int argc, char** argv)
     click(&win, "#btnMenu");
     click(&win, "#menu button[data-cmd=generator]");
 
-    dialogShot(&context, QStringLiteral("syncdlg.html"), QStringLiteral("sync"));
-    XPopupDialog sync(&win);
-    sync.exec(SystemUtils::GetQrcUrl(QStringLiteral("syncdlg.html")));
+    // The sync dialog as the page's sync button opens it (the engine's first
+    // answer shown, whatever the network gives here).
+    dialogShot(&context, QStringLiteral("syncdlg.html"), QStringLiteral("sync"), [](XPopupDialog*) { settle(1500); });
+    click(&win, "#btnSync");
 
     win.MiniszieToFloatWin();
     settle(600);
