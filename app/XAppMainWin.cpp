@@ -192,6 +192,13 @@ void XAppMainWin::ReturnMainWin()
     showFromHide();
 }
 
+bool XAppMainWin::LockWin()
+{
+    lockVault();
+    hide();
+    return true;
+}
+
 void XAppMainWin::OnTrayIconActivated(QSystemTrayIcon::ActivationReason reason)
 {
     if (reason == QSystemTrayIcon::DoubleClick) {
@@ -247,8 +254,7 @@ void XAppMainWin::DecActiveNLock()
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
         return;
     }
-    lockVault();
-    hide();
+    LockWin();
 }
 
 void XAppMainWin::lockVault()

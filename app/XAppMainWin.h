@@ -56,6 +56,9 @@ public slots:
     void MainMiniSizeWin();
     void MiniszieToFloatWin();
     void ReturnMainWin();
+    // Locks now, as the auto-lock does: the page drops its data, the record
+    // key goes, the vault closes and the window hides. True when done.
+    bool LockWin();
 
 private slots:
     void OnTrayIconActivated(QSystemTrayIcon::ActivationReason reason);

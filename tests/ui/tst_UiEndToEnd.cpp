@@ -465,6 +465,10 @@ void TestUiEndToEnd::menuLockDropsThePageDataUntilThePasswordIsGiven()
     QVERIFY(click(m_win.get(), "#btnMenu"));
     QVERIFY(click(m_win.get(), "#menu button[data-cmd=lock]"));
     QVERIFY(!m_win->isVisible());
+    // The program itself holds nothing readable either.
+    QVERIFY(m_win->isVaultLocked());
+    QVERIFY(QVLPassword::instance().key().isEmpty());
+    QVERIFY(!QVLData::instance().isOpen());
     QVERIFY(!js("document.body.textContent").toString().contains(QStringLiteral("Menu Lock")));
     QCOMPARE(js("window.QVFloatSearch('menu')").toString(), QStringLiteral("\"locked\""));
 

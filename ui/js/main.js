@@ -751,15 +751,15 @@
   }
 
   /*
-   * "Lock" from the menu: the page drops what it shows and holds, and the window hides. Coming
-   * back always asks for the master password first; the window then shows again and this page
-   * reads the vault anew when it gets the focus.
+   * "Lock" from the menu: the page drops what it shows and holds, the main window drops the record
+   * key, closes the vault and hides. Coming back always asks for the master password first; the
+   * window then calls onVaultUnlocked and this page reads the vault anew.
    */
   function lock() {
     if (!confirmLeaveEditor()) return;
     dropData();
     state.lockedByPage = true;
-    B.win('HideWin', [], null);
+    if (B.win('LockWin', [], false) !== true) B.win('HideWin', [], null);
   }
 
   /* Everything the page shows or holds of the vault goes: list, detail, editor, revealed values. */
