@@ -8,6 +8,7 @@
 #include "QVLData.h"
 #include "QVLPageOpera.h"
 #include "QVLPassword.h"
+#include "QVLSyncAdapterPageOpera.h"
 #include "SystemUtils.h"
 #include "XFloatWin.h"
 #include "XMinisizeAnimationWin.h"
@@ -54,6 +55,7 @@ XAppMainWin::XAppMainWin(QWidget* parent)
     auto* vaultOp = new QVLPageOpera(&QVLData::instance(), webView(), this);
     connect(vaultOp, &XPageOpera::onOptioinsChanged, this, &XAppMainWin::onReadOptioinsChanged);
     AddOperate(vaultOp);
+    AddOperate(new QVLSyncAdapterPageOpera);
 
     webPage()->installEventFilter(this);
     setEditMenuEnabled(true);

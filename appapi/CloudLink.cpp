@@ -1,18 +1,28 @@
 #include "CloudLink.h"
 
-// Cloud sync is not linked into this layer yet: every call answers with its
-// failure value until it is.
+#include "QVLSync.h"
+#include "QVLSyncPageOpera.h"
+#include "SystemUtils.h"
+#include "XPageOpera.h"
 
 namespace CloudLink {
 
-int checkUserPassword(const QString&, const QString&)
+namespace {
+// The dialog page in its download-before-login form.
+const QString kDownloadPage = QStringLiteral("syncdlg.html#restart=false");
+} // namespace
+
+int checkUserPassword(const QString& email, const QString& password)
 {
-    return -1;
+    return QVLSync::checkUserPSWFromServer(email, password);
 }
 
-bool openDownloadDialog(const QString&)
+bool openDownloadDialog(const QString& email)
 {
-    return false;
+    QVLSync sync(email, SystemUtils::GetLocaleName(0), QVLSync::kDriveName);
+    XPageOpera opener;
+    QVLSyncPageOpera::showSyncDialog(opener, sync, kDownloadPage);
+    return true;
 }
 
 } // namespace CloudLink

@@ -9,7 +9,8 @@ namespace CloudLink {
 // The account check against the cloud copy: 0 or 1 when the password fits
 // (current or previous verify code), -1 otherwise or on any failure.
 int checkUserPassword(const QString& email, const QString& password);
-// Opens the cloud download dialog for email; whether it was shown.
+// Opens the cloud download dialog for email and returns when it has closed;
+// always true.
 bool openDownloadDialog(const QString& email);
 
 } // namespace CloudLink

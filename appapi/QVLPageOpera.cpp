@@ -1,5 +1,6 @@
 #include "QVLPageOpera.h"
 
+#include "CloudDriveInfo.h"
 #include "QVLData.h"
 #include "SystemUtils.h"
 
@@ -119,6 +120,5 @@ bool QVLPageOpera::emptyTrash()
 
 QString QVLPageOpera::getCloudDriveInfoValueByName(QString strName)
 {
-    Q_UNUSED(strName);
-    return QString(); // wired with cloud sync
+    return CloudDriveInfo::getCloudDriveInfoValueByName(*m_data, strName);
 }

@@ -149,11 +149,13 @@ void KAZLog::write(const char* format, const char* function, const char* tag, in
 {
     char tagPart[kTagBufferSize];
     std::snprintf(tagPart, sizeof tagPart, "%s-[%s]-[%d]:\t", tag ? tag : "", function ? function : "", line);
-    char message[kMessageBufferSize];
-    va_list args;
-    va_start(args, line);
-    std::vsnprintf(message, sizeof message, format ? format : "", args);
-    va_end(args);
+    char message[kMessageBufferSize] = {};
+    if (format) {
+        va_list args;
+        va_start(args, line);
+        std::vsnprintf(message, sizeof message, format, args);
+        va_end(args);
+    }
     append(localTime("%Y-%m-%d %H:%M:%S\t") + QByteArray(tagPart) + QByteArray(message) + "\n");
 }
 

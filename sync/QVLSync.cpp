@@ -56,8 +56,8 @@ QVLSync::~QVLSync()
 
 void QVLSync::setParams(const QString& email, const QString& systemLocalName, const QString& cloudDriveName)
 {
-    m_email = email.isEmpty() ? m_vault->getEmail() : email;
-    if (systemLocalName.isEmpty()) {
+    m_email = email.isEmpty() && vaultFileExists() ? m_vault->getEmail() : email;
+    if (systemLocalName.isEmpty() && vaultFileExists()) {
         const QString info = m_vault->getCloudDriveInfo();
         if (CloudDriveInfo::parses(info)) {
             m_systemLocalName = CloudDriveInfo::valueByName(info, CloudDriveInfo::kSystemLocalName);
@@ -80,6 +80,13 @@ QString QVLSync::makeObjectName(const QString& email)
     // addresses differing in case share one object.
     const QByteArray lowered = QString::fromLatin1(email.toUtf8()).toLower().toLatin1();
     return SystemUtils::Md5Hex(SystemUtils::Md5HexBytes(lowered) + SystemUtils::Md5Hex(kObjectSalt));
+}
+
+bool QVLSync::vaultFileExists() const
+{
+    // Opening a connection on a missing vault would leave an empty file in
+    // its place; a computer without a vault has nothing local to read.
+    return SystemUtils::FileExists(m_vault->dataFilePath());
 }
 
 bool QVLSync::driveEnabled() const
@@ -108,6 +115,11 @@ bool QVLSync::getMetaData(MetaData& meta)
     return m_client->getOperResult() == CloudDriveBase::kOperOk;
 }
 
+int QVLSync::lastOperResult() const
+{
+    return m_client ? m_client->getOperResult() : int(CloudDriveBase::kOperNotConfigured);
+}
+
 int QVLSync::localCounter()
 {
     return CloudDriveInfo::getCloudDriveInfoValueByName(*m_vault, CloudDriveInfo::kCounter).toInt();
@@ -119,7 +131,8 @@ int QVLSync::VerifyWhickDataFileIsNewer()
     if (!m_client) {
         return m_verifyResult;
     }
-    const int local = localCounter();
+    const bool haveVault = vaultFileExists();
+    const int local = haveVault ? localCounter() : 0;
     emit onOperProgress(kProgressVerifyStart, -1, -1);
 
     double remoteVersion = 0.0;
@@ -150,7 +163,7 @@ int QVLSync::VerifyWhickDataFileIsNewer()
     } else if (m_counter < local) {
         m_verifyResult = kLocalNewer;
     } else {
-        const qulonglong localTime = m_vault->getLastModifyTime().toULongLong();
+        const qulonglong localTime = haveVault ? m_vault->getLastModifyTime().toULongLong() : 0;
         const bool localLater = m_remoteLastModified < 0 ? true : localTime > qulonglong(m_remoteLastModified);
         m_verifyResult = localLater ? kLocalNewer : kNothingToDo;
     }
@@ -169,7 +182,9 @@ bool QVLSync::replaceVaultFile(const QString& downloaded)
         KAZ_LOG_DEBUG("downloaded vault could not take the vault's place");
         QFile::remove(downloaded);
     }
-    m_vault->openDatabase();
+    if (vaultFileExists()) {
+        m_vault->openDatabase();
+    }
     return renamed;
 }
 
@@ -212,6 +227,9 @@ bool QVLSync::UploadQVLDataToSvr()
         return m_uploadResult;
     }
     emit onOperProgress(kProgressUploadStart, -1, -1);
+    if (!vaultFileExists()) {
+        return m_uploadResult;
+    }
 
     // Without a verify on this object, count on from the vault's own counter.
     if (!m_counterFromCloud) {

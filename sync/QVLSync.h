@@ -61,6 +61,11 @@ public:
     // The object name for an e-mail address: 32 hexadecimal digits.
     static QString makeObjectName(const QString& email);
 
+    // The client's result of the last request (0 when the store answered it);
+    // without a client, the result of a store that is not configured. Tells a
+    // verify result of 0 from a cloud that could not be asked.
+    int lastOperResult() const;
+
     QString objectName() const { return m_objectName; }
     QString systemLocalName() const { return m_systemLocalName; }
     QString cloudDriveName() const { return m_cloudDriveName; }
@@ -81,6 +86,7 @@ private slots:
 private:
     void setParams(const QString& email, const QString& systemLocalName, const QString& cloudDriveName);
     bool driveEnabled() const;
+    bool vaultFileExists() const;
     bool getMetaData(MetaData& meta);
     int localCounter();
     // Moves the checked download into the vault's place, the old file

@@ -126,6 +126,23 @@ void splitEmail(const QString& email, QString* local, QString* domain)
     *domain = parts.value(1);
 }
 
+// Sets a flag for the length of a scope and restores its value after.
+class FlagScope
+{
+public:
+    explicit FlagScope(bool& flag)
+        : m_flag(flag)
+        , m_old(flag)
+    {
+        m_flag = true;
+    }
+    ~FlagScope() { m_flag = m_old; }
+
+private:
+    bool& m_flag;
+    bool m_old;
+};
+
 int flagValue(const QJsonValue& value)
 {
     if (value.isBool()) {
@@ -677,6 +694,7 @@ bool QVLData::reencryptRecords(const QString& oldKey, const QString& newKey)
 
 bool QVLData::resetAllFieldsByNewPassword(const QString& newHash)
 {
+    const FlagScope rekeying(m_rekeying);
     AutoCursor cursor;
     const QString newKey = QVLPassword::deriveKey(newHash);
     if (newKey.isEmpty() || !openDatabase()) {
@@ -703,6 +721,7 @@ bool QVLData::resetAllFieldsByNewPassword(const QString& newHash)
 
 bool QVLData::resetPassword(const QString& newPassword)
 {
+    const FlagScope rekeying(m_rekeying);
     if (!openDatabase()) {
         return false;
     }
@@ -955,6 +974,9 @@ QString QVLData::getAllFields()
 
 int QVLData::InsertDataToDatabase(QSqlQuery& query, const QString& dataJson)
 {
+    if (m_rekeying) {
+        return -1;
+    }
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(dataJson.toUtf8(), &error);
     const bool parsed = error.error == QJsonParseError::NoError && doc.isArray();
@@ -1038,7 +1060,7 @@ bool QVLData::updatePasswordData(const QString& dataJson)
                  << (error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object"));
         return false;
     }
-    if (!openDatabase() || recordWritesLocked()) {
+    if (m_rekeying || !openDatabase() || recordWritesLocked()) {
         return false;
     }
     const QJsonObject record = doc.object();

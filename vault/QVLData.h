@@ -171,4 +171,8 @@ private:
     QSqlDatabase m_db;
     QString m_connectionName;
     int m_reencryptFailureAt = -1;
+    // True while a password change re-encrypts the records: events run
+    // meanwhile, and a record written then would be under the wrong key, so
+    // record writes are refused until the change has ended.
+    bool m_rekeying = false;
 };

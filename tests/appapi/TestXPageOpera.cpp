@@ -263,7 +263,6 @@ void TestXPageOpera::withoutAVault()
     QCOMPARE(op.resetPassword(QStringLiteral("me@example.org"), QStringLiteral("pw"), QStringLiteral("new")), -1);
     QCOMPARE(op.getRandPassword(12, true, true, true, true).size(), 12);
     QCOMPARE(op.checkUserPSWFromServer(QStringLiteral("me@example.org"), QStringLiteral("pw")), -1);
-    QVERIFY(!op.downloadDataFileFromCloud(QStringLiteral("me@example.org"), QStringLiteral("pw")));
 }
 
 void TestXPageOpera::applicationValues()

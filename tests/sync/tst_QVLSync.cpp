@@ -71,6 +71,7 @@ private slots:
     void badDownloadLeavesVault_data();
     void badDownloadLeavesVault();
     void passwordCheck();
+    void missingVaultStaysMissing();
 
 private:
     bool useStore(const QString& store);
@@ -468,6 +469,32 @@ void TestQVLSync::passwordCheck()
     QVERIFY(sync->UploadQVLDataToSvr());
     QCOMPARE(QVLSync::checkUserPSWFromServer(m_email, QStringLiteral("new password")), 0);
     QCOMPARE(QVLSync::checkUserPSWFromServer(m_email, kPassword), 1);
+}
+
+void TestQVLSync::missingVaultStaysMissing()
+{
+    USE_STORE(QStringLiteral("folder"));
+    QVERIFY(makeSync()->UploadQVLDataToSvr());
+    const QString path = m_vault->dataFilePath();
+    m_vault->closeDatabase();
+    QVERIFY(QFile::remove(path));
+
+    // A computer without a vault: the cloud copy is newer, nothing is
+    // uploaded, and no empty vault file appears on the way.
+    auto sync = makeSync();
+    QCOMPARE(sync->VerifyWhickDataFileIsNewer(), int(QVLSync::kCloudNewer));
+    QCOMPARE(sync->lastOperResult(), 0);
+    QVERIFY(!sync->UploadQVLDataToSvr());
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(sync->DownloadQVLDataFromSvr());
+    QVERIFY(QVLData::testDataFile(path));
+    QCOMPARE(m_vault->getEmail(), m_email);
+
+    // Without a client the cloud was not asked.
+    QVERIFY(m_vault->setCloudDriveInfoValue(CloudDriveInfo::kCloudDriveName, QStringLiteral("OtherDrive")));
+    QVLSync none(m_vault.get());
+    QCOMPARE(none.VerifyWhickDataFileIsNewer(), int(QVLSync::kNothingToDo));
+    QVERIFY(none.lastOperResult() != 0);
 }
 
 QUIVERLOCK_TEST_MAIN(TestQVLSync)

@@ -2,6 +2,7 @@
 #include "KAZLng.h"
 #include "QVLClock.h"
 #include "QVLData.h"
+#include "QVLEventPump.h"
 #include "QVLPassword.h"
 #include "SystemUtils.h"
 #include "TestHome.h"
@@ -65,6 +66,9 @@ private slots:
 
     void createdVault();
     void createOverExistingAccountFails();
+    void samplesPerLanguage_data();
+    void samplesPerLanguage();
+    void defaultPath();
     void testDataFile_data();
     void testDataFile();
     void vaultKeyIsASetting();
@@ -76,6 +80,7 @@ private slots:
     void passwordChangeOnEmptyVault();
     void passwordChangeFailureChangesNothing_data();
     void passwordChangeFailureChangesNothing();
+    void noRecordWritesDuringReencryption();
     void addRecords();
     void updateTrashStarDelete();
     void listFormat();
@@ -104,6 +109,9 @@ private:
 
 void TestQVLData::initTestCase()
 {
+    // The build copies the language files beside the tests; without them the
+    // language lookup would stop at a message box.
+    QVERIFY(QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/lng/en/language.lng")));
     AppSettings::setValue(QStringLiteral("Lng"), QStringLiteral("en"));
     KAZLng::instance().reset();
     QVERIFY2(QFile::exists(QVLData::samplesFilePath()), qPrintable(QVLData::samplesFilePath()));
@@ -212,6 +220,57 @@ void TestQVLData::createOverExistingAccountFails()
     QCOMPARE(sql("SELECT Password FROM tb_user"), hash);
     QCOMPARE(QVLPassword::instance().key(), key);
     QCOMPARE(parseArray(m_vault->getAllPasswordData()).size(), 5);
+}
+
+void TestQVLData::samplesPerLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("firstLabel");
+    QTest::newRow("en") << "en"
+                        << "Personal";
+    QTest::newRow("zh-CN") << "zh-CN" << QString::fromUtf8("个人");
+}
+
+void TestQVLData::samplesPerLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, firstLabel);
+    AppSettings::setValue(QStringLiteral("Lng"), language);
+    KAZLng::instance().reset();
+    QVERIFY(QVLData::samplesFilePath().endsWith("/lng/" + language + "/samples.data"));
+    createVault();
+    AppSettings::setValue(QStringLiteral("Lng"), QStringLiteral("en"));
+    KAZLng::instance().reset();
+
+    const QJsonArray labels = parseArray(m_vault->getAllLabelsData());
+    QCOMPARE(labels.size(), 4);
+    QCOMPARE(labels.at(0).toObject().value("1").toString(), firstLabel);
+    const QJsonArray records = parseArray(m_vault->getAllPasswordData());
+    QCOMPARE(records.size(), 5);
+    for (const auto& v : records) {
+        const QJsonObject rec = v.toObject();
+        QVERIFY(!rec.value("Title").toString().isEmpty());
+        // Every sample refers to one of the sample labels.
+        QVERIFY(rec.value("Labels").toString().toInt() >= 1 && rec.value("Labels").toString().toInt() <= 4);
+        const QJsonArray fields = rec.value("Fields").toObject().value("Fields").toArray();
+        QVERIFY(fields.size() >= 2);
+        for (const auto& f : fields) {
+            QVERIFY(!f.toObject().value("Title").toString().isEmpty());
+            // One of the pages' field types: text, password, web address, e-mail, number.
+            QVERIFY(QStringList({"1", "2", "3", "4", "5"}).contains(f.toObject().value("Type").toString()));
+        }
+        for (const auto& note : rec.value("Fields").toObject().value("Note").toArray()) {
+            QVERIFY(!SystemUtils::FromBase64Utf8(note.toObject().value("Text").toString()).isEmpty());
+        }
+    }
+}
+
+void TestQVLData::defaultPath()
+{
+    const QString expected = TestHome::instance().documents() + QStringLiteral("/3kaz/Quiverlock/Data.qvld");
+    QCOMPARE(QVLData::instance().dataFilePath(), expected);
+    QCOMPARE(QVLData(QString(), QStringLiteral("other")).dataFilePath(), expected);
+    QCOMPARE(QVLData::instance().connectionName(), QStringLiteral("QVLConnect"));
 }
 
 void TestQVLData::testDataFile_data()
@@ -412,6 +471,39 @@ void TestQVLData::passwordChangeFailureChangesNothing()
     // The vault works on afterwards.
     QVERIFY(m_vault->resetPassword(QStringLiteral("works now")));
     QCOMPARE(m_vault->getAllPasswordData(), listBefore);
+}
+
+void TestQVLData::noRecordWritesDuringReencryption()
+{
+    createVault();
+    const QJsonObject first = parseArray(m_vault->getAllPasswordData()).at(0).toObject();
+    // Let events run at every check, and have a page script write while the records are re-encrypted.
+    const int interval = QVLEventPump::interval();
+    QVLEventPump::setInterval(0);
+    int added = 0;
+    bool updated = true;
+    int calls = 0;
+    QTimer writer;
+    connect(&writer, &QTimer::timeout, this, [&] {
+        if (calls++ == 0) {
+            added = m_vault->addPasswordData(recordText("during", "1", sampleFields("x")));
+            updated = m_vault->updatePasswordData(QString::fromUtf8(QJsonDocument(first).toJson()));
+        }
+    });
+    writer.start(0);
+    QVERIFY(m_vault->resetPassword(QStringLiteral("rekeyed")));
+    writer.stop();
+    QVLEventPump::setInterval(interval);
+    QVERIFY(calls > 0);
+    QCOMPARE(added, -1);
+    QVERIFY(!updated);
+    // Every record reads under the new key; writes work again.
+    const QJsonArray list = parseArray(m_vault->getAllPasswordData());
+    QCOMPARE(list.size(), 5);
+    for (const auto& v : list) {
+        QVERIFY(v.toObject().value("Fields").isObject());
+    }
+    QVERIFY(m_vault->addPasswordData(recordText("after")) > 0);
 }
 
 void TestQVLData::addRecords()

@@ -103,41 +103,27 @@
   }
 
   /*
-   * The record list joins one object per record with ",\r\n". When the whole text does not
-   * parse (a value with a quote that the native side passed on unescaped), each record is tried
-   * on its own, so one bad record does not hide the others.
+   * The record list is a JSON array with one object per record (the vault escapes every text).
+   * A text that does not parse gives no records and unreadable = true; entries that are not
+   * objects are counted in broken.
    */
   function parseRecordList(text) {
     var all = parseJson(text, null);
-    if (Object.prototype.toString.call(all) === '[object Array]') return { records: all, broken: 0 };
+    if (Object.prototype.toString.call(all) !== '[object Array]') return { records: [], broken: 0, unreadable: true };
     var records = [];
     var broken = 0;
-    if (typeof text !== 'string') return { records: records, broken: 0 };
-    var body = text.replace(/^\s*\[/, '').replace(/\]\s*$/, '');
-    if (/^\s*$/.test(body)) return { records: records, broken: 0 };
-    var parts = body.split(/,\r?\n(?=\s*\{"ID")/);
-    for (var i = 0; i < parts.length; i++) {
-      var r = parseJson(parts[i], null);
-      if (r && typeof r === 'object') records.push(r);
+    for (var i = 0; i < all.length; i++) {
+      if (all[i] && typeof all[i] === 'object') records.push(all[i]);
       else broken++;
     }
-    return { records: records, broken: broken };
+    return { records: records, broken: broken, unreadable: false };
   }
 
   /* "[{"1":"Personal"},\r\n{"2":"Work"}]" -> [{id:"1", name:"Personal"}, ...] */
   function parseIdNameList(text) {
     var out = [];
     var list = parseJson(text, null);
-    if (Object.prototype.toString.call(list) !== '[object Array]') {
-      list = [];
-      var re = /\{\s*"(-?\d+)"\s*:\s*"((?:[^"\\]|\\.)*)"\s*\}/g;
-      var m;
-      while ((m = re.exec(text || '')) !== null) {
-        var o = {};
-        o[m[1]] = m[2].replace(/\\(.)/g, '$1');
-        list.push(o);
-      }
-    }
+    if (Object.prototype.toString.call(list) !== '[object Array]') return out;
     for (var i = 0; i < list.length; i++) {
       var item = list[i];
       if (!item || typeof item !== 'object') continue;

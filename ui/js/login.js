@@ -55,16 +55,6 @@
     });
   }
 
-  function busy(btn, on, label) {
-    btn.disabled = on;
-    if (on) {
-      btn.setAttribute('data-label', btn.textContent);
-      btn.textContent = label;
-    } else if (btn.getAttribute('data-label')) {
-      btn.textContent = btn.getAttribute('data-label');
-    }
-  }
-
   function accept(email) {
     B.app('setLastLoginEmail', [email], null);
     QV.dialog.finish(true, true);
@@ -81,22 +71,21 @@
       (email ? $('#loginPassword') : $('#loginEmail')).focus();
       return;
     }
-    var btn = $('#loginGo');
-    busy(btn, true, t('login.unlocking'));
     QV.setMsg(msg, '');
-    QV.later(function () {
-      var ok = !!B.app('checkPassword', [email, pw], false);
-      busy(btn, false);
-      if (ok) {
-        accept(email);
-        return;
-      }
-      QV.setMsg(msg, t('login.wrong'));
-      var p = $('#loginPassword');
-      p.value = '';
-      p.className = 'input bad';
-      p.focus();
-    });
+    /*
+     * Straight away, not from a timer: this dialog may be opened from inside another page's
+     * timer, and while one runs the engine fires no page timer at all.
+     */
+    var ok = !!B.app('checkPassword', [email, pw], false);
+    if (ok) {
+      accept(email);
+      return;
+    }
+    QV.setMsg(msg, t('login.wrong'));
+    var p = $('#loginPassword');
+    p.value = '';
+    p.className = 'input bad';
+    p.focus();
   }
 
   /* ---- create ---- */
@@ -144,18 +133,13 @@
         return;
       }
     }
-    var btn = $('#newGo');
-    busy(btn, true, t('new.creating'));
     QV.setMsg(msg, '');
-    QV.later(function () {
-      var ok = !!B.app('createNewQVLData', [email, phone, pw], false);
-      busy(btn, false);
-      if (ok) {
-        accept(email);
-      } else {
-        QV.setMsg(msg, t('new.failed'));
-      }
-    });
+    var ok = !!B.app('createNewQVLData', [email, phone, pw], false);
+    if (ok) {
+      accept(email);
+    } else {
+      QV.setMsg(msg, t('new.failed'));
+    }
   }
 
   /* ---- open an existing vault file ---- */

@@ -17,7 +17,6 @@
   var STARRED = '-2';
   var TRASH = '-3';
   var ROW_HEIGHT = 56;
-  var RELOAD_AFTER_AWAY_MS = 60000;
 
   var state = {
     records: [],         /* every record, trash included */
@@ -51,7 +50,10 @@
       state.byId[rec.id] = rec;
     }
     var msg = $('#loadMsg');
-    if (parsed.broken) {
+    if (parsed.unreadable) {
+      msg.textContent = t('main.unreadable');
+      msg.className = 'msg error';
+    } else if (parsed.broken) {
       msg.textContent = t('main.broken', [parsed.broken]);
       msg.className = 'msg error';
     } else {
@@ -748,15 +750,69 @@
     loadAll();
   }
 
+  /*
+   * "Lock" from the menu: the page drops what it shows and holds, and the window hides. Coming
+   * back always asks for the master password first; the window then shows again and this page
+   * reads the vault anew when it gets the focus.
+   */
   function lock() {
     if (!confirmLeaveEditor()) return;
-    showRecord(null);
+    dropData();
+    state.lockedByPage = true;
     B.win('HideWin', [], null);
+  }
+
+  /* Everything the page shows or holds of the vault goes: list, detail, editor, revealed values. */
+  function dropData() {
+    if (state.editing || QV.Editor.isDirty()) QV.Editor.close();
+    toggleMenu(false);
+    state.records = [];
+    state.byId = {};
+    state.labels = [];
+    state.fieldNames = [];
+    state.shown = [];
+    state.currentId = null;
+    state.revealed = {};
+    state.editing = false;
+    state.query = '';
+    $('#search').value = '';
+    $('#searchClear').className = 'iconbtn hidden';
+    list.setItems([], false);
+    list.clearRows();
+    showRecord(null);
+    renderSidebar();
+    $('#listTitle').textContent = '';
+    $('#listCount').textContent = '';
+    $('#loadMsg').className = 'msg error hidden';
+    QV.dropClipboard();
+    state.locked = true;
+  }
+
+  function readAgain() {
+    state.locked = false;
+    state.lockedByPage = false;
+    state.view = String(B.app('getLastOpenLabelID', [], ALL) || ALL);
+    loadAll();
+    if (state.shown.length) list.select(0, 'code');
+    $('#list').focus();
   }
 
   /* ---- hooks the native side calls ---- */
 
+  /* the main window dropped the record key and closed the vault (auto-lock) */
+  window.onVaultLocked = function () {
+    dropData();
+    return true;
+  };
+
+  /* the master password was given again: the vault is open, read it anew */
+  window.onVaultUnlocked = function () {
+    readAgain();
+    return true;
+  };
+
   window.onHomePage = function () {
+    if (state.locked) return true;
     if (state.editing && QV.Editor.isDirty()) return true;   /* keep unsaved work */
     if (state.editing) {
       QV.Editor.close();
@@ -804,8 +860,13 @@
     return '1';
   };
 
+  /*
+   * Called in the float page's own key or click handler, never from a timer: while a page timer
+   * runs, the engine fires no timer of any page, and the master-password dialog that
+   * ReturnMainWin opens needs its timers.
+   */
   window.QVReturnFromFloat = function () {
-    setTimeout(function () { B.win('ReturnMainWin', [], null); }, 0);
+    B.win('ReturnMainWin', [], null);
     return '1';
   };
 
@@ -929,22 +990,11 @@
       }
     });
 
-    /* after a long time away (the window was locked and shown again) the vault may have changed */
-    /* time spent in dialogs and file choosers that this page opened does not count as away */
-    var awaySince = 0;
-    window.addEventListener('blur', function () {
-      awaySince = QV.nativeDepth ? 0 : Date.now();
-    });
+    /* shown again after the page's own lock: the master password has been given */
     window.addEventListener('focus', function () {
-      var away = awaySince && Date.now() - awaySince > RELOAD_AFTER_AWAY_MS;
-      awaySince = 0;
-      if (away && !QV.nativeDepth && !state.editing) loadAll();
+      if (state.lockedByPage) readAgain();
     });
 
-    var last = String(B.app('getLastOpenLabelID', [], ALL) || ALL);
-    state.view = last;
-    loadAll();
-    if (state.shown.length) list.select(0, 'code');
-    $('#list').focus();
+    readAgain();
   });
 })();

@@ -2,8 +2,13 @@
  * syncdlg.html: compares the vault with its cloud copy (VerifyWhickDataFileIsNewer: 1 the cloud
  * copy is newer, -1 this computer's copy is newer or the cloud has none, 0 nothing to do or no
  * cloud store, -2 made by a newer program version), then uploads or downloads with the progress
- * that the "SyncObject" reports through onOperProgress(type, bytesCurrent, bytesTotal).
- * "#restart=false": opened from the login page for a vault that is not open yet.
+ * that the "SyncObject" reports through onOperProgress(type, bytesCurrent, bytesTotal): type 3
+ * starts a verify, 4 an upload, others carry byte counts.
+ * A verify result of 0 also comes back when the cloud could not be asked; LastOperResult()
+ * (0 when the last request was answered) tells the two apart, so the page never calls an
+ * unreachable cloud "up to date".
+ * "#restart=false": opened from the login page to fetch the cloud copy of a typed e-mail address
+ * before any vault is open; this form only downloads.
  * The dialog ends with 1 when a copy was transferred, 0 otherwise.
  */
 (function () {
@@ -13,20 +18,32 @@
   var $ = QV.$;
   var t = QV.t;
 
-  var verdict = null;
+  var SYNC = 'SyncObject';
+  var CLOUD_DRIVE = 'aliyuncs';
+  var VERIFY_START = 3;
+  var UPLOAD_START = 4;
+
+  var verdict = null;          /* null: not compared (yet), or the comparison failed */
   var transferred = false;
   var busy = false;
-  var fromLogin = /restart=false/.test(window.location.hash || '');
+  var fromLogin = /(?:^#|&)restart=false(?:&|$)/.test(window.location.hash || '');
 
-  function sync() { return B.op('SyncObject'); }
+  function sync() { return B.op(SYNC); }
+
+  /* The main window's dialog works on the open vault's store setting; the login form always asks. */
+  function driveOff() {
+    if (fromLogin) return false;
+    var opts = QV.parse.quotedObject(String(B.app('getOptions', [], '') || ''));
+    return String(opts.syncdrive || '').toLowerCase() !== CLOUD_DRIVE;
+  }
 
   function setBusy(on, statusKey) {
     busy = on;
-    ['#btnUpload', '#btnDownload', '#btnVerify', '#btnClose'].forEach(function (s) { $(s).disabled = on; });
+    ['#btnUpload', '#btnDownload', '#btnVerify', '#btnClose', '#btnX'].forEach(function (s) { $(s).disabled = on; });
     var bar = $('#syncProgress');
     bar.className = on ? 'progress busy' : 'progress idle';
     if (on) bar.firstChild.style.width = '';
-    if (statusKey) $('#syncStatus').textContent = t(statusKey);
+    $('#syncStatus').textContent = statusKey ? t(statusKey) : '';
   }
 
   function onProgress(type, cur, total) {
@@ -34,17 +51,17 @@
     cur = Number(cur);
     total = Number(total);
     var bar = $('#syncProgress');
-    if (type === 3) {
+    if (type === VERIFY_START) {
       $('#syncStatus').textContent = t('sync.checking');
       bar.className = 'progress busy';
-    } else if (type === 4) {
+    } else if (type === UPLOAD_START) {
       $('#syncStatus').textContent = t('sync.uploading');
       bar.className = 'progress busy';
-    } else if (total > 0 && cur >= 0) {
+    } else if (isFinite(total) && isFinite(cur) && total > 0 && cur >= 0) {
       var pct = Math.max(0, Math.min(100, Math.round(cur * 100 / total)));
       bar.className = 'progress';
       bar.firstChild.style.width = pct + '%';
-      $('#syncStatus').textContent = t('sync.progress', [pct, formatSize(cur), formatSize(total)]);
+      $('#syncStatus').textContent = t('sync.progress', [pct, formatSize(Math.min(cur, total)), formatSize(total)]);
     }
   }
 
@@ -54,37 +71,56 @@
     return (n / 1024 / 1024).toFixed(1) + ' MB';
   }
 
+  var ICONS = { warn: 'warn', ok: 'check', down: 'download', up: 'upload' };
+
   function show(kind, leadKey, detailKey) {
     var icon = $('#syncIcon');
     QV.clear(icon);
-    icon.appendChild(QV.icon(kind === 'warn' ? 'warn' : kind === 'ok' ? 'check' : kind === 'down' ? 'download' : kind === 'up' ? 'upload' : 'sync'));
+    icon.appendChild(QV.icon(ICONS[kind] || 'sync'));
     icon.className = 'dlg-icon' + (kind === 'warn' ? ' danger' : kind === 'ok' ? ' ok' : '');
     $('#syncLead').textContent = leadKey ? t(leadKey) : '';
     $('#syncDetail').textContent = detailKey ? t(detailKey) : '';
   }
 
+  /* Transfers are offered only after a comparison that worked, and uploads not from the login form. */
   function buttons(primary) {
-    $('#btnUpload').className = 'btn' + (primary === 'up' ? ' primary' : '') + (verdict === -2 ? ' hidden' : '');
-    $('#btnDownload').className = 'btn' + (primary === 'down' ? ' primary' : '') + (verdict === -2 ? ' hidden' : '');
+    var compared = verdict === 1 || verdict === 0 || verdict === -1;
+    $('#btnUpload').className = 'btn' + (primary === 'up' ? ' primary' : '') + (compared && !fromLogin ? '' : ' hidden');
+    $('#btnDownload').className = 'btn' + (primary === 'down' ? ' primary' : '') + (compared ? '' : ' hidden');
     $('#btnClose').className = primary ? 'btn' : 'btn primary';
     var focus = primary === 'up' ? '#btnUpload' : primary === 'down' ? '#btnDownload' : '#btnClose';
     $(focus).focus();
   }
 
+  function hideAll() {
+    $('#btnUpload').className = 'btn hidden';
+    $('#btnDownload').className = 'btn hidden';
+    $('#btnVerify').className = 'btn link hidden';
+    $('#btnClose').className = 'btn primary';
+  }
+
+  function cloudAnswered() {
+    return Number(B.call(SYNC, 'LastOperResult', [], 0)) === 0;
+  }
+
   function verify() {
+    if (busy) return;
     if (!sync()) {
       show('warn', 'sync.unavailable', 'sync.unavailableDetail');
-      $('#btnUpload').className = 'btn hidden';
-      $('#btnDownload').className = 'btn hidden';
-      $('#btnVerify').className = 'btn link hidden';
+      hideAll();
+      return;
+    }
+    if (driveOff()) {
+      show('warn', 'sync.off', 'sync.offDetail');
+      hideAll();
       return;
     }
     setBusy(true, 'sync.checking');
     show('sync', 'sync.checkingLead', '');
     QV.later(function () {
-      verdict = Number(B.call('SyncObject', 'VerifyWhickDataFileIsNewer', [], 0));
+      var v = Number(B.call(SYNC, 'VerifyWhickDataFileIsNewer', [], NaN));
       setBusy(false);
-      $('#syncStatus').textContent = '';
+      verdict = v === 1 || v === -1 || v === -2 || (v === 0 && cloudAnswered()) ? v : null;
       if (verdict === 1) {
         show('down', 'sync.cloudNewer', fromLogin ? 'sync.cloudNewerLogin' : 'sync.cloudNewerDetail');
         buttons('down');
@@ -94,52 +130,49 @@
       } else if (verdict === -2) {
         show('warn', 'sync.tooNew', 'sync.tooNewDetail');
         buttons(null);
-      } else {
+      } else if (verdict === 0) {
         show('ok', 'sync.same', 'sync.sameDetail');
+        buttons(null);
+      } else {
+        show('warn', 'sync.unreachable', 'sync.tryAgain');
         buttons(null);
       }
     }, 120);
   }
 
   function upload() {
-    if (busy) return;
+    if (busy || fromLogin) return;
     if (verdict === 1 && !QV.confirm({ title: t('sync.title'), message: t('sync.uploadOverNewer'), ok: t('sync.upload'), danger: true })) return;
     setBusy(true, 'sync.uploading');
     QV.later(function () {
-      var ok = !!B.call('SyncObject', 'UploadQVLDataToSvr', [], false);
+      var ok = B.call(SYNC, 'UploadQVLDataToSvr', [], false) === true;
       setBusy(false);
       if (ok) {
         transferred = true;
-        $('#syncStatus').textContent = '';
-        show('ok', 'sync.uploaded', 'sync.uploadedDetail');
         verdict = 0;
-        buttons(null);
+        show('ok', 'sync.uploaded', 'sync.uploadedDetail');
       } else {
-        $('#syncStatus').textContent = '';
         show('warn', 'sync.uploadFailed', 'sync.tryAgain');
-        buttons(null);
       }
+      buttons(null);
     });
   }
 
   function download() {
     if (busy) return;
-    var local = !fromLogin;
-    if (local && verdict !== 1 && !QV.confirm({ title: t('sync.title'), message: t('sync.downloadOverNewer'), ok: t('sync.download'), danger: true })) return;
+    if (verdict !== 1 && !QV.confirm({ title: t('sync.title'), message: t('sync.downloadOverNewer'), ok: t('sync.download'), danger: true })) return;
     setBusy(true, 'sync.downloading');
     QV.later(function () {
-      var ok = !!B.call('SyncObject', 'DownloadQVLDataFromSvr', [], false);
+      var ok = B.call(SYNC, 'DownloadQVLDataFromSvr', [], false) === true;
       setBusy(false);
-      $('#syncStatus').textContent = '';
       if (ok) {
         transferred = true;
-        show('ok', 'sync.downloaded', fromLogin ? 'sync.downloadedLogin' : 'sync.downloadedDetail');
         verdict = 0;
-        buttons(null);
+        show('ok', 'sync.downloaded', fromLogin ? 'sync.downloadedLogin' : 'sync.downloadedDetail');
       } else {
         show('warn', 'sync.downloadFailed', 'sync.downloadFailedDetail');
-        buttons(null);
       }
+      buttons(null);
     });
   }
 

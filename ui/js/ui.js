@@ -77,9 +77,10 @@
       n.value = String(pairs[i][1]);
     }
     /*
-     * Popup and float windows take the size of the page's contents before they are shown, while
-     * their view still has its first, tiny size: so the page itself gets the exact size in
-     * pixels (percentages of that view would give a tiny window), and the window keeps it.
+     * Popup and float windows take the size of the page's contents once it has loaded, before
+     * they are shown, while their view still has its first, tiny size (100 x 30): so the page
+     * itself gets the exact size in pixels (percentages of that view would give a tiny window).
+     * The window sizes itself from that; the page need not call ResizeWin.
      */
     if (resizeNow) {
       var html = document.documentElement;
@@ -88,7 +89,6 @@
       html.style.height = body.style.height = h + 'px';
       body.style.position = 'relative';
       B.win('SetWinResizeable', [false]);
-      B.win('ResizeWin', [w, h]);
     }
   }
 
@@ -241,6 +241,12 @@
     clipValue = null;
   }
 
+  /* clears the clipboard now when it still holds this page's copy */
+  function dropClipboard() {
+    clearTimeout(clipTimer);
+    clearClipboardIfOurs();
+  }
+
   function copySecret(text) {
     /*
      * A dialog's timers end with the dialog: when the main page is reachable (parent_top), it
@@ -313,6 +319,7 @@
   QV.setMsg = setMsg;
   QV.later = later;
   QV.copySecret = copySecret;
+  QV.dropClipboard = dropClipboard;
   QV.strength = strength;
   QV.focusFirst = focusFirst;
 })();

@@ -76,6 +76,13 @@
     }
   };
 
+  /* drops every row node (nothing of the old items stays in the page) */
+  VList.prototype.clearRows = function () {
+    for (var k = 0; k < this.pool.length; k++) this.inner.removeChild(this.pool[k]);
+    this.pool = [];
+    this.selected = -1;
+  };
+
   VList.prototype.ensureVisible = function (i) {
     if (i < 0) return;
     var y = i * this.rowHeight;

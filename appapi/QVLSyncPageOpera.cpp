@@ -1,0 +1,52 @@
+#include "QVLSyncPageOpera.h"
+
+#include "CloudDriveBase.h"
+#include "QVLSync.h"
+
+const QString QVLSyncPageOpera::kOperationName = QStringLiteral("SyncObject");
+const QString QVLSyncPageOpera::kDialogPage = QStringLiteral("syncdlg.html");
+
+QVLSyncPageOpera::QVLSyncPageOpera(QVLSync* sync)
+    : XPageOpera(nullptr, nullptr)
+    , m_sync(sync)
+{
+    setObjectName(kOperationName);
+    if (sync) {
+        connect(sync, &QVLSync::onOperProgress, this, &QVLSyncPageOpera::_operationProgress);
+    }
+}
+
+QVLSyncPageOpera::~QVLSyncPageOpera() = default;
+
+void QVLSyncPageOpera::showSyncDialog(XPageOpera& opener, QVLSync& sync, const QString& page)
+{
+    QPointer<QVLSyncPageOpera> op = new QVLSyncPageOpera(&sync);
+    opener.ShowHtmlDialog(page, QString(), QString(), { op.data() });
+    // The dialog deletes what it took over; an object it refused is still ours.
+    delete op.data();
+}
+
+int QVLSyncPageOpera::VerifyWhickDataFileIsNewer()
+{
+    return m_sync ? m_sync->VerifyWhickDataFileIsNewer() : int(QVLSync::kNothingToDo);
+}
+
+bool QVLSyncPageOpera::DownloadQVLDataFromSvr()
+{
+    return m_sync && m_sync->DownloadQVLDataFromSvr();
+}
+
+bool QVLSyncPageOpera::UploadQVLDataToSvr()
+{
+    return m_sync && m_sync->UploadQVLDataToSvr();
+}
+
+int QVLSyncPageOpera::LastOperResult()
+{
+    return m_sync ? m_sync->lastOperResult() : int(CloudDriveBase::kOperNotConfigured);
+}
+
+void QVLSyncPageOpera::_operationProgress(int type, qint64 bytesCurrent, qint64 bytesTotal)
+{
+    emit onOperProgress(type, bytesCurrent, bytesTotal);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "XPageOpera.h"
+
+#include <QPointer>
+
+class QVLSync;
+
+// The sync dialog's script object "SyncObject": runs verify, download and
+// upload on the sync engine it is bound to (not owned) and hands the engine's
+// progress to the page unchanged.
+class QVLSyncPageOpera : public XPageOpera
+{
+    Q_OBJECT
+public:
+    explicit QVLSyncPageOpera(QVLSync* sync);
+    ~QVLSyncPageOpera() override;
+
+    static const QString kOperationName;
+    static const QString kDialogPage;
+
+    // Shows the sync dialog page from opener with a script object bound to
+    // sync, and returns when the dialog has closed. sync must outlive the
+    // call; the script object dies with the dialog.
+    static void showSyncDialog(XPageOpera& opener, QVLSync& sync, const QString& page);
+
+signals:
+    void onOperProgress(int type, qint64 bytesCurrent, qint64 bytesTotal);
+
+public slots:
+    int VerifyWhickDataFileIsNewer();
+    bool DownloadQVLDataFromSvr();
+    bool UploadQVLDataToSvr();
+    // 0 when the store answered the last request; other values mean the
+    // cloud could not be asked (a verify result of 0 then says nothing).
+    int LastOperResult();
+
+private slots:
+    void _operationProgress(int type, qint64 bytesCurrent, qint64 bytesTotal);
+
+private:
+    QPointer<QVLSync> m_sync;
+};

@@ -1,0 +1,164 @@
+// Renders the main screens of the program into PNG files: the real windows
+// on a sample vault in a private home. Run through take.sh (under Xvfb).
+//   ui_screenshots OUTDIR [lng]
+#include "AppConstants.h"
+#include "AppSettings.h"
+#include "KAZLng.h"
+#include "LoginDialog.h"
+#include "QVLData.h"
+#include "SystemUtils.h"
+#include "TestHome.h"
+#include "UiDriver.h"
+#include "XAppMainWin.h"
+#include "XFloatWin.h"
+#include "XPopupDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QWebView>
+#include <QtTest>
+
+#include <cstdio>
+
+using namespace UiDriver;
+
+namespace {
+
+QString g_out;
+QString g_suffix; // "-zh-CN" for another language than English
+
+// Lets pending paints and image loads finish.
+void settle(int ms = 300)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+// The window as shown, on a plain backdrop with a margin (the windows are
+// frameless and draw their own rounded frame and shadow).
+void save(QWidget* window, const QString& name)
+{
+    settle();
+    const QPixmap shot = window->grab();
+    const int margin = 24;
+    QImage out(shot.size() + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
+    out.fill(QColor(0xdf, 0xe4, 0xec));
+    QPainter p(&out);
+    p.drawPixmap(margin, margin, shot);
+    p.end();
+    const QString path = QDir(g_out).filePath(name + g_suffix + QStringLiteral(".png"));
+    if (!out.save(path)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+    } else {
+        std::printf("%s\n", qPrintable(path));
+    }
+}
+
+void dialogShot(QObject* context, const QString& page, const QString& name, std::function<void(XPopupDialog*)> before = {})
+{
+    whenDialog(context, page, [name, before](XPopupDialog* d) {
+        if (before) {
+            before(d);
+        }
+        save(d, name);
+        d->CloseWin(0);
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TestHome::isolate();
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: ui_screenshots OUTDIR [lng]\n");
+        return 2;
+    }
+    g_out = args.at(1);
+    QDir().mkpath(g_out);
+    const QString lng = args.size() > 2 ? args.at(2) : QStringLiteral("en");
+    g_suffix = lng == QLatin1String("en") ? QString() : QLatin1Char('-') + lng;
+    AppSettings::setValue(QStringLiteral("Lng"), lng);
+    KAZLng::instance().reset();
+    if (!SystemUtils::RegisterUiData(AppConstants::kUiDataName)) {
+        std::fprintf(stderr, "ui.data missing beside the program\n");
+        return 1;
+    }
+    LoginDialog::install();
+    SystemUtils::EnsurePath(SystemUtils::GetDocumentsDataPath());
+    QObject context;
+
+    // The new-vault face, filled in.
+    whenDialog(&context, QStringLiteral("face=newdata"), [](XPopupDialog* d) {
+        fill(d, "#newEmail", QStringLiteral("jane.doe@example.com"));
+        fill(d, "#newPassword", QStringLiteral("Correct-Horse-7"));
+        fill(d, "#newPassword2", QStringLiteral("Correct-Horse-7"));
+        eval(d, "document.activeElement.blur()");
+        save(d, QStringLiteral("login-new"));
+        click(d, "#newGo");
+    });
+    if (!QVLData::instance().initQVLData()) {
+        std::fprintf(stderr, "no vault\n");
+        return 1;
+    }
+    QVLData::instance().addPasswordData(QStringLiteral(
+        "[{\"Title\":\"GitHub\",\"IconBGColor\":\"#24292f\",\"Fields\":{\"Fields\":["
+        "{\"Title\":\"Username\",\"Type\":\"1\",\"value\":\"janedoe\",\"expiredatas\":\"0\"},"
+        "{\"Title\":\"Password\",\"Type\":\"2\",\"value\":\"gh-Quiet-Lantern-19\",\"expiredatas\":\"0\"},"
+        "{\"Title\":\"Website\",\"Type\":\"3\",\"value\":\"https://github.com\",\"expiredatas\":\"0\"}]}},"
+        "{\"Title\":\"Home Wi-Fi\",\"IconBGColor\":\"#0f8b8d\",\"Fields\":{\"Fields\":["
+        "{\"Title\":\"Network\",\"Type\":\"1\",\"value\":\"Doe-Home-5G\",\"expiredatas\":\"0\"},"
+        "{\"Title\":\"Password\",\"Type\":\"2\",\"value\":\"Sunny-Garden-88\",\"expiredatas\":\"0\"}]}},"
+        "{\"Title\":\"City Library\",\"IconBGColor\":\"#7b4fd6\",\"Fields\":{\"Fields\":["
+        "{\"Title\":\"Card number\",\"Type\":\"5\",\"value\":\"2900 1234 5678\",\"expiredatas\":\"0\"},"
+        "{\"Title\":\"PIN\",\"Type\":\"2\",\"value\":\"4821\",\"expiredatas\":\"0\"}]}}]"));
+
+    // The unlock face.
+    whenDialog(&context, QStringLiteral("face=login"), [](XPopupDialog* d) {
+        fill(d, "#loginPassword", QStringLiteral("Correct-Horse-7"));
+        save(d, QStringLiteral("login"));
+        click(d, "#loginGo");
+    });
+    QVLData::instance().initQVLData();
+
+    XAppMainWin win(nullptr);
+    win.start();
+    settle(500);
+    click(&win, "#listInner .row-item[data-index=\"1\"]");
+    save(&win, QStringLiteral("main"));
+
+    click(&win, "#listInner .row-item[data-index=\"1\"]");
+    eval(&win, "var b=document.querySelectorAll('#view .d-actions button'); b[1] && b[1].click();");
+    save(&win, QStringLiteral("editor"));
+    key(&win, Qt::Key_Escape);
+
+    dialogShot(&context, QStringLiteral("options.html"), QStringLiteral("options"));
+    click(&win, "#btnMenu");
+    click(&win, "#menu button[data-cmd=options]");
+
+    dialogShot(&context, QStringLiteral("generator.html"), QStringLiteral("generator"));
+    click(&win, "#btnMenu");
+    click(&win, "#menu button[data-cmd=generator]");
+
+    dialogShot(&context, QStringLiteral("syncdlg.html"), QStringLiteral("sync"));
+    XPopupDialog sync(&win);
+    sync.exec(SystemUtils::GetQrcUrl(QStringLiteral("syncdlg.html")));
+
+    win.MiniszieToFloatWin();
+    settle(600);
+    if (XFloatWin* bar = win.floatWin()) {
+        type(bar, "#fq", QStringLiteral("i"));
+        settle(400);
+        save(bar, QStringLiteral("float"));
+    }
+    return dialogStepsDone() ? 0 : 1;
+}

@@ -1,0 +1,557 @@
+// The sync dialog as the program shows it: the real syncdlg.html from ui.data
+// in a real popup dialog, driven through its buttons, on the real sync engine
+// and a real vault, against the folder store (always) and the local S3 server
+// (when QUIVERLOCK_S3_ENDPOINT is set).
+#include "AppConstants.h"
+#include "AppSettings.h"
+#include "CloudDriveInfo.h"
+#include "CloudSettings.h"
+#include "DialogDriver.h"
+#include "KAZLog.h"
+#include "KAZOSS.h"
+#include "MetaData.h"
+#include "QVLData.h"
+#include "QVLPageOpera.h"
+#include "QVLPassword.h"
+#include "QVLSync.h"
+#include "QVLSyncAdapterPageOpera.h"
+#include "QVLSyncPageOpera.h"
+#include "SystemUtils.h"
+#include "TestHome.h"
+#include "XPageOpera.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const char kS3EndpointVariable[] = "QUIVERLOCK_S3_ENDPOINT";
+const char kSecretVariable[] = "QUIVERLOCK_CLOUD_SECRET";
+const QString kPassword = QStringLiteral("first master pw");
+const QString kCloudPassword = QStringLiteral("cloud master pw");
+const QString kLocale = QStringLiteral("en-US");
+constexpr int kWaitMs = 15000;
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+QString recordWithSecret(const QString& title, const QString& secret)
+{
+    const QJsonObject fields {
+        { "Fields",
+          QJsonArray {
+              QJsonObject { { "Title", "Password" }, { "Type", "2" }, { "value", secret }, { "expiredatas", "0" } } } }
+    };
+    const QJsonObject rec { { "Title", title },   { "Labels", "1" },   { "IconBGColor", "#008000" },
+                            { "Icon", "" },       { "TimeStamp", "" }, { "ExternSeting", "{}" },
+                            { "Fields", fields }, { "Deleted", "0" },  { "Star", "0" } };
+    return QString::fromUtf8(QJsonDocument(QJsonArray { rec }).toJson(QJsonDocument::Compact));
+}
+
+// The page's own view of a running sync dialog.
+struct SyncPage
+{
+    XPopupDialog* dialog;
+
+    QVariant eval(const QString& script) const { return runInDialog(dialog, script); }
+    // Not working and showing the outcome of leadKey.
+    bool shows(const QString& leadKey) const
+    {
+        return eval(QStringLiteral("!document.getElementById('btnClose').disabled && "
+                                   "document.getElementById('syncLead').textContent === QV.t('%1')")
+                        .arg(leadKey))
+            .toBool();
+    }
+    bool detailIs(const QString& key) const
+    {
+        return eval(QStringLiteral("document.getElementById('syncDetail').textContent === QV.t('%1')").arg(key))
+            .toBool();
+    }
+    bool offered(const QString& buttonId) const
+    {
+        return !eval(QStringLiteral("document.getElementById('%1').classList.contains('hidden')").arg(buttonId))
+                    .toBool();
+    }
+    void click(const QString& buttonId) const
+    {
+        eval(QStringLiteral("document.getElementById('%1').click()").arg(buttonId));
+    }
+    // Records every progress report the page's script receives from now on.
+    void recordProgress() const
+    {
+        eval(QStringLiteral("window.qvTestProgress = []; if (!window.qvTestRecording) {"
+                            " window.qvTestRecording = true;"
+                            " xbxexternal.GetOperate('SyncObject').onOperProgress.connect("
+                            "  function (t, c, n) { window.qvTestProgress.push([t, c, n]); }); } true"));
+    }
+    QJsonArray progress() const
+    {
+        return QJsonDocument::fromJson(
+                   eval(QStringLiteral("JSON.stringify(window.qvTestProgress || [])")).toString().toUtf8())
+            .array();
+    }
+};
+
+// Runs steps on the next sync dialog to show, then closes it if the steps
+// left it open (a failed check returns early from steps).
+void driveNextDialog(std::function<void(const SyncPage&)> steps)
+{
+    whenDialogRuns([steps](XPopupDialog* dialog) {
+        QPointer<XPopupDialog> guard(dialog);
+        steps(SyncPage { dialog });
+        if (guard && guard->isVisible()) {
+            guard->CloseWin(0);
+        }
+    });
+}
+
+QJsonArray startReport(int type)
+{
+    return QJsonArray { type, -1, -1 };
+}
+
+} // namespace
+
+class TestSyncDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void stores_data();
+    void uploadThenVerifyThroughThePage_data() { stores_data(); }
+    void uploadThenVerifyThroughThePage();
+    void downloadFromTheLoginForm_data();
+    void downloadFromTheLoginForm();
+    void downloadOverLocalChangesAsksFirst_data();
+    void downloadOverLocalChangesAsksFirst();
+    void damagedCloudCopyLeavesTheVault();
+    void syncTurnedOff();
+    void unreachableCloudIsNotCalledUpToDate();
+    void cloudPasswordCheck_data() { stores_data(); }
+    void cloudPasswordCheck();
+    void cloudDriveInfoValue_data();
+    void cloudDriveInfoValue();
+
+private:
+    bool useStore(const QString& store);
+    // Another computer's vault for the same account, uploaded to the cloud.
+    void uploadFromAnotherComputer(const QString& password, const QString& secretValue);
+    QString vaultPath() const { return QVLData::instance().dataFilePath(); }
+    QString logText() const
+    {
+        return QString::fromLocal8Bit(fileBytes(QString::fromLocal8Bit(KAZLog::instance().filePath())));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_email;
+    QString m_secret;
+};
+
+#define USE_STORE(store)                                                                                               \
+    do {                                                                                                               \
+        if (!useStore(store)) {                                                                                        \
+            QSKIP("QUIVERLOCK_S3_ENDPOINT is not set: run scripts/test, or start the local S3 server "                 \
+                  "(node tests/sync/s3server/start.js <dir> <port>) and export the variable");                         \
+        }                                                                                                              \
+    } while (0)
+
+void TestSyncDialog::initTestCase()
+{
+    QVERIFY(SystemUtils::RegisterUiData(AppConstants::kUiDataName));
+}
+
+void TestSyncDialog::init()
+{
+    QVLData::instance().closeDatabase();
+    TestHome::instance().reset();
+    AppSettings::open()->clear();
+    qunsetenv(kSecretVariable);
+    // Debug logging on, so that the log can be searched for the secret.
+    auto maker = AppSettings::openMaker();
+    maker->clear();
+    maker->setValue(QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QStringLiteral("_loglevel"), 3);
+    maker->sync();
+    KAZLog::instance().reconfigure();
+
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_email = QStringLiteral("user.%1@example.com").arg(QUuid::createUuid().toString(QUuid::Id128));
+    SystemUtils::EnsurePath(SystemUtils::GetDocumentsDataPath());
+    QVERIFY(QVLData::instance().createNewQVLData(m_email, QString(), kPassword));
+}
+
+void TestSyncDialog::cleanup()
+{
+    QVLData::instance().closeDatabase();
+    m_dir.reset();
+}
+
+bool TestSyncDialog::useStore(const QString& store)
+{
+    if (store == QLatin1String("folder")) {
+        return true; // no endpoint: the folder store in the documents folder
+    }
+    const QString endpoint = qEnvironmentVariable(kS3EndpointVariable);
+    if (endpoint.isEmpty()) {
+        return false;
+    }
+    AppSettings::setValue(CloudSettings::kEndpointKey, endpoint);
+    AppSettings::setValue(CloudSettings::kAccessKeyIdKey, QStringLiteral("S3RVER"));
+    // The local server does not check signatures, so the secret can be one
+    // that nothing else contains.
+    m_secret = QStringLiteral("secret-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+    qputenv(kSecretVariable, m_secret.toLatin1());
+    return true;
+}
+
+void TestSyncDialog::stores_data()
+{
+    QTest::addColumn<QString>("store");
+    QTest::newRow("folder") << QStringLiteral("folder");
+    QTest::newRow("s3") << QStringLiteral("s3");
+}
+
+void TestSyncDialog::uploadFromAnotherComputer(const QString& password, const QString& secretValue)
+{
+    QVLData other(m_dir->filePath(QStringLiteral("Other.qvld")), QStringLiteral("SyncDialogOther"));
+    QVERIFY(other.createNewQVLData(m_email, QString(), password));
+    QVERIFY(other.addNewLabel(QStringLiteral("From the cloud")) > 0);
+    QVERIFY(other.addPasswordData(recordWithSecret(QStringLiteral("Cloud record"), secretValue)) > 0);
+    QVLSync sync(m_email, kLocale, QStringLiteral("AliYuncs"), &other);
+    QCOMPARE(sync.VerifyWhickDataFileIsNewer(), int(QVLSync::kLocalNewer));
+    QVERIFY(sync.UploadQVLDataToSvr());
+    other.closeDatabase();
+    // Creating that vault took the process-wide record key; this computer's
+    // vault has its own.
+    QVERIFY(QVLData::instance().reloadPasswordKey());
+}
+
+void TestSyncDialog::uploadThenVerifyThroughThePage()
+{
+    QFETCH(QString, store);
+    USE_STORE(store);
+
+    QVLSyncAdapterPageOpera adapter;
+    QCOMPARE(adapter.objectName(), QStringLiteral("QVLSyncAdapter"));
+    bool ran = false;
+    driveNextDialog([&](const SyncPage& page) {
+        ran = true;
+        QVERIFY(page.dialog->GetOperate(QStringLiteral("SyncObject")));
+        QVERIFY(page.dialog->GetOperate(QStringLiteral("XPageOpera")));
+        QVERIFY(page.dialog->url().endsWith(QStringLiteral("/syncdlg.html")));
+
+        // Opening compares at once: nothing in the cloud yet.
+        QTRY_VERIFY_WITH_TIMEOUT(page.shows(QStringLiteral("sync.localNewer")), kWaitMs);
+        QVERIFY(page.offered(QStringLiteral("btnUpload")));
+        QVERIFY(page.offered(QStringLiteral("btnDownload")));
+
+        page.recordProgress();
+        page.click(QStringLiteral("btnVerify"));
+        QTRY_VERIFY_WITH_TIMEOUT(page.progress().size() >= 1, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(page.shows(QStringLiteral("sync.localNewer")), kWaitMs);
+        QCOMPARE(page.progress().first().toArray(), startReport(QVLSync::kProgressVerifyStart));
+
+        page.recordProgress();
+        page.click(QStringLiteral("btnUpload"));
+        QTRY_VERIFY_WITH_TIMEOUT(page.shows(QStringLiteral("sync.uploaded")), kWaitMs);
+        const QJsonArray upload = page.progress();
+        QVERIFY(upload.size() >= 2);
+        QCOMPARE(upload.first().toArray(), startReport(QVLSync::kProgressUploadStart));
+        const double size = QFileInfo(vaultPath()).size();
+        QCOMPARE(upload.last().toArray(), (QJsonArray { int(CloudDriveBase::kProgressUpload), size, size }));
+        // The page's own bar followed the byte counts to the end.
+        QCOMPARE(page.eval(QStringLiteral("document.querySelector('#syncProgress > div').style.width")).toString(),
+                 QStringLiteral("100%"));
+
+        page.recordProgress();
+        page.click(QStringLiteral("btnVerify"));
+        QTRY_VERIFY_WITH_TIMEOUT(page.shows(QStringLiteral("sync.same")), kWaitMs);
+        QCOMPARE(page.progress().first().toArray(), startReport(QVLSync::kProgressVerifyStart));
+        QCOMPARE(page.eval(QStringLiteral("xbxexternal.GetOperate('SyncObject').VerifyWhickDataFileIsNewer()")).toInt(),
+                 0);
+        QCOMPARE(page.eval(QStringLiteral("document.getElementById('btnClose').className")).toString(),
+                 QStringLiteral("btn primary"));
+        if (!m_secret.isEmpty()) {
+            QVERIFY(!page.eval(QStringLiteral("document.documentElement.outerHTML")).toString().contains(m_secret));
+        }
+        page.click(QStringLiteral("btnClose"));
+    });
+    adapter.ShowSyncDialog();
+    QVERIFY(ran);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QCOMPARE(CloudDriveInfo::getCloudDriveInfoValueByName(QVLData::instance(), CloudDriveInfo::kCounter),
+             QStringLiteral("1"));
+    QCOMPARE(QVLSync().VerifyWhickDataFileIsNewer(), int(QVLSync::kNothingToDo));
+
+    // The secret key reached neither the log nor the page.
+    const QString log = logText();
+    QVERIFY(log.contains(QStringLiteral("upload")));
+    if (!m_secret.isEmpty()) {
+        QVERIFY(!log.contains(m_secret));
+        QVERIFY(!fileBytes(AppSettings::open()->fileName()).contains(m_secret.toLatin1()));
+    }
+}
+
+void TestSyncDialog::downloadFromTheLoginForm_data()
+{
+    QTest::addColumn<QString>("store");
+    QTest::addColumn<bool>("localVault");
+    QTest::newRow("folder, vault with another password") << QStringLiteral("folder") << true;
+    QTest::newRow("folder, no vault on this computer") << QStringLiteral("folder") << false;
+    QTest::newRow("s3, vault with another password") << QStringLiteral("s3") << true;
+    QTest::newRow("s3, no vault on this computer") << QStringLiteral("s3") << false;
+}
+
+void TestSyncDialog::downloadFromTheLoginForm()
+{
+    QFETCH(QString, store);
+    QFETCH(bool, localVault);
+    USE_STORE(store);
+
+    const QString secretValue = QStringLiteral("only in the cloud copy");
+    uploadFromAnotherComputer(kCloudPassword, secretValue);
+    const QByteArray cloudBytes = fileBytes(m_dir->filePath(QStringLiteral("Other.qvld")));
+    QVERIFY(!cloudBytes.isEmpty());
+    if (!localVault) {
+        QVLData::instance().closeDatabase();
+        QVERIFY(QFile::remove(vaultPath()));
+        QVLPassword::instance().setKey(QString());
+    }
+
+    bool ran = false;
+    driveNextDialog([&](const SyncPage& page) {
+        ran = true;
+        QVERIFY(page.dialog->url().endsWith(QStringLiteral("/syncdlg.html#restart=false")));
+        QTRY_VERIFY_WITH_TIMEOUT(page.shows(QStringLiteral("sync.cloudNewer")), kWaitMs);
+        QVERIFY(page.detailIs(QStringLiteral("sync.cloudNewerLogin")));
+        // This form fetches the cloud copy; it never uploads.
+        QVERIFY(!page.offered(QStringLiteral("btnUpload")));
+        QVERIFY(page.offered(QStringLiteral("btnDownload")));
+        // Comparing left a missing vault missing.
+        QCOMPARE(QFileInfo::exists(vaultPath()), localVault);
+
+        page.recordProgress();
+        page.click(QStringLiteral("btnDownload"));
+        QTRY_VERIFY_WITH_TIMEOUT(page.shows(QStringLiteral("sync.downloaded")), kWaitMs);
+        QVERIFY(page.detailIs(QStringLiteral("sync.downloadedLogin")));
+        QCOMPARE(page.progress().last().toArray(),
+                 (QJsonArray { int(CloudDriveBase::kProgressDownload), double(cloudBytes.size()),
+                               double(cloudBytes.size()) }));
+        page.click(QStringLiteral("btnClose"));
+    });
+    XPageOpera opener;
+    QVERIFY(opener.downloadDataFileFromCloud(m_email, QStringLiteral("not looked at")));
+    QVERIFY(ran);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+
+    // The cloud copy is the vault now, with its own password and record key.
+    QCOMPARE(fileBytes(vaultPath()), cloudBytes);
+    QVERIFY(!QFileInfo::exists(vaultPath() + QStringLiteral(".tmp")));
+    QVLData& vault = QVLData::instance();
+    QVERIFY(vault.getAllLabelsData().contains(QStringLiteral("From the cloud")));
+    QVERIFY(vault.getAllPasswordData().contains(secretValue));
+    QVERIFY(!vault.checkPassword(m_email, kPassword));
+    QVERIFY(vault.checkPassword(m_email, kCloudPassword));
+}
+
+void TestSyncDialog::downloadOverLocalChangesAsksFirst_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("cancel keeps the local vault") << QStringLiteral("btnCancel") << false;
+    QTest::newRow("ok replaces it") << QStringLiteral("btnOk") << true;
+}
+
+void TestSyncDialog::downloadOverLocalChangesAsksFirst()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, replaced);
+    USE_STORE(QStringLiteral("folder"));
+    QVLData& vault = QVLData::instance();
+    QVERIFY(QVLSync().UploadQVLDataToSvr());
+    const uint uploaded = vault.getLastModifyTime().toUInt();
+    QVERIFY(vault.addNewLabel(QStringLiteral("Made here later")) > 0);
+    QVERIFY(vault.updateLastModifyTime(uploaded + 60));
+
+    bool ran = false;
+    bool asked = false;
+    driveNextDialog([&](const SyncPage& page) {
+        ran = true;
+        QTRY_VERIFY_WITH_TIMEOUT(page.shows(QStringLiteral("sync.localNewer")), kWaitMs);
+        whenDialogRuns(
+            [&](XPopupDialog* confirm) {
+                asked = true;
+                QTRY_VERIFY(runInDialog(confirm,
+                                        QStringLiteral("document.getElementById('dlgMessage').textContent "
+                                                       "=== QV.t('sync.downloadOverNewer')"))
+                                .toBool());
+                runInDialog(confirm, QStringLiteral("document.getElementById('%1').click()").arg(answer));
+            },
+            page.dialog);
+        page.click(QStringLiteral("btnDownload")); // returns when the question has been answered
+        QTRY_VERIFY_WITH_TIMEOUT(
+            page.shows(replaced ? QStringLiteral("sync.downloaded") : QStringLiteral("sync.localNewer")), kWaitMs);
+        page.click(QStringLiteral("btnClose"));
+    });
+    QVLSyncAdapterPageOpera().ShowSyncDialog();
+    QVERIFY(ran);
+    QVERIFY(asked);
+    QCOMPARE(vault.getAllLabelsData().contains(QStringLiteral("Made here later")), !replaced);
+}
+
+void TestSyncDialog::damagedCloudCopyLeavesTheVault()
+{
+    USE_STORE(QStringLiteral("folder"));
+    uploadFromAnotherComputer(kCloudPassword, QStringLiteral("v"));
+    // The object's bytes change after the upload; its recorded MD5 stays.
+    {
+        KAZOSS client(kLocale);
+        const QString name = QVLSync::makeObjectName(m_email);
+        const QString copy = m_dir->filePath(QStringLiteral("copy"));
+        MetaData meta;
+        client.GetFileObjectFromSvr(name, copy, meta);
+        QCOMPARE(client.getOperResult(), 0);
+        QByteArray bytes = fileBytes(copy);
+        bytes[bytes.size() / 2] = char(bytes.at(bytes.size() / 2) ^ 0x5a);
+        QFile f(copy);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        f.close();
+        client.ClearUserMetaData();
+        for (auto it = meta.values().begin(); it != meta.values().end(); ++it) {
+            client.set_User_MetaData_KeyValue(it.key(), it.value());
+        }
+        client.PutFileObjectToSvr(name, copy);
+        QCOMPARE(client.getOperResult(), 0);
+    }
+    QVLData::instance().closeDatabase();
+    const QByteArray local = fileBytes(vaultPath());
+
+    bool ran = false;
+    driveNextDialog([&](const SyncPage& page) {
+        ran = true;
+        QTRY_VERIFY_WITH_TIMEOUT(page.shows(QStringLiteral("sync.cloudNewer")), kWaitMs);
+        page.click(QStringLiteral("btnDownload"));
+        QTRY_VERIFY_WITH_TIMEOUT(page.shows(QStringLiteral("sync.downloadFailed")), kWaitMs);
+        page.click(QStringLiteral("btnClose"));
+    });
+    QVLSyncAdapterPageOpera().ShowSyncDialog();
+    QVERIFY(ran);
+    QVLData::instance().closeDatabase();
+    QCOMPARE(fileBytes(vaultPath()), local);
+    QVERIFY(!QFileInfo::exists(vaultPath() + QStringLiteral(".tmp")));
+    QVERIFY(QVLData::instance().checkPassword(m_email, kPassword));
+}
+
+void TestSyncDialog::syncTurnedOff()
+{
+    USE_STORE(QStringLiteral("folder"));
+    QVERIFY(QVLData::instance().setCloudDriveInfoValue(CloudDriveInfo::kCloudDriveName, QStringLiteral("OtherDrive")));
+
+    bool ran = false;
+    driveNextDialog([&](const SyncPage& page) {
+        ran = true;
+        QTRY_VERIFY_WITH_TIMEOUT(page.shows(QStringLiteral("sync.off")), kWaitMs);
+        QVERIFY(!page.offered(QStringLiteral("btnUpload")));
+        QVERIFY(!page.offered(QStringLiteral("btnDownload")));
+        // The script object still answers, with the engine's results.
+        const QString op = QStringLiteral("xbxexternal.GetOperate('SyncObject').");
+        QCOMPARE(page.eval(op + QStringLiteral("VerifyWhickDataFileIsNewer()")).toInt(), 0);
+        QCOMPARE(page.eval(op + QStringLiteral("UploadQVLDataToSvr()")), QVariant(false));
+        QCOMPARE(page.eval(op + QStringLiteral("DownloadQVLDataFromSvr()")), QVariant(false));
+        page.click(QStringLiteral("btnClose"));
+    });
+    QVLSyncAdapterPageOpera().ShowSyncDialog();
+    QVERIFY(ran);
+    QCOMPARE(CloudDriveInfo::getCloudDriveInfoValueByName(QVLData::instance(), CloudDriveInfo::kCounter),
+             QStringLiteral("0"));
+}
+
+void TestSyncDialog::unreachableCloudIsNotCalledUpToDate()
+{
+    AppSettings::setValue(CloudSettings::kEndpointKey, QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+    AppSettings::setValue(CloudSettings::kForeignEndpointKey, QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+
+    bool ran = false;
+    driveNextDialog([&](const SyncPage& page) {
+        ran = true;
+        QTRY_VERIFY_WITH_TIMEOUT(page.shows(QStringLiteral("sync.unreachable")), kWaitMs);
+        QVERIFY(!page.offered(QStringLiteral("btnUpload")));
+        QVERIFY(!page.offered(QStringLiteral("btnDownload")));
+        QVERIFY(page.offered(QStringLiteral("btnVerify")));
+        page.click(QStringLiteral("btnClose"));
+    });
+    QVLSyncAdapterPageOpera().ShowSyncDialog();
+    QVERIFY(ran);
+}
+
+void TestSyncDialog::cloudPasswordCheck()
+{
+    QFETCH(QString, store);
+    USE_STORE(store);
+    XPageOpera op;
+    QCOMPARE(op.checkUserPSWFromServer(m_email, kPassword), -1); // nothing in the cloud yet
+
+    QVERIFY(QVLSync().UploadQVLDataToSvr());
+    QCOMPARE(op.checkUserPSWFromServer(m_email, kPassword), 0);
+    QCOMPARE(op.checkUserPSWFromServer(m_email.toUpper(), kPassword), 0);
+    QCOMPARE(op.checkUserPSWFromServer(m_email, QStringLiteral("wrong")), -1);
+    QCOMPARE(op.checkUserPSWFromServer(QStringLiteral("nobody@example.com"), kPassword), -1);
+
+    // After a password change and upload the earlier password answers 1.
+    QVERIFY(QVLData::instance().resetPassword(kCloudPassword));
+    QVLSync sync;
+    sync.VerifyWhickDataFileIsNewer();
+    QVERIFY(sync.UploadQVLDataToSvr());
+    QCOMPARE(op.checkUserPSWFromServer(m_email, kCloudPassword), 0);
+    QCOMPARE(op.checkUserPSWFromServer(m_email, kPassword), 1);
+}
+
+void TestSyncDialog::cloudDriveInfoValue_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("counter") << "Counter"
+                             << "0";
+    QTest::newRow("drive") << "CloudDriveName"
+                           << "AliYuncs";
+    QTest::newRow("exact key only") << "counter"
+                                    << "";
+    QTest::newRow("missing") << "Password"
+                             << "";
+}
+
+void TestSyncDialog::cloudDriveInfoValue()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QVLPageOpera op(&QVLData::instance());
+    QCOMPARE(op.getCloudDriveInfoValueByName(name), expected);
+    QCOMPARE(op.getCloudDriveInfoValueByName(QStringLiteral("SystemLocalName")),
+             CloudDriveInfo::getCloudDriveInfoValueByName(QVLData::instance(), CloudDriveInfo::kSystemLocalName));
+    QVERIFY(!op.getCloudDriveInfoValueByName(QStringLiteral("SystemLocalName")).isEmpty());
+}
+
+QUIVERLOCK_TEST_MAIN(TestSyncDialog)
+#include "TestSyncDialog.moc"

@@ -1,0 +1,166 @@
+#include "UiDriver.h"
+
+#include "QVLData.h"
+#include "XPopupDialog.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QTimer>
+#include <QWebFrame>
+#include <QWebPage>
+#include <QWebView>
+#include <QtTest>
+
+namespace UiDriver {
+
+namespace {
+int g_pendingSteps = 0;
+constexpr int kPollMs = 20;
+constexpr int kDialogWaitMs = 15000;
+
+QString literal(const QString& s)
+{
+    // A script string literal that holds any text.
+    QString out = QStringLiteral("\"");
+    for (const QChar c : s) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x2028 || c.unicode() == 0x2029) {
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    return out + QLatin1Char('"');
+}
+} // namespace
+
+QVariant eval(XWebViewWindow* window, const QString& script)
+{
+    return window->webView()->page()->mainFrame()->evaluateJavaScript(script);
+}
+
+bool visible(XWebViewWindow* window, const QString& selector)
+{
+    return eval(window, QStringLiteral("(function(){var n=document.querySelector(%1);"
+                                       "return !!n && n.offsetWidth > 0 && n.offsetHeight > 0;})()")
+                            .arg(literal(selector)))
+        .toBool();
+}
+
+QString text(XWebViewWindow* window, const QString& selector)
+{
+    return eval(window,
+                QStringLiteral("(function(){var n=document.querySelector(%1);return n?n.textContent:null;})()")
+                    .arg(literal(selector)))
+        .toString();
+}
+
+bool click(XWebViewWindow* window, const QString& selector)
+{
+    return eval(window, QStringLiteral("(function(){var n=document.querySelector(%1);if(!n)return false;"
+                                       "['mousedown','mouseup','click'].forEach(function(t){"
+                                       "n.dispatchEvent(new MouseEvent(t,{bubbles:true,cancelable:true,button:0,"
+                                       "view:window}));});return true;})()")
+                            .arg(literal(selector)))
+        .toBool();
+}
+
+bool fill(XWebViewWindow* window, const QString& selector, const QString& value)
+{
+    return eval(window, QStringLiteral("(function(){var n=document.querySelector(%1);if(!n)return false;"
+                                       "n.focus();n.value=%2;"
+                                       "n.dispatchEvent(new Event('input',{bubbles:true}));"
+                                       "n.dispatchEvent(new Event('change',{bubbles:true}));return true;})()")
+                            .arg(literal(selector), literal(value)))
+        .toBool();
+}
+
+void type(XWebViewWindow* window, const QString& selector, const QString& ascii)
+{
+    eval(window, QStringLiteral("document.querySelector(%1).focus()").arg(literal(selector)));
+    QTest::keyClicks(window->webView(), ascii);
+}
+
+void key(XWebViewWindow* window, int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(window->webView(), Qt::Key(qtKey), modifiers);
+}
+
+XPopupDialog* runningDialog(const QString& urlPart)
+{
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget* w : widgets) {
+        auto* dialog = qobject_cast<XPopupDialog*>(w);
+        if (dialog && dialog->isExecuting() && dialog->isVisible() && dialog->url().contains(urlPart)) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+void whenDialog(QObject* context, const QString& urlPart, std::function<void(XPopupDialog*)> step)
+{
+    ++g_pendingSteps;
+    auto* timer = new QTimer(context);
+    auto* waited = new QElapsedTimer;
+    waited->start();
+    QObject::connect(timer, &QTimer::timeout, context, [timer, waited, urlPart, step] {
+        QPointer<XPopupDialog> dialog = runningDialog(urlPart);
+        if (!dialog) {
+            if (waited->elapsed() > kDialogWaitMs) {
+                timer->stop();
+                timer->deleteLater();
+                delete waited;
+                --g_pendingSteps;
+                QTest::qFail(qPrintable(QStringLiteral("no dialog %1").arg(urlPart)), __FILE__, __LINE__);
+            }
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        delete waited;
+        step(dialog);
+        --g_pendingSteps;
+        if (QTest::currentTestFailed() && dialog && dialog->isExecuting()) {
+            dialog->CloseWin(0);
+        }
+    });
+    timer->start(kPollMs);
+}
+
+bool dialogStepsDone()
+{
+    return g_pendingSteps == 0;
+}
+
+QJsonArray vaultRecords()
+{
+    return QJsonDocument::fromJson(QVLData::instance().getAllPasswordData().toUtf8()).array();
+}
+
+QJsonObject vaultRecord(const QString& title)
+{
+    const QJsonArray records = vaultRecords();
+    for (const QJsonValue& v : records) {
+        if (v.toObject().value(QStringLiteral("Title")).toString() == title) {
+            return v.toObject();
+        }
+    }
+    return QJsonObject();
+}
+
+QString fieldValue(const QJsonObject& record, const QString& fieldTitle)
+{
+    const QJsonArray fields = record.value(QStringLiteral("Fields")).toObject().value(QStringLiteral("Fields")).toArray();
+    for (const QJsonValue& v : fields) {
+        if (v.toObject().value(QStringLiteral("Title")).toString() == fieldTitle) {
+            return v.toObject().value(QStringLiteral("value")).toString();
+        }
+    }
+    return QString();
+}
+
+} // namespace UiDriver

@@ -1,0 +1,512 @@
+#include "AppConstants.h"
+#include "AppSettings.h"
+#include "KAZLng.h"
+#include "LoginDialog.h"
+#include "QVLData.h"
+#include "QVLPassword.h"
+#include "SystemUtils.h"
+#include "TestHome.h"
+#include "UiDriver.h"
+#include "XAppMainWin.h"
+#include "XFloatWin.h"
+#include "XPopupDialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QJsonDocument>
+#include <QWebView>
+#include <QtTest>
+
+using namespace UiDriver;
+
+namespace {
+const QString kEmail = QStringLiteral("me@example.org");
+const QString kMaster = QStringLiteral("master pw 1");
+
+QString lngText(const QString& key)
+{
+    return KAZLng::instance().translate(key, QString());
+}
+} // namespace
+
+// The real pages in real windows on a real vault in a private home: the
+// login dialog, the main window, its dialogs and the float bar, driven
+// through the pages' own controls and keys.
+class TestUiEndToEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void createVaultThroughTheNewDataFace_data();
+    void createVaultThroughTheNewDataFace();
+    void recordLifecycleThroughThePage();
+    void deleteForeverAsksFirst();
+    void changeMasterPasswordThroughItsDialog();
+    void lockDropsThePageDataAndUnlockReadsItAgain();
+    void menuLockDropsThePageDataUntilThePasswordIsGiven();
+    void floatBarFindsAndCopies();
+    void dialogPages_data();
+    void dialogPages();
+
+private:
+    void startMainWindow();
+    void openVault();
+    int shownRows() const;
+    QString rowTitle(int index) const;
+    QVariant js(const QString& script) const { return eval(m_win.get(), script); }
+
+    std::unique_ptr<XAppMainWin> m_win;
+};
+
+void TestUiEndToEnd::initTestCase()
+{
+    QVERIFY(SystemUtils::RegisterUiData(AppConstants::kUiDataName));
+    LoginDialog::install();
+}
+
+void TestUiEndToEnd::init()
+{
+    QVLData::instance().closeDatabase();
+    QVLPassword::instance().clearKey();
+    TestHome::instance().reset();
+    AppSettings::open()->clear();
+    KAZLng::instance().reset();
+    SystemUtils::EnsurePath(SystemUtils::GetDocumentsDataPath());
+    QApplication::clipboard()->clear();
+}
+
+void TestUiEndToEnd::cleanup()
+{
+    m_win.reset();
+    QTRY_VERIFY(dialogStepsDone());
+}
+
+void TestUiEndToEnd::openVault()
+{
+    QVERIFY(QVLData::instance().createNewQVLData(kEmail, QString(), kMaster));
+    AppSettings::setValue(QStringLiteral("LastLoginEmail"), kEmail);
+}
+
+void TestUiEndToEnd::startMainWindow()
+{
+    m_win = std::make_unique<XAppMainWin>(nullptr);
+    m_win->start();
+    QVERIFY(m_win->isVisible());
+    QTRY_VERIFY(shownRows() > 0 || visible(m_win.get(), "#listEmpty"));
+}
+
+int TestUiEndToEnd::shownRows() const
+{
+    return js(QStringLiteral("Array.prototype.filter.call(document.querySelectorAll('#listInner .row-item'),"
+                             "function(n){return n.style.display!=='none';}).length"))
+        .toInt();
+}
+
+QString TestUiEndToEnd::rowTitle(int index) const
+{
+    return js(QStringLiteral("(function(){var n=document.querySelector('#listInner .row-item[data-index=\"%1\"] .t1');"
+                             "return n&&n.parentNode.parentNode.style.display!=='none'?n.textContent:null;})()")
+                  .arg(index))
+        .toString();
+}
+
+void TestUiEndToEnd::createVaultThroughTheNewDataFace_data()
+{
+    QTest::addColumn<QString>("lng");
+    QTest::newRow("English") << "en";
+    QTest::newRow("Chinese") << "zh-CN";
+}
+
+void TestUiEndToEnd::createVaultThroughTheNewDataFace()
+{
+    QFETCH(QString, lng);
+    AppSettings::setValue(QStringLiteral("Lng"), lng);
+    KAZLng::instance().reset();
+    QVERIFY(!QFile::exists(QVLData::instance().dataFilePath()));
+
+    QString heading;
+    QString button;
+    QSize size;
+    whenDialog(this, QStringLiteral("face=newdata"), [&](XPopupDialog* d) {
+        size = d->size();
+        heading = text(d, "#faceNew h1");
+        button = text(d, "#newGo");
+        QVERIFY(visible(d, "#faceNew"));
+        QVERIFY(!visible(d, "#faceLogin"));
+        QVERIFY(fill(d, "#newEmail", kEmail));
+        QVERIFY(fill(d, "#newPassword", QStringLiteral("s3cret-pass")));
+        QVERIFY(fill(d, "#newPassword2", QStringLiteral("s3cret-paSS")));
+        QVERIFY(click(d, "#newGo"));
+        QCOMPARE(text(d, "#newMsg"), lngText("new.mismatch"));
+        QVERIFY(d->isExecuting());
+        // The page emptied the repeat field; typed again, Enter creates.
+        type(d, "#newPassword2", QStringLiteral("s3cret-pass"));
+        key(d, Qt::Key_Return);
+    });
+    QVERIFY(QVLData::instance().initQVLData());
+    QVERIFY(dialogStepsDone());
+    QCOMPARE(size, QSize(420, 600));
+    QCOMPARE(heading, lngText("new.heading"));
+    QCOMPARE(button, lngText("new.create"));
+    if (lng == QLatin1String("zh-CN")) {
+        QVERIFY(button != QLatin1String("Create vault"));
+    }
+    QVERIFY(QVLData::instance().checkPassword(kEmail, QStringLiteral("s3cret-pass")));
+    QCOMPARE(AppSettings::value(QStringLiteral("LastLoginEmail")).toString(), kEmail);
+}
+
+void TestUiEndToEnd::recordLifecycleThroughThePage()
+{
+    openVault();
+    startMainWindow();
+    const int samples = vaultRecords().size();
+
+    // Ctrl+N opens the editor with its title focused; Ctrl+S saves.
+    key(m_win.get(), Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(visible(m_win.get(), "#edit .e-title"));
+    QCOMPARE(js("document.activeElement.id").toString(), QStringLiteral("eTitle"));
+    QTest::keyClicks(m_win->webView(), QStringLiteral("Quokka Bank"));
+    QVERIFY(fill(m_win.get(), ".e-field:nth-of-type(1) .e-fvalue input", QStringLiteral("alice")));
+    QVERIFY(fill(m_win.get(), ".e-field:nth-of-type(2) .e-fvalue input", QStringLiteral("pa55word!")));
+    key(m_win.get(), Qt::Key_S, Qt::ControlModifier);
+    QJsonObject rec = vaultRecord(QStringLiteral("Quokka Bank"));
+    QVERIFY(!rec.isEmpty());
+    QCOMPARE(vaultRecords().size(), samples + 1);
+    QCOMPARE(fieldValue(rec, lngText("field.username")), QStringLiteral("alice"));
+    QCOMPARE(fieldValue(rec, lngText("field.password")), QStringLiteral("pa55word!"));
+    const QString id = rec.value("ID").toString();
+    QCOMPARE(text(m_win.get(), "#view .d-title"), QStringLiteral("Quokka Bank"));
+    // The password is masked until shown.
+    QVERIFY(!js("document.body.textContent").toString().contains(QStringLiteral("pa55word!")));
+
+    // Markup in a title stays text.
+    const QString markup = QStringLiteral("<img src=x onerror=\"window.pwned=1\">Club");
+    key(m_win.get(), Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(fill(m_win.get(), "#eTitle", markup));
+    QVERIFY(click(m_win.get(), "#edit .e-foot .btn.primary"));
+    QVERIFY(!vaultRecord(markup).isEmpty());
+    QCOMPARE(text(m_win.get(), "#view .d-title"), markup);
+    QVERIFY(js("document.querySelectorAll('img[src=x]').length").toInt() == 0);
+    QVERIFY(!js("window.pwned").toBool());
+
+    // Edit through the detail pane's button.
+    const QString edit = QStringLiteral("#listInner .row-item");
+    QVERIFY(fill(m_win.get(), "#search", QStringLiteral("quokka")));
+    QTRY_COMPARE(shownRows(), 1);
+    QVERIFY(click(m_win.get(), edit));
+    QVERIFY(click(m_win.get(), QStringLiteral("#view button[aria-label=\"%1\"]").arg(lngText("detail.edit"))));
+    QVERIFY(fill(m_win.get(), "#eTitle", QStringLiteral("Quokka Bank Ltd")));
+    QVERIFY(click(m_win.get(), "#edit .e-foot .btn.primary"));
+    rec = vaultRecord(QStringLiteral("Quokka Bank Ltd"));
+    QCOMPARE(rec.value("ID").toString(), id);
+    QCOMPARE(fieldValue(rec, lngText("field.password")), QStringLiteral("pa55word!"));
+
+    // Search: Ctrl+F, typed words; passwords are not searched; Escape clears.
+    key(m_win.get(), Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(js("document.activeElement.id").toString(), QStringLiteral("search"));
+    QTest::keyClicks(m_win->webView(), QStringLiteral("ltd alice quokka"));
+    QTRY_COMPARE(shownRows(), 1);
+    QCOMPARE(rowTitle(0), QStringLiteral("Quokka Bank Ltd"));
+    QVERIFY(fill(m_win.get(), "#search", QStringLiteral("pa55word")));
+    QTRY_COMPARE(shownRows(), 0);
+    QVERIFY(visible(m_win.get(), "#listEmpty"));
+    key(m_win.get(), Qt::Key_Escape);
+    QTRY_COMPARE(shownRows(), samples + 2);
+    QVERIFY(fill(m_win.get(), "#search", QStringLiteral("quokka ltd")));
+    QTRY_COMPARE(shownRows(), 1);
+    // Down moves into the list; Enter copies the record's password.
+    key(m_win.get(), Qt::Key_Down);
+    QCOMPARE(js("document.activeElement.id").toString(), QStringLiteral("list"));
+    key(m_win.get(), Qt::Key_Return);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("pa55word!"));
+
+    // Star.
+    QVERIFY(click(m_win.get(), QStringLiteral("#view button[aria-label=\"%1\"]").arg(lngText("detail.star"))));
+    QCOMPARE(vaultRecord(QStringLiteral("Quokka Bank Ltd")).value("Star").toString(), QStringLiteral("1"));
+    key(m_win.get(), Qt::Key_Escape); // still in the search box? Escape in the list does nothing
+    QVERIFY(fill(m_win.get(), "#search", QString()));
+    QVERIFY(click(m_win.get(), "#navFixed button[data-id=\"-2\"]"));
+    QTRY_VERIFY(shownRows() >= 1);
+    bool starredShown = false;
+    for (int i = 0; i < shownRows(); ++i) {
+        starredShown |= rowTitle(i) == QLatin1String("Quokka Bank Ltd");
+    }
+    QVERIFY(starredShown);
+
+    // Delete on the list moves to the trash; the trash's banner restores.
+    QVERIFY(click(m_win.get(), "#navFixed button[data-id=\"-1\"]"));
+    QVERIFY(fill(m_win.get(), "#search", QStringLiteral("quokka ltd")));
+    QTRY_COMPARE(shownRows(), 1);
+    QVERIFY(click(m_win.get(), "#listInner .row-item"));
+    js("document.getElementById('list').focus()");
+    key(m_win.get(), Qt::Key_Delete);
+    QCOMPARE(vaultRecord(QStringLiteral("Quokka Bank Ltd")).value("Deleted").toString(), QStringLiteral("1"));
+    QTRY_COMPARE(shownRows(), 0);
+    QVERIFY(fill(m_win.get(), "#search", QString()));
+    QVERIFY(click(m_win.get(), "#navFixed button[data-id=\"-3\"]"));
+    QTRY_COMPARE(shownRows(), 1);
+    QCOMPARE(rowTitle(0), QStringLiteral("Quokka Bank Ltd"));
+    QVERIFY(visible(m_win.get(), "#view .banner"));
+    QVERIFY(click(m_win.get(), "#view .banner .btn:not(.danger)"));
+    QCOMPARE(vaultRecord(QStringLiteral("Quokka Bank Ltd")).value("Deleted").toString(), QStringLiteral("0"));
+    QTRY_COMPARE(shownRows(), 0);
+}
+
+void TestUiEndToEnd::deleteForeverAsksFirst()
+{
+    openVault();
+    // A new record is never in the trash: moved there by an update.
+    const int id = QVLData::instance().addPasswordData(
+        QStringLiteral("[{\"Title\":\"Old Forum\",\"Fields\":{\"Fields\":[]}}]"));
+    QVERIFY(id > 0);
+    QVERIFY(QVLData::instance().updatePasswordData(
+        QStringLiteral("{\"ID\":\"%1\",\"Title\":\"Old Forum\",\"Deleted\":\"1\",\"Star\":\"0\","
+                       "\"Labels\":\"\",\"Fields\":{\"Fields\":[]}}").arg(id)));
+    startMainWindow();
+    QVERIFY(click(m_win.get(), "#navFixed button[data-id=\"-3\"]"));
+    QTRY_COMPARE(shownRows(), 1);
+    QVERIFY(visible(m_win.get(), "#view .banner"));
+
+    // Escape cancels; the danger question starts on its cancel button.
+    QString focused;
+    whenDialog(this, QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
+        focused = eval(d, "document.activeElement.id").toString();
+        QVERIFY(text(d, "#dlgMessage").contains(QStringLiteral("Old Forum")));
+        key(d, Qt::Key_Escape);
+    });
+    QVERIFY(click(m_win.get(), "#view .banner .btn.danger"));
+    QCOMPARE(focused, QStringLiteral("btnCancel"));
+    QVERIFY(!vaultRecord(QStringLiteral("Old Forum")).isEmpty());
+
+    whenDialog(this, QStringLiteral("confirm.html"), [&](XPopupDialog* d) { QVERIFY(click(d, "#btnOk")); });
+    QVERIFY(click(m_win.get(), "#view .banner .btn.danger"));
+    QVERIFY(dialogStepsDone());
+    QVERIFY(vaultRecord(QStringLiteral("Old Forum")).isEmpty());
+    QTRY_COMPARE(shownRows(), 0);
+}
+
+void TestUiEndToEnd::changeMasterPasswordThroughItsDialog()
+{
+    openVault();
+    QVERIFY(QVLData::instance().addPasswordData(QStringLiteral(
+                "[{\"Title\":\"Mail\",\"Fields\":{\"Fields\":[{\"Title\":\"Password\",\"Type\":\"2\","
+                "\"value\":\"m41l-pw\",\"expiredatas\":\"0\"}]}}]"))
+            > 0);
+    startMainWindow();
+
+    QString email;
+    QSize size;
+    QString wrongMessage;
+    whenDialog(this, QStringLiteral("changepwd.html"), [&](XPopupDialog* d) {
+        size = d->size();
+        email = eval(d, "document.getElementById('pwdEmail').value").toString();
+        QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("pwdOld"));
+        QTest::keyClicks(d->webView(), QStringLiteral("not it"));
+        QVERIFY(fill(d, "#pwdNew", QStringLiteral("n3w-master!")));
+        QVERIFY(fill(d, "#pwdNew2", QStringLiteral("n3w-master!")));
+        key(d, Qt::Key_Return);
+        QTRY_COMPARE(text(d, "#pwdMsg"), lngText("pwd.wrong"));
+        wrongMessage = text(d, "#pwdMsg");
+        QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("pwdOld"));
+        QTest::keyClicks(d->webView(), kMaster);
+        key(d, Qt::Key_Return);
+        QTRY_COMPARE(text(d, "#pwdMsg"), lngText("pwd.done"));
+        // Nothing typed stays in the dialog once done; Enter closes it.
+        QCOMPARE(eval(d, "document.getElementById('pwdNew').value").toString(), QString());
+        key(d, Qt::Key_Return);
+    });
+    QVERIFY(click(m_win.get(), "#btnMenu"));
+    QVERIFY(visible(m_win.get(), "#menu"));
+    QVERIFY(click(m_win.get(), "#menu button[data-cmd=password]"));
+    QVERIFY(dialogStepsDone());
+    QCOMPARE(size, QSize(440, 470));
+    QCOMPARE(email, kEmail);
+    QVERIFY(!wrongMessage.isEmpty());
+    QVERIFY(QVLData::instance().checkPassword(kEmail, QStringLiteral("n3w-master!")));
+    QVERIFY(!QVLData::instance().checkPassword(kEmail, kMaster));
+    // The records were encrypted again and read with the new key.
+    QCOMPARE(fieldValue(vaultRecord(QStringLiteral("Mail")), QStringLiteral("Password")), QStringLiteral("m41l-pw"));
+}
+
+void TestUiEndToEnd::lockDropsThePageDataAndUnlockReadsItAgain()
+{
+    openVault();
+    QVERIFY(QVLData::instance().addPasswordData(QStringLiteral(
+                "[{\"Title\":\"Secret Shop\",\"Fields\":{\"Fields\":[{\"Title\":\"Password\",\"Type\":\"2\","
+                "\"value\":\"sh0p-pw\",\"expiredatas\":\"0\"},{\"Title\":\"User\",\"Type\":\"1\","
+                "\"value\":\"shopper\",\"expiredatas\":\"0\"}]}}]"))
+            > 0);
+    startMainWindow();
+    QVERIFY(fill(m_win.get(), "#search", QStringLiteral("secret shop")));
+    QTRY_COMPARE(shownRows(), 1);
+    QVERIFY(click(m_win.get(), "#listInner .row-item"));
+    // The password shown in clear, and an editor with unsaved text.
+    QVERIFY(click(m_win.get(), QStringLiteral("#view button[aria-label=\"%1\"]").arg(lngText("detail.reveal"))));
+    QVERIFY(js("document.body.textContent").toString().contains(QStringLiteral("sh0p-pw")));
+    js("window.pageMarker = 1");
+
+    QMetaObject::invokeMethod(m_win.get(), "DecActiveNLock");
+    QVERIFY(m_win->isVaultLocked());
+    QVERIFY(!m_win->isVisible());
+    const QString page = js("document.body.textContent").toString();
+    QVERIFY(!page.contains(QStringLiteral("sh0p-pw")));
+    QVERIFY(!page.contains(QStringLiteral("Secret Shop")));
+    QVERIFY(!page.contains(QStringLiteral("shopper")));
+    QCOMPARE(js("Array.prototype.some.call(document.querySelectorAll('input:not([type=hidden])'),"
+                "function(n){return n.value!=='';})")
+                 .toBool(),
+             false);
+    QCOMPARE(js("document.querySelectorAll('#listInner .row-item').length").toInt(), 0);
+    QCOMPARE(js("document.querySelectorAll('#edit *, #view *').length").toInt(), 0);
+    // Nothing is left in the page's memory either: the float bar's search finds nothing.
+    QCOMPARE(js("window.QVFloatSearch('secret')").toString(), QStringLiteral("[]"));
+    QCOMPARE(js("window.QVFloatCopy('1')").toString(), QStringLiteral("0"));
+
+    // Back: the master password, then the page reads the vault again (no reload).
+    whenDialog(this, QStringLiteral("face=login"), [&](XPopupDialog* d) {
+        QCOMPARE(eval(d, "document.getElementById('loginEmail').value").toString(), kEmail);
+        QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("loginPassword"));
+        QTest::keyClicks(d->webView(), QStringLiteral("wrong"));
+        key(d, Qt::Key_Return);
+        QTRY_COMPARE(text(d, "#loginMsg"), lngText("login.wrong"));
+        QVERIFY(d->isExecuting());
+        QTest::keyClicks(d->webView(), kMaster);
+        key(d, Qt::Key_Return);
+    });
+    m_win->ReturnMainWin();
+    QVERIFY(dialogStepsDone());
+    QVERIFY(m_win->isVisible());
+    QVERIFY(!m_win->isVaultLocked());
+    QCOMPARE(js("window.pageMarker").toInt(), 1);
+    QVERIFY(shownRows() > 0);
+    QVERIFY(fill(m_win.get(), "#search", QStringLiteral("secret shop")));
+    QTRY_COMPARE(shownRows(), 1);
+    QCOMPARE(rowTitle(0), QStringLiteral("Secret Shop"));
+    QVERIFY(js("window.QVFloatSearch('secret')").toString().contains(QStringLiteral("Secret Shop")));
+}
+
+void TestUiEndToEnd::menuLockDropsThePageDataUntilThePasswordIsGiven()
+{
+    openVault();
+    QVERIFY(QVLData::instance().addPasswordData(QStringLiteral(
+                "[{\"Title\":\"Menu Lock\",\"Fields\":{\"Fields\":[{\"Title\":\"Password\",\"Type\":\"2\","
+                "\"value\":\"m3nu-pw\",\"expiredatas\":\"0\"}]}}]"))
+            > 0);
+    startMainWindow();
+    QVERIFY(fill(m_win.get(), "#search", QStringLiteral("menu lock")));
+    QTRY_COMPARE(shownRows(), 1);
+    QVERIFY(click(m_win.get(), "#btnMenu"));
+    QVERIFY(click(m_win.get(), "#menu button[data-cmd=lock]"));
+    QVERIFY(!m_win->isVisible());
+    QVERIFY(!js("document.body.textContent").toString().contains(QStringLiteral("Menu Lock")));
+    QCOMPARE(js("window.QVFloatSearch('menu')").toString(), QStringLiteral("[]"));
+
+    whenDialog(this, QStringLiteral("face=login"), [&](XPopupDialog* d) {
+        QVERIFY(fill(d, "#loginPassword", kMaster));
+        key(d, Qt::Key_Return);
+    });
+    m_win->ReturnMainWin();
+    QVERIFY(dialogStepsDone());
+    QVERIFY(m_win->isVisible());
+    QTRY_VERIFY(shownRows() > 0);
+    QVERIFY(js("window.QVFloatSearch('menu')").toString().contains(QStringLiteral("Menu Lock")));
+}
+
+void TestUiEndToEnd::floatBarFindsAndCopies()
+{
+    openVault();
+    QVERIFY(QVLData::instance().addPasswordData(QStringLiteral(
+                "[{\"Title\":\"Float Club\",\"Fields\":{\"Fields\":[{\"Title\":\"Password\",\"Type\":\"2\","
+                "\"value\":\"fl0at-pw\",\"expiredatas\":\"0\"}]}}]"))
+            > 0);
+    startMainWindow();
+    m_win->MiniszieToFloatWin();
+    XFloatWin* bar = m_win->floatWin();
+    QVERIFY(bar && bar->isVisible());
+    QCOMPARE(bar->size(), QSize(300, 280));
+    QCOMPARE(eval(bar, "document.activeElement.id").toString(), QStringLiteral("fq"));
+    QTest::keyClicks(bar->webView(), QStringLiteral("float"));
+    QTRY_COMPARE(eval(bar, "document.querySelectorAll('#fresults .fitem').length").toInt(), 1);
+    QCOMPARE(text(bar, "#fresults .fitem .t1"), QStringLiteral("Float Club"));
+    key(bar, Qt::Key_Return);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("fl0at-pw"));
+    QVERIFY(text(bar, "#fnote").contains(QStringLiteral("Float Club")));
+
+    // Escape on the empty bar goes back to the main window, through the master password.
+    whenDialog(this, QStringLiteral("face=login"), [&](XPopupDialog* d) {
+        QVERIFY(fill(d, "#loginPassword", kMaster));
+        QVERIFY(click(d, "#loginGo"));
+    });
+    key(bar, Qt::Key_Escape);
+    QTRY_VERIFY(m_win->isVisible());
+    QVERIFY(dialogStepsDone());
+    QVERIFY(!bar->isVisible());
+}
+
+void TestUiEndToEnd::dialogPages_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("lng");
+    const struct {
+        const char* page;
+        QSize size;
+    } pages[] = {
+        { "confirm.html", QSize(440, 230) }, { "changepwd.html", QSize(440, 470) },
+        { "generator.html", QSize(440, 370) }, { "options.html", QSize(500, 470) },
+        { "about.html", QSize(400, 330) }, { "backup.html", QSize(470, 260) },
+        { "restore.html", QSize(470, 260) }, { "export.html", QSize(470, 260) },
+        { "import.html", QSize(470, 300) },
+    };
+    for (const char* lng : { "en", "zh-CN" }) {
+        for (const auto& p : pages) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(p.page, lng))) << p.page << p.size << lng;
+        }
+    }
+}
+
+void TestUiEndToEnd::dialogPages()
+{
+    QFETCH(QString, page);
+    QFETCH(QSize, size);
+    QFETCH(QString, lng);
+    AppSettings::setValue(QStringLiteral("Lng"), lng);
+    KAZLng::instance().reset();
+    openVault();
+
+    QSize shown;
+    QString csp;
+    QStringList untranslated;
+    QString title;
+    whenDialog(this, page, [&](XPopupDialog* d) {
+        shown = d->size();
+        title = d->windowTitle();
+        csp = eval(d, "document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content").toString();
+        // Every marked text is the language file's text for its key.
+        const QStringList keyed = eval(d, "Array.prototype.map.call(document.querySelectorAll('[data-i18n]'),"
+                                          "function(n){return n.getAttribute('data-i18n')+'\\n'+n.textContent;})")
+                                      .toStringList();
+        for (const QString& pair : keyed) {
+            const QString key = pair.section(QLatin1Char('\n'), 0, 0);
+            if (lngText(key).isEmpty() || pair.section(QLatin1Char('\n'), 1) != lngText(key)) {
+                untranslated << key;
+            }
+        }
+        key(d, Qt::Key_Escape);
+    });
+    XPopupDialog dialog(nullptr);
+    const int code = dialog.exec(SystemUtils::GetQrcUrl(page));
+    QVERIFY(dialogStepsDone());
+    QCOMPARE(shown, size);
+    QVERIFY(!title.isEmpty());
+    QVERIFY(csp.contains(QStringLiteral("default-src 'none'")));
+    QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QLatin1Char(' '))));
+    // Escape cancels (the about box has nothing to cancel and just closes).
+    QCOMPARE(code, page == QLatin1String("about.html") ? 1 : 0);
+}
+
+QUIVERLOCK_TEST_MAIN(TestUiEndToEnd)
+#include "tst_UiEndToEnd.moc"
