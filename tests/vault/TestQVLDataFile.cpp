@@ -5,6 +5,7 @@
 #include "KAZLng.h"
 #include "QVLClock.h"
 #include "QVLData.h"
+#include "QVLFiles.h"
 #include "QVLPassword.h"
 #include "SystemUtils.h"
 #include "TestHome.h"
@@ -80,6 +81,7 @@ private slots:
     void compressOnPathWithApostrophe();
     void compressFailureKeepsFile();
     void lockedVaultRefusesRecordWrites();
+    void replacementKeepsTargetOnFailure();
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("Data.qvld")); }
@@ -294,6 +296,11 @@ void TestQVLDataFile::restore()
     const QJsonArray records = QJsonDocument::fromJson(m_vault->getAllPasswordData().toUtf8()).array();
     QCOMPARE(records.last().toObject().value("Title").toString(), QStringLiteral("only in the backup"));
     QVERIFY(records.last().toObject().value("Fields").isObject());
+
+    // Taking a file over where no vault is yet (first start).
+    m_vault->clearDataFile();
+    QCOMPARE(m_vault->recoverDataFile(otherPath), 0);
+    QCOMPARE(readBytes(path()), readBytes(otherPath));
 }
 
 void TestQVLDataFile::backup()
@@ -414,6 +421,33 @@ void TestQVLDataFile::lockedVaultRefusesRecordWrites()
     QVERIFY(m_vault->updatePasswordData(update));
     QVERIFY(m_vault->importFromFile(csv, "CSV"));
     QCOMPARE(sql("SELECT COUNT(*) FROM tb_password"), QStringLiteral("6"));
+}
+
+void TestQVLDataFile::replacementKeepsTargetOnFailure()
+{
+    m_vault->closeDatabase();
+    const QByteArray before = readBytes(path());
+    const QString source = m_dir->filePath("source.bin");
+    {
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(100000, 'x'));
+    }
+    QString seen;
+    // The finished copy is refused: the target stays, the copy goes.
+    QVERIFY(!QVLFiles::copyOver(source, path(), [&seen](const QString& temp) {
+        seen = temp;
+        return readBytes(temp) == QByteArray(100000, 'y');
+    }));
+    QVERIFY(!seen.isEmpty());
+    QVERIFY(!QFile::exists(seen));
+    QCOMPARE(readBytes(path()), before);
+    QVERIFY(!QVLFiles::copyOver(m_dir->filePath("missing"), path()));
+    QVERIFY(!QVLFiles::moveOver(m_dir->filePath("missing"), path()));
+    QCOMPARE(readBytes(path()), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), (QStringList { "Data.qvld", "source.bin" }));
+    QVERIFY(QVLFiles::copyOver(source, path()));
+    QCOMPARE(readBytes(path()), QByteArray(100000, 'x'));
 }
 
 QUIVERLOCK_TEST_MAIN(TestQVLDataFile)
