@@ -124,9 +124,9 @@ bool QVLData::recordWritesLocked()
 
 QString QVLData::selectExistingDataFile()
 {
-    return DialogHooks::getOpenFileName(SystemUtils::FindDialogParent(nullptr), translate(kOpenCaptionKey, kOpenCaption),
-                                        SystemUtils::GetDocumentsDataPath(), QLatin1String(kVaultFilter), nullptr,
-                                        QFileDialog::Options());
+    return DialogHooks::getOpenFileName(SystemUtils::FindDialogParent(nullptr),
+                                        translate(kOpenCaptionKey, kOpenCaption), SystemUtils::GetDocumentsDataPath(),
+                                        QLatin1String(kVaultFilter), nullptr, QFileDialog::Options());
 }
 
 int QVLData::recoverDataFile(const QString& path)
@@ -249,7 +249,8 @@ bool QVLData::copyTablesFrom(const QString& sourcePath)
         return false;
     }
     QSqlQuery query(m_db);
-    if (!query.exec(QStringLiteral("ATTACH DATABASE %1 AS srcdb KEY %2").arg(sqlLiteral(sourcePath), sqlLiteral(vaultKey())))) {
+    if (!query.exec(
+            QStringLiteral("ATTACH DATABASE %1 AS srcdb KEY %2").arg(sqlLiteral(sourcePath), sqlLiteral(vaultKey())))) {
         logFailure("compressDatabase: attach failed", query);
         return false;
     }

@@ -32,7 +32,9 @@ const QByteArray kBom("\xEF\xBB\xBF");
 // The file's permission bits.
 int mode(const QString& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 
@@ -54,9 +56,8 @@ QString recordsText(const QJsonArray& records)
 
 QJsonObject record(const QString& title, const QJsonObject& fields, const QString& labels = QStringLiteral("1"))
 {
-    return QJsonObject { { "Title", title }, { "Labels", labels }, { "IconBGColor", "#123456" },
-                         { "Icon", "" },     { "TimeStamp", "" },  { "ExternSeting", "" },
-                         { "Fields", fields } };
+    return QJsonObject { { "Title", title },  { "Labels", labels },   { "IconBGColor", "#123456" }, { "Icon", "" },
+                         { "TimeStamp", "" }, { "ExternSeting", "" }, { "Fields", fields } };
 }
 
 } // namespace
@@ -179,7 +180,12 @@ void TestQVLDataFile::exportOfEmptyVault()
     const QString document = m_dir->filePath("empty.qvle");
     DialogHooks::setNextFileName(document);
     QVERIFY(m_vault->exportDatas());
-    QCOMPARE(readBytes(document), kBom + QByteArray("{ \r\n\"Labels\": \r\n []" ",\r\n \"Passwords\": \r\n " "[]" " \r\n}"));
+    QCOMPARE(readBytes(document),
+             kBom
+                 + QByteArray("{ \r\n\"Labels\": \r\n []"
+                              ",\r\n \"Passwords\": \r\n "
+                              "[]"
+                              " \r\n}"));
     // Passwords in clear: the user's alone.
     QCOMPARE(mode(document), 0600);
 
@@ -196,7 +202,8 @@ void TestQVLDataFile::csvLines()
     QVERIFY(q.exec("DELETE FROM tb_password"));
     const QJsonObject twoFieldsOneNote {
         { "Fields", QJsonArray { field("User", "me@example.org"), field("Password", "s3cret") } },
-        { "Note", QJsonArray { QJsonObject { { "Text", SystemUtils::ToBase64Utf8(QString::fromUtf8("hello 世界")) } } } }
+        { "Note",
+          QJsonArray { QJsonObject { { "Text", SystemUtils::ToBase64Utf8(QString::fromUtf8("hello 世界")) } } } }
     };
     const QJsonArray records { record("Mail", twoFieldsOneNote), record("Bare", QJsonObject()),
                                record("Hidden", QJsonObject { { "Fields", QJsonArray { field("a", "b") } } }, "-4"),
@@ -206,11 +213,12 @@ void TestQVLDataFile::csvLines()
     const QString csv = m_dir->filePath("out.csv");
     DialogHooks::setNextFileName(csv);
     QVERIFY(m_vault->exportDatas());
-    QCOMPARE(QString::fromUtf8(readBytes(csv)),
-             QString::fromUtf8("\xEF\xBB\xBF"
-                               "\"Mail\",\"User\",\"me@example.org\",\"Password\",\"s3cret\",\"Note\",\"hello 世界\" \r\n"
-                               "\"Bare\",\r\n"
-                               "\"Other body\" \r\n"));
+    QCOMPARE(
+        QString::fromUtf8(readBytes(csv)),
+        QString::fromUtf8("\xEF\xBB\xBF"
+                          "\"Mail\",\"User\",\"me@example.org\",\"Password\",\"s3cret\",\"Note\",\"hello 世界\" \r\n"
+                          "\"Bare\",\r\n"
+                          "\"Other body\" \r\n"));
 
     // The "-4" record is missing from the CSV file only.
     const QString document = m_dir->filePath("out.qvle");
@@ -225,7 +233,8 @@ void TestQVLDataFile::csvLines()
     QCOMPARE(passwords.at(2).toObject().value("Title").toString(), QStringLiteral("Hidden"));
     QCOMPARE(passwords.at(0).toObject().value("Fields").toObject(), twoFieldsOneNote); // in clear
     QCOMPARE(QString::fromUtf8(bytes.mid(3)), m_vault->exportDocumentText());
-    QVERIFY(m_vault->exportDocumentText().startsWith(QStringLiteral("{ \r\n\"Labels\": \r\n [{\"1\":\"Personal\"},\r\n")));
+    QVERIFY(
+        m_vault->exportDocumentText().startsWith(QStringLiteral("{ \r\n\"Labels\": \r\n [{\"1\":\"Personal\"},\r\n")));
     QVERIFY(m_vault->exportDocumentText().contains(QStringLiteral("}],\r\n \"Passwords\": \r\n [{\"ID\":\"")));
 }
 
@@ -332,8 +341,9 @@ void TestQVLDataFile::compress()
     // Rows with gaps in their ids, then a compress.
     QJsonArray many;
     for (int i = 0; i < 300; ++i) {
-        many.append(record(QStringLiteral("r%1").arg(i),
-                           QJsonObject { { "Fields", QJsonArray { field("Password", QString(200, QLatin1Char('p'))) } } }));
+        many.append(
+            record(QStringLiteral("r%1").arg(i),
+                   QJsonObject { { "Fields", QJsonArray { field("Password", QString(200, QLatin1Char('p'))) } } }));
     }
     QVERIFY(m_vault->addPasswordData(recordsText(many)) > 0);
     QVERIFY(m_vault->addNewLabel("extra") > 0);
