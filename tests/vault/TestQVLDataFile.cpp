@@ -264,6 +264,13 @@ void TestQVLDataFile::exportSuffix()
     QCOMPARE(m_vault->exportDatas(), written);
     QVERIFY2(readBytes(target).startsWith(starts), readBytes(target).left(40).constData());
 
+    // The vault file itself is never an export target.
+    m_vault->closeDatabase();
+    const QByteArray vaultBytes = readBytes(path());
+    DialogHooks::setNextFileName(path());
+    QVERIFY(!m_vault->exportDatas());
+    QCOMPARE(readBytes(path()), vaultBytes);
+
     // A target that cannot be created is a failure, not a success.
     DialogHooks::setNextFileName(m_dir->filePath("no/such/folder/x.qvle"));
     QVERIFY(!m_vault->exportDatas());
@@ -329,6 +336,14 @@ void TestQVLDataFile::backup()
     QCOMPARE(m_vault->backupDataFile(), target);
     QCOMPARE(readBytes(target), readBytes(path()));
     QCOMPARE(mode(target), 0600);
+
+    // Onto the vault file itself: nothing to copy, and the open vault keeps working.
+    DialogHooks::setNextFileName(path());
+    QCOMPARE(m_vault->backupDataFile(), path());
+    QVERIFY(m_vault->addPasswordData(recordsText({ record("after backup onto itself", QJsonObject()) })) > 0);
+    m_vault->closeDatabase();
+    QCOMPARE(QJsonDocument::fromJson(m_vault->getAllPasswordData().toUtf8()).array().last().toObject().value("Title"),
+             QJsonValue("after backup onto itself"));
 
     // A copy that cannot be made is no success.
     DialogHooks::setNextFileName(m_dir->filePath("no/such/folder/backup.qvld"));
