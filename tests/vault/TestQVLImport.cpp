@@ -249,6 +249,8 @@ void TestQVLImport::csvRows_data()
     QTest::newRow("doubled quotes, commas and line breaks in quoted cells")
         << QByteArray("\"a \"\"quoted\"\" title\",\"x,y\",\"line 1\r\nline 2\"\n")
         << one({ "a \"quoted\" title", { "x,y", "line 1\r\nline 2" }, {} });
+    QTest::newRow("quotes written undoubled by older exports are dropped")
+        << QByteArray("\"say \"hi\" there\",\"k\",\"v \"x\"\" \r\n") << one({ "say hi there", { "k", "v x" }, {} });
     QTest::newRow("blanks kept inside, dropped around quotes")
         << QByteArray(" \"T\" , x , \" y \"\n") << one({ "T", { " x ", " y " }, {} });
     QTest::newRow("empty and blank lines skipped")
