@@ -112,6 +112,10 @@ void TestAppMainWin::pageReachesVaultAndApplication()
     const QString list = evaluate(QStringLiteral("xbxexternal.GetOperate('XPAGEOPERA').getAllPasswordData()")).toString();
     QVERIFY(QJsonDocument::fromJson(list.toUtf8()).isArray());
     QVERIFY(qobject_cast<QVLPageOpera*>(m_win->GetOperate(QStringLiteral("XPageOpera"))));
+    // The sync adapter is there too, with the application operations of its base.
+    QVERIFY(evaluate(QStringLiteral("!!xbxexternal.GetOperate('QVLSyncAdapter') && "
+                                    "typeof xbxexternal.GetOperate('QVLSyncAdapter').ShowSyncDialog === 'function'"))
+                .toBool());
 }
 
 void TestAppMainWin::secondStartWithQuitEndsTheLoop_data()
