@@ -85,11 +85,14 @@ QVector<QStringList> readRows(const QString& text)
                 cell.append(c);
                 ++i;
             }
-            // Text after the closing quote: kept unless it is only blanks.
-            const QString tail = readPlain(text, i);
-            if (!tail.trimmed().isEmpty()) {
-                cell.append(tail);
+            // Text after the closing quote (a quote written undoubled by
+            // older exports ends the cell early): kept without its quotes,
+            // white space before the next cell dropped.
+            QString tail = readPlain(text, i);
+            while (!tail.isEmpty() && tail.back().isSpace()) {
+                tail.chop(1);
             }
+            cell.append(tail);
         } else {
             cell = readPlain(text, i);
         }

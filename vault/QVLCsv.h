@@ -18,8 +18,8 @@ void appendCell(QString& line, const QString& text);
 // it is not part of the row); line breaks inside a quoted cell belong to the
 // cell. Inside a quoted cell a doubled quote is one quote; in an unquoted
 // cell, and in text after a cell's closing quote, quote characters are
-// dropped, and blanks after a closing quote are ignored. Rows whose cells are
-// all blank are left out.
+// dropped; white space at the end of the text after a closing quote is
+// ignored. Rows whose cells are all blank are left out.
 QVector<QStringList> readRows(const QString& text);
 
 } // namespace QVLCsv

@@ -52,6 +52,13 @@ const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 const char* const kTables[] = { "tb_user", "tb_labels", "tb_fields", "tb_password" };
 
+// Whether path names the existing file at vaultPath (also through links).
+bool isSameFile(const QString& path, const QString& vaultPath)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(vaultPath).canonicalFilePath();
+}
+
 QString translate(const char* key, const char* defaultText)
 {
     return KAZLng::instance().translate(QLatin1String(key), QLatin1String(defaultText));
@@ -124,9 +131,9 @@ bool QVLData::recordWritesLocked()
 
 QString QVLData::selectExistingDataFile()
 {
-    return DialogHooks::getOpenFileName(SystemUtils::FindDialogParent(nullptr), translate(kOpenCaptionKey, kOpenCaption),
-                                        SystemUtils::GetDocumentsDataPath(), QLatin1String(kVaultFilter), nullptr,
-                                        QFileDialog::Options());
+    return DialogHooks::getOpenFileName(SystemUtils::FindDialogParent(nullptr),
+                                        translate(kOpenCaptionKey, kOpenCaption), SystemUtils::GetDocumentsDataPath(),
+                                        QLatin1String(kVaultFilter), nullptr, QFileDialog::Options());
 }
 
 int QVLData::recoverDataFile(const QString& path)
@@ -158,6 +165,11 @@ QString QVLData::backupDataFile()
     if (chosen.isEmpty()) {
         return QString();
     }
+    if (isSameFile(chosen, m_path)) {
+        // The vault file itself: it is its own copy (and renaming over it
+        // would leave the open connection on a deleted file).
+        return chosen;
+    }
     AutoCursor cursor;
     // The user confirmed replacing an existing file in the dialog; it is
     // replaced only by a complete copy.
@@ -183,7 +195,8 @@ bool QVLData::exportDatas()
     const QString chosen = DialogHooks::getSaveFileName(
         SystemUtils::FindDialogParent(nullptr), translate(kExportCaptionKey, kExportCaption),
         proposedFileName(QStringLiteral(".qvle")), QLatin1String(kExportFilter), nullptr, QFileDialog::Options());
-    if (chosen.isEmpty()) {
+    // Never over the vault file itself.
+    if (chosen.isEmpty() || isSameFile(chosen, m_path)) {
         return false;
     }
     QFile::remove(chosen);
@@ -249,7 +262,8 @@ bool QVLData::copyTablesFrom(const QString& sourcePath)
         return false;
     }
     QSqlQuery query(m_db);
-    if (!query.exec(QStringLiteral("ATTACH DATABASE %1 AS srcdb KEY %2").arg(sqlLiteral(sourcePath), sqlLiteral(vaultKey())))) {
+    if (!query.exec(
+            QStringLiteral("ATTACH DATABASE %1 AS srcdb KEY %2").arg(sqlLiteral(sourcePath), sqlLiteral(vaultKey())))) {
         logFailure("compressDatabase: attach failed", query);
         return false;
     }

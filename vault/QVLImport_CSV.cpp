@@ -43,21 +43,13 @@ const QSet<QString>& passwordColumns()
 
 const QSet<QString>& otherColumns()
 {
-    static const QSet<QString> names { "username",    "loginusername",
-                                       "user",        "login",
-                                       "email",       "group",
-                                       "grouping",    "folder",
-                                       "category",    "favorite",
-                                       "fav",         "type",
-                                       "fields",      "reminder",
-                                       "totp",        "logintotp",
-                                       "otpauth",     "otp",
-                                       "httprealm",   "formactionorigin",
-                                       "guid",        "timecreated",
-                                       "timelastused", "timepasswordchanged",
-                                       "lastmodified", "created",
-                                       "modified",    "icon",
-                                       "tags",        "archived" };
+    static const QSet<QString> names {
+        "username",     "loginusername",    "user",     "login",       "email",        "group",
+        "grouping",     "folder",           "category", "favorite",    "fav",          "type",
+        "fields",       "reminder",         "totp",     "logintotp",   "otpauth",      "otp",
+        "httprealm",    "formactionorigin", "guid",     "timecreated", "timelastused", "timepasswordchanged",
+        "lastmodified", "created",          "modified", "icon",        "tags",         "archived"
+    };
     return names;
 }
 
@@ -154,7 +146,8 @@ QString QVLImport_CSV::recordText(const QString& title, const QVector<Field>& fi
     out.reserve(QVLDefaultIcon::dataUrl().size() + 256);
     out.append(QLatin1String("{\"Title\":\""));
     QVLJson::appendEscaped(out, title);
-    out.append(QLatin1String("\",\"Deleted\":\"0\",\"Star\":\"0\",\"Labels\":\"\",\"IconBGColor\":\"#008000\",\"Icon\":\""));
+    out.append(
+        QLatin1String("\",\"Deleted\":\"0\",\"Star\":\"0\",\"Labels\":\"\",\"IconBGColor\":\"#008000\",\"Icon\":\""));
     out.append(QVLDefaultIcon::dataUrl());
     out.append(QLatin1String("\",\"TimeStamp\":\"\",\"ExternSeting\":\"\",\"Fields\":{\"Fields\":["));
     for (int i = 0; i < fields.size(); ++i) {
@@ -195,8 +188,8 @@ bool QVLImport_CSV::isHeaderRow(const QStringList& cells)
             continue;
         }
         const bool isPassword = passwordColumns().contains(key);
-        if (!isPassword && !titleColumns().contains(key) && !noteColumns().contains(key)
-            && !urlColumns().contains(key) && !otherColumns().contains(key)) {
+        if (!isPassword && !titleColumns().contains(key) && !noteColumns().contains(key) && !urlColumns().contains(key)
+            && !otherColumns().contains(key)) {
             return false;
         }
         password = password || isPassword;

@@ -39,7 +39,8 @@ QString writeCsv(const QString& path)
     QByteArray csv("\xEF\xBB\xBF");
     for (int i = 0; i < kRecords; ++i) {
         const QByteArray n = QByteArray::number(i);
-        const QByteArray special = i % 10 == 0 ? QByteArray("with, \"\"quotes\"\"\r\nand a break") : QByteArray("plain");
+        const QByteArray special
+            = i % 10 == 0 ? QByteArray("with, \"\"quotes\"\"\r\nand a break") : QByteArray("plain");
         csv += "\"Account " + n + "\",\"Username\",\"user" + n + "@example.com\",\"Password\",\"pw-" + n
             + "-Xk8#q2\",\"Website\",\"https://site" + n + ".example.com/login\",\"Note\",\"" + special + "\" \r\n";
     }

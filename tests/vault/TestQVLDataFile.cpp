@@ -5,6 +5,7 @@
 #include "KAZLng.h"
 #include "QVLClock.h"
 #include "QVLData.h"
+#include "QVLFiles.h"
 #include "QVLPassword.h"
 #include "SystemUtils.h"
 #include "TestHome.h"
@@ -31,7 +32,9 @@ const QByteArray kBom("\xEF\xBB\xBF");
 // The file's permission bits.
 int mode(const QString& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 
@@ -53,9 +56,8 @@ QString recordsText(const QJsonArray& records)
 
 QJsonObject record(const QString& title, const QJsonObject& fields, const QString& labels = QStringLiteral("1"))
 {
-    return QJsonObject { { "Title", title }, { "Labels", labels }, { "IconBGColor", "#123456" },
-                         { "Icon", "" },     { "TimeStamp", "" },  { "ExternSeting", "" },
-                         { "Fields", fields } };
+    return QJsonObject { { "Title", title },  { "Labels", labels },   { "IconBGColor", "#123456" }, { "Icon", "" },
+                         { "TimeStamp", "" }, { "ExternSeting", "" }, { "Fields", fields } };
 }
 
 } // namespace
@@ -80,6 +82,7 @@ private slots:
     void compressOnPathWithApostrophe();
     void compressFailureKeepsFile();
     void lockedVaultRefusesRecordWrites();
+    void replacementKeepsTargetOnFailure();
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("Data.qvld")); }
@@ -177,7 +180,12 @@ void TestQVLDataFile::exportOfEmptyVault()
     const QString document = m_dir->filePath("empty.qvle");
     DialogHooks::setNextFileName(document);
     QVERIFY(m_vault->exportDatas());
-    QCOMPARE(readBytes(document), kBom + QByteArray("{ \r\n\"Labels\": \r\n []" ",\r\n \"Passwords\": \r\n " "[]" " \r\n}"));
+    QCOMPARE(readBytes(document),
+             kBom
+                 + QByteArray("{ \r\n\"Labels\": \r\n []"
+                              ",\r\n \"Passwords\": \r\n "
+                              "[]"
+                              " \r\n}"));
     // Passwords in clear: the user's alone.
     QCOMPARE(mode(document), 0600);
 
@@ -194,7 +202,8 @@ void TestQVLDataFile::csvLines()
     QVERIFY(q.exec("DELETE FROM tb_password"));
     const QJsonObject twoFieldsOneNote {
         { "Fields", QJsonArray { field("User", "me@example.org"), field("Password", "s3cret") } },
-        { "Note", QJsonArray { QJsonObject { { "Text", SystemUtils::ToBase64Utf8(QString::fromUtf8("hello 世界")) } } } }
+        { "Note",
+          QJsonArray { QJsonObject { { "Text", SystemUtils::ToBase64Utf8(QString::fromUtf8("hello 世界")) } } } }
     };
     const QJsonArray records { record("Mail", twoFieldsOneNote), record("Bare", QJsonObject()),
                                record("Hidden", QJsonObject { { "Fields", QJsonArray { field("a", "b") } } }, "-4"),
@@ -204,11 +213,12 @@ void TestQVLDataFile::csvLines()
     const QString csv = m_dir->filePath("out.csv");
     DialogHooks::setNextFileName(csv);
     QVERIFY(m_vault->exportDatas());
-    QCOMPARE(QString::fromUtf8(readBytes(csv)),
-             QString::fromUtf8("\xEF\xBB\xBF"
-                               "\"Mail\",\"User\",\"me@example.org\",\"Password\",\"s3cret\",\"Note\",\"hello 世界\" \r\n"
-                               "\"Bare\",\r\n"
-                               "\"Other body\" \r\n"));
+    QCOMPARE(
+        QString::fromUtf8(readBytes(csv)),
+        QString::fromUtf8("\xEF\xBB\xBF"
+                          "\"Mail\",\"User\",\"me@example.org\",\"Password\",\"s3cret\",\"Note\",\"hello 世界\" \r\n"
+                          "\"Bare\",\r\n"
+                          "\"Other body\" \r\n"));
 
     // The "-4" record is missing from the CSV file only.
     const QString document = m_dir->filePath("out.qvle");
@@ -223,7 +233,8 @@ void TestQVLDataFile::csvLines()
     QCOMPARE(passwords.at(2).toObject().value("Title").toString(), QStringLiteral("Hidden"));
     QCOMPARE(passwords.at(0).toObject().value("Fields").toObject(), twoFieldsOneNote); // in clear
     QCOMPARE(QString::fromUtf8(bytes.mid(3)), m_vault->exportDocumentText());
-    QVERIFY(m_vault->exportDocumentText().startsWith(QStringLiteral("{ \r\n\"Labels\": \r\n [{\"1\":\"Personal\"},\r\n")));
+    QVERIFY(
+        m_vault->exportDocumentText().startsWith(QStringLiteral("{ \r\n\"Labels\": \r\n [{\"1\":\"Personal\"},\r\n")));
     QVERIFY(m_vault->exportDocumentText().contains(QStringLiteral("}],\r\n \"Passwords\": \r\n [{\"ID\":\"")));
 }
 
@@ -252,6 +263,13 @@ void TestQVLDataFile::exportSuffix()
     DialogHooks::setNextFileName(target);
     QCOMPARE(m_vault->exportDatas(), written);
     QVERIFY2(readBytes(target).startsWith(starts), readBytes(target).left(40).constData());
+
+    // The vault file itself is never an export target.
+    m_vault->closeDatabase();
+    const QByteArray vaultBytes = readBytes(path());
+    DialogHooks::setNextFileName(path());
+    QVERIFY(!m_vault->exportDatas());
+    QCOMPARE(readBytes(path()), vaultBytes);
 
     // A target that cannot be created is a failure, not a success.
     DialogHooks::setNextFileName(m_dir->filePath("no/such/folder/x.qvle"));
@@ -294,6 +312,11 @@ void TestQVLDataFile::restore()
     const QJsonArray records = QJsonDocument::fromJson(m_vault->getAllPasswordData().toUtf8()).array();
     QCOMPARE(records.last().toObject().value("Title").toString(), QStringLiteral("only in the backup"));
     QVERIFY(records.last().toObject().value("Fields").isObject());
+
+    // Taking a file over where no vault is yet (first start).
+    m_vault->clearDataFile();
+    QCOMPARE(m_vault->recoverDataFile(otherPath), 0);
+    QCOMPARE(readBytes(path()), readBytes(otherPath));
 }
 
 void TestQVLDataFile::backup()
@@ -314,6 +337,14 @@ void TestQVLDataFile::backup()
     QCOMPARE(readBytes(target), readBytes(path()));
     QCOMPARE(mode(target), 0600);
 
+    // Onto the vault file itself: nothing to copy, and the open vault keeps working.
+    DialogHooks::setNextFileName(path());
+    QCOMPARE(m_vault->backupDataFile(), path());
+    QVERIFY(m_vault->addPasswordData(recordsText({ record("after backup onto itself", QJsonObject()) })) > 0);
+    m_vault->closeDatabase();
+    QCOMPARE(QJsonDocument::fromJson(m_vault->getAllPasswordData().toUtf8()).array().last().toObject().value("Title"),
+             QJsonValue("after backup onto itself"));
+
     // A copy that cannot be made is no success.
     DialogHooks::setNextFileName(m_dir->filePath("no/such/folder/backup.qvld"));
     QCOMPARE(m_vault->backupDataFile(), QString());
@@ -325,8 +356,9 @@ void TestQVLDataFile::compress()
     // Rows with gaps in their ids, then a compress.
     QJsonArray many;
     for (int i = 0; i < 300; ++i) {
-        many.append(record(QStringLiteral("r%1").arg(i),
-                           QJsonObject { { "Fields", QJsonArray { field("Password", QString(200, QLatin1Char('p'))) } } }));
+        many.append(
+            record(QStringLiteral("r%1").arg(i),
+                   QJsonObject { { "Fields", QJsonArray { field("Password", QString(200, QLatin1Char('p'))) } } }));
     }
     QVERIFY(m_vault->addPasswordData(recordsText(many)) > 0);
     QVERIFY(m_vault->addNewLabel("extra") > 0);
@@ -414,6 +446,33 @@ void TestQVLDataFile::lockedVaultRefusesRecordWrites()
     QVERIFY(m_vault->updatePasswordData(update));
     QVERIFY(m_vault->importFromFile(csv, "CSV"));
     QCOMPARE(sql("SELECT COUNT(*) FROM tb_password"), QStringLiteral("6"));
+}
+
+void TestQVLDataFile::replacementKeepsTargetOnFailure()
+{
+    m_vault->closeDatabase();
+    const QByteArray before = readBytes(path());
+    const QString source = m_dir->filePath("source.bin");
+    {
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(100000, 'x'));
+    }
+    QString seen;
+    // The finished copy is refused: the target stays, the copy goes.
+    QVERIFY(!QVLFiles::copyOver(source, path(), [&seen](const QString& temp) {
+        seen = temp;
+        return readBytes(temp) == QByteArray(100000, 'y');
+    }));
+    QVERIFY(!seen.isEmpty());
+    QVERIFY(!QFile::exists(seen));
+    QCOMPARE(readBytes(path()), before);
+    QVERIFY(!QVLFiles::copyOver(m_dir->filePath("missing"), path()));
+    QVERIFY(!QVLFiles::moveOver(m_dir->filePath("missing"), path()));
+    QCOMPARE(readBytes(path()), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), (QStringList { "Data.qvld", "source.bin" }));
+    QVERIFY(QVLFiles::copyOver(source, path()));
+    QCOMPARE(readBytes(path()), QByteArray(100000, 'x'));
 }
 
 QUIVERLOCK_TEST_MAIN(TestQVLDataFile)

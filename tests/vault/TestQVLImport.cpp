@@ -76,7 +76,7 @@ QJsonObject recordOf(const Plain& p, const QString& labels = QString())
         }
         body.insert("Note", notes);
     }
-    return QJsonObject { { "Title", p.title },  { "Labels", labels },    { "IconBGColor", "#abcdef" },
+    return QJsonObject { { "Title", p.title }, { "Labels", labels },    { "IconBGColor", "#abcdef" },
                          { "Icon", "data:x" }, { "TimeStamp", "1234" }, { "ExternSeting", "{\"k\":1}" },
                          { "Fields", body } };
 }
@@ -116,7 +116,10 @@ private slots:
 private:
     QString writeFile(const QString& name, const QByteArray& bytes);
     QJsonArray records() { return parseArray(m_vault->getAllPasswordData()); }
-    QString snapshot() { return m_vault->getAllPasswordData() + m_vault->getAllLabelsData() + m_vault->getLastModifyTime(); }
+    QString snapshot()
+    {
+        return m_vault->getAllPasswordData() + m_vault->getAllLabelsData() + m_vault->getLastModifyTime();
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QVLData> m_vault;
@@ -232,9 +235,10 @@ void TestQVLImport::csvRows_data()
     QTest::newRow("export line: fields, no note")
         << QByteArray("\"T\",\"User\",\"me\" \r\n") << one({ "T", { "User", "me" }, {} });
     QTest::newRow("export line: no fields") << QByteArray("\"T\",\r\n") << one({ "T", {}, {} });
-    QTest::newRow("export line: two notes")
-        << QByteArray("\"T\",\"a\",\"b\",\"Note\",\"n1\",\"Note\",\"n2\" \r\n") << one({ "T", { "a", "b" }, { "n1", "n2" } });
-    QTest::newRow("Windows line end CR CR LF") << QByteArray("\"T\",\"a\",\"b\" \r\r\n") << one({ "T", { "a", "b" }, {} });
+    QTest::newRow("export line: two notes") << QByteArray("\"T\",\"a\",\"b\",\"Note\",\"n1\",\"Note\",\"n2\" \r\n")
+                                            << one({ "T", { "a", "b" }, { "n1", "n2" } });
+    QTest::newRow("Windows line end CR CR LF")
+        << QByteArray("\"T\",\"a\",\"b\" \r\r\n") << one({ "T", { "a", "b" }, {} });
     QTest::newRow("one cell") << QByteArray("Only title\n") << one({ "Only title", {}, {} });
     QTest::newRow("two cells: the second is a note") << QByteArray("T,remember\n") << one({ "T", {}, { "remember" } });
     QTest::newRow("odd cells: the last is a note")
@@ -245,14 +249,16 @@ void TestQVLImport::csvRows_data()
     QTest::newRow("doubled quotes, commas and line breaks in quoted cells")
         << QByteArray("\"a \"\"quoted\"\" title\",\"x,y\",\"line 1\r\nline 2\"\n")
         << one({ "a \"quoted\" title", { "x,y", "line 1\r\nline 2" }, {} });
+    QTest::newRow("quotes written undoubled by older exports are dropped")
+        << QByteArray("\"say \"hi\" there\",\"k\",\"v \"x\"\" \r\n") << one({ "say hi there", { "k", "v x" }, {} });
     QTest::newRow("blanks kept inside, dropped around quotes")
         << QByteArray(" \"T\" , x , \" y \"\n") << one({ "T", { " x ", " y " }, {} });
     QTest::newRow("empty and blank lines skipped")
-        << QByteArray("\n\r\nA,b,c\n   \n,,\nB\n")
-        << QVector<Plain> { { "A", { "b", "c" }, {} }, { "B", {}, {} } };
+        << QByteArray("\n\r\nA,b,c\n   \n,,\nB\n") << QVector<Plain> { { "A", { "b", "c" }, {} }, { "B", {}, {} } };
     QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF\"T\",\r\n") << one({ "T", {}, {} });
     QTest::newRow("field and value that look like a header stay a record")
-        << QByteArray("Gmail,Username,me,Password,pw\n") << one({ "Gmail", { "Username", "me", "Password", "pw" }, {} });
+        << QByteArray("Gmail,Username,me,Password,pw\n")
+        << one({ "Gmail", { "Username", "me", "Password", "pw" }, {} });
     QTest::newRow("header: name,url,username,password,note")
         << QByteArray("name,url,username,password,note\r\n"
                       "Example,https://example.com/,me@example.com,\"p,w\"\"d\",\"two\nlines\"\r\n"
@@ -306,8 +312,10 @@ void TestQVLImport::csvRoundTrip()
         { "with \"quotes\"", { "\"", "say \"hi\"", "\"\"", "" }, { "\"quoted note\"" } },
         { "line\r\nbreaks", { "multi\nline", "one\r\ntwo\rthree" }, { "first\r\nsecond\n" } },
         { " blanks ", { " lead", "trail " }, { "  " } },
-        { QString::fromUtf8("中文 ✓"), { QString::fromUtf8("用户"), QString::fromUtf8("密码 ü") }, { QString::fromUtf8("备注") } },
-        { "fields only", { "Note", "a field named like the note column" , "x", "y" }, {} },
+        { QString::fromUtf8("中文 ✓"),
+          { QString::fromUtf8("用户"), QString::fromUtf8("密码 ü") },
+          { QString::fromUtf8("备注") } },
+        { "fields only", { "Note", "a field named like the note column", "x", "y" }, {} },
         { "two notes", {}, { "n1", "n2" } },
         { "no fields", {}, {} },
         { "", { "", "value of an untitled field" }, {} },
@@ -385,7 +393,8 @@ void TestQVLImport::documentRoundTrip()
     // The records name the same labels as before: Travel (6 there, 5 here)
     // and Finance (3 in both); "-4" is no label and stays.
     QCOMPARE(imported.at(imported.size() - 2).toObject().value("Labels").toString(), QStringLiteral("5,3"));
-    QCOMPARE(QVLImport_QVLE::mapLabelIds(" 6, 3;x 66 -4", { { "6", "5" }, { "3", "3" } }), QStringLiteral(" 5, 3;x 66 -4"));
+    QCOMPARE(QVLImport_QVLE::mapLabelIds(" 6, 3;x 66 -4", { { "6", "5" }, { "3", "3" } }),
+             QStringLiteral(" 5, 3;x 66 -4"));
     QCOMPARE(imported.last().toObject().value("Labels").toString(), QStringLiteral("-4"));
 
     // Into the vault it came from: labels stay as they are, records come once more.
@@ -400,7 +409,8 @@ void TestQVLImport::brokenDocument_data()
 {
     QTest::addColumn<QByteArray>("document");
     QTest::newRow("not JSON") << QByteArray("not a document");
-    QTest::newRow("cut short") << QByteArray("{ \r\n\"Labels\": \r\n [{\"1\":\"New label\"}],\r\n \"Passwords\": \r\n [{\"Ti");
+    QTest::newRow("cut short") << QByteArray(
+        "{ \r\n\"Labels\": \r\n [{\"1\":\"New label\"}],\r\n \"Passwords\": \r\n [{\"Ti");
     QTest::newRow("an array") << QByteArray("[]");
     QTest::newRow("labels not a list") << QByteArray("{\"Labels\":{\"1\":\"x\"},\"Passwords\":[]}");
     QTest::newRow("label with two members") << QByteArray("{\"Labels\":[{\"1\":\"New\",\"2\":\"Other\"}]}");
@@ -426,9 +436,10 @@ void TestQVLImport::failureHalfWayChangesNothing_data()
     QTest::newRow("QVLE") << "QVLE"
                           << QByteArray("{\"Labels\":[{\"7\":\"Brand new\"}],\"Passwords\":[{\"Title\":\"first\"},"
                                         "{\"Title\":\"boom\"},{\"Title\":\"third\"}]}");
-    QTest::newRow("QVLE, the last record fails") << "QVLE"
-                          << QByteArray("{\"Labels\":[{\"7\":\"Brand new\"}],\"Passwords\":[{\"Title\":\"first\"},"
-                                        "{\"Title\":\"boom\"}]}");
+    QTest::newRow("QVLE, the last record fails")
+        << "QVLE"
+        << QByteArray("{\"Labels\":[{\"7\":\"Brand new\"}],\"Passwords\":[{\"Title\":\"first\"},"
+                      "{\"Title\":\"boom\"}]}");
 }
 
 void TestQVLImport::failureHalfWayChangesNothing()
