@@ -17,6 +17,7 @@
 #include "QVLSyncAdapterPageOpera.h"
 #include "QVLSyncPageOpera.h"
 #include "SystemUtils.h"
+#include "TestFiles.h"
 #include "TestHome.h"
 #include "XPageOpera.h"
 
@@ -37,12 +38,6 @@ const QString kPassword = QStringLiteral("first master pw");
 const QString kCloudPassword = QStringLiteral("cloud master pw");
 const QString kLocale = QStringLiteral("en-US");
 constexpr int kWaitMs = 15000;
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 quint16 closedPort()
 {

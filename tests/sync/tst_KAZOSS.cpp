@@ -8,6 +8,7 @@
 #include "KAZOSS.h"
 #include "MetaData.h"
 #include "RawHttpServer.h"
+#include "TestFiles.h"
 #include "TestHome.h"
 
 #include "AppSettings.h"
@@ -30,18 +31,6 @@ const char kS3Secret[] = "S3RVER";
 QString uniqueName(const QString& prefix = QStringLiteral("obj"))
 {
     return prefix + QUuid::createUuid().toString(QUuid::Id128);
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 QByteArray patternBytes(int size)

@@ -10,6 +10,7 @@
 #include "QVLData.h"
 #include "QVLSync.h"
 #include "SystemUtils.h"
+#include "TestFiles.h"
 #include "TestHome.h"
 
 #include <QApplication>
@@ -25,18 +26,6 @@ namespace {
 const char kS3EndpointVariable[] = "QUIVERLOCK_S3_ENDPOINT";
 const QString kPassword = QStringLiteral("correct horse");
 const QString kLocale = QStringLiteral("en-US");
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 quint16 closedPort()
 {
