@@ -51,18 +51,11 @@ void XFloatWin::showFloat(const QString& url)
     gotoUrl(url);
     WaitForPageLoad();
     QCoreApplication::processEvents();
-    for (const QString& script : qAsConst(m_initScripts)) {
-        webView()->page()->mainFrame()->evaluateJavaScript(script);
-    }
+    runScripts(m_initScripts);
     ResizeToContents();
     setFocusProxy(webView());
     move(positionFromSetting(AppSettings::value(kPositionKey, QStringLiteral("700,20")).toString()));
-    show();
-    setFocusProxy(webView());
-    setFocus();
-    activateWindow();
-    invokeUpdateWebView();
-    QCoreApplication::processEvents();
+    showFocused();
     QTimer::singleShot(kKeepOnTopDelayMs, this, &XFloatWin::KeepInTopWin);
 }
 

@@ -60,21 +60,13 @@ int XPopupDialog::exec(const QString& url)
         return 1;
     }
 
-    QWebFrame* frame = webView()->page()->mainFrame();
-    for (const QString& script : qAsConst(m_initScripts)) {
-        frame->evaluateJavaScript(script);
-    }
+    runScripts(m_initScripts);
     ResizeToContents();
     setFocusProxy(webView());
     takeTitleFromPage();
     placeOverParent();
 
-    show();
-    setFocusProxy(webView());
-    setFocus();
-    activateWindow();
-    invokeUpdateWebView();
-    QCoreApplication::processEvents();
+    showFocused();
     if (!self) {
         return 1;
     }

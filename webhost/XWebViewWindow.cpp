@@ -536,6 +536,24 @@ void XWebViewWindow::ResizeToContents()
     setGeometry(rect().left(), rect().top(), size.width(), size.height());
 }
 
+void XWebViewWindow::runScripts(const QStringList& scripts)
+{
+    QWebFrame* frame = m_page->mainFrame();
+    for (const QString& script : scripts) {
+        frame->evaluateJavaScript(script);
+    }
+}
+
+void XWebViewWindow::showFocused()
+{
+    show();
+    setFocusProxy(m_view);
+    setFocus();
+    activateWindow();
+    invokeUpdateWebView();
+    QCoreApplication::processEvents();
+}
+
 void XWebViewWindow::CenterOnScreen()
 {
     QScreen* screen = QGuiApplication::screenAt(pos());

@@ -46,6 +46,11 @@ public:
     void ResizeToPageSize();
     void ResizeToContents();
     void CenterOnScreen();
+    // Evaluates scripts in the main frame, in order; the results are dropped.
+    void runScripts(const QStringList& scripts);
+    // Shows the window with the web view as focus proxy and focus, activates
+    // it, repaints the view and lets pending events run.
+    void showFocused();
     // Keeps the current geometry for ShowRestoreWin.
     void saveGeometryForRestore() { m_savedGeometry = saveGeometry(); }
 
