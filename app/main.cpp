@@ -7,13 +7,13 @@
 #include "SystemUtils.h"
 #include "LoginDialog.h"
 #include "QVLData.h"
+#include "Relaunch.h"
 #include "XAppMainWin.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
 #include "DialogHooks.h"
-#include <QProcess>
 
 #include <memory>
 
@@ -74,11 +74,9 @@ int main(int argc, char** argv)
 
     const int exitCode = runMainWindow();
 
-    instance.release();
-    if (SystemUtils::IsRestartFlagSet()) {
-        QProcess::startDetached(QApplication::applicationFilePath(), {});
-    }
+    // The run has ended cleanly before a new one may start and count itself.
     crash.reset();
+    Relaunch::finishRun(instance, QApplication::applicationFilePath());
     app.reset();
     return exitCode;
 }

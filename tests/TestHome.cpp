@@ -15,6 +15,9 @@ TestHome::TestHome()
 
 void TestHome::isolate()
 {
+    // Nobody answers a dialog in a test: an unanswered one counts as
+    // cancelled instead of waiting forever, also when run outside CTest.
+    qputenv("QUIVERLOCK_TEST", "1");
     instance();
 }
 

@@ -6,8 +6,10 @@
 #include "QVLData.h"
 #include "QVLPageOpera.h"
 #include "QVLPassword.h"
+#include "Relaunch.h"
 #include "SingleInstance.h"
 #include "SystemUtils.h"
+#include "TestFiles.h"
 #include "TestHome.h"
 #include "XAppMainWin.h"
 #include "XFloatWin.h"
@@ -16,6 +18,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWebFrame>
 #include <QWebView>
@@ -36,6 +39,7 @@ private slots:
     void secondStartWithQuitEndsTheLoop();
     void restartAppEndsTheLoopWithTheFlag();
     void needRestartOptionRestartsOnce();
+    void endOfRunReleasesTheLockThenRelaunchesOnce();
     void autoLockHidesAndLocks();
     void autoLockHeldOffByModalDialog();
     void rereadingOptionsDropsTheCountdown();
@@ -156,6 +160,30 @@ void TestAppMainWin::needRestartOptionRestartsOnce()
     QCOMPARE(runLoop(), 0);
     QVERIFY(SystemUtils::IsRestartFlagSet());
     QCOMPARE(AppSettings::value(QStringLiteral("NeedRestart")).toString(), QString());
+}
+
+void TestAppMainWin::endOfRunReleasesTheLockThenRelaunchesOnce()
+{
+    // A stand-in program that records each start.
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("starts"));
+    const QString program = dir.filePath(QStringLiteral("relaunched.sh"));
+    QVERIFY(writeFile(program, QStringLiteral("#!/bin/sh\necho started >> \"%1\"\n").arg(marker).toLocal8Bit()));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    SingleInstance lock(QStringLiteral("quiverlock-test-relaunch"));
+    QVERIFY(lock.tryAcquire());
+    SystemUtils::SetRestartFlag(false);
+    QVERIFY(!Relaunch::finishRun(lock, program));
+    QVERIFY(!lock.isHeld());
+
+    QVERIFY(lock.tryAcquire());
+    SystemUtils::SetRestartFlag(true);
+    QVERIFY(Relaunch::finishRun(lock, program));
+    QVERIFY(!lock.isHeld());
+    SingleInstance next(QStringLiteral("quiverlock-test-relaunch"));
+    QVERIFY(next.tryAcquire());
+    QTRY_COMPARE(fileBytes(marker), QByteArray("started\n"));
 }
 
 void TestAppMainWin::autoLockHidesAndLocks()

@@ -1,0 +1,19 @@
+#include "Relaunch.h"
+
+#include "SingleInstance.h"
+#include "SystemUtils.h"
+
+#include <QProcess>
+
+namespace Relaunch {
+
+bool finishRun(SingleInstance& lock, const QString& program)
+{
+    lock.release();
+    if (!SystemUtils::IsRestartFlagSet()) {
+        return false;
+    }
+    return QProcess::startDetached(program, {});
+}
+
+} // namespace Relaunch
