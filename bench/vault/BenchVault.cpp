@@ -1,6 +1,7 @@
 // Figures for the vault store: cipher throughput, the cost of letting the
 // event loop run, and the record operations on a vault of 10,000 records.
 #include "AppSettings.h"
+#include "TestHome.h"
 #include "KAZAES.h"
 #include "QVLData.h"
 #include "QVLEventPump.h"
@@ -13,7 +14,6 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
@@ -242,17 +242,14 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     // Settings and documents of a throw-away home, never the user's.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+    TestHome::isolate();
     QApplication app(argc, argv);
     AppSettings::setValue(QStringLiteral("Lng"), QStringLiteral("en"));
 
     std::printf("Quiverlock vault benchmarks\n");
     benchCipher();
     benchEventLoop();
-    benchVault(home.path());
+    benchVault(TestHome::instance().path());
     std::printf("%s\n", g_failures == 0 ? "all targets met" : "some targets MISSED");
     return g_failures == 0 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // Figures for the vault file operations on 10,000 records: CSV import, the
 // two exports and compress.
 #include "AppSettings.h"
+#include "TestHome.h"
 #include "QVLData.h"
 #include "QVLPassword.h"
 
@@ -8,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -59,20 +59,17 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     // Settings and documents of a throw-away home, never the user's.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+    TestHome::isolate();
     QApplication app(argc, argv);
     AppSettings::setValue(QStringLiteral("Lng"), QStringLiteral("en"));
     std::printf("Quiverlock vault file benchmarks (%d records)\n", kRecords);
 
-    QVLData vault(home.path() + QStringLiteral("/Bench.qvld"));
+    QVLData vault(TestHome::instance().path() + QStringLiteral("/Bench.qvld"));
     if (!vault.createNewQVLData(QStringLiteral("bench@example.com"), QString(), QStringLiteral("bench password"))) {
         fail("vault creation");
         return 1;
     }
-    const QString csv = writeCsv(home.path() + QStringLiteral("/in.csv"));
+    const QString csv = writeCsv(TestHome::instance().path() + QStringLiteral("/in.csv"));
     QElapsedTimer t;
     t.start();
     if (!vault.importFromFile(csv, QStringLiteral("CSV"))) {
@@ -81,14 +78,14 @@ int main(int argc, char** argv)
     report("import of a 10,000-line CSV file", t.nsecsElapsed() / 1e6, 2000);
 
     t.start();
-    if (!vault.exportToQVLE(home.path() + QStringLiteral("/out.qvle"))) {
+    if (!vault.exportToQVLE(TestHome::instance().path() + QStringLiteral("/out.qvle"))) {
         fail("export document");
     }
     report("export of 10,000+ records to an export document", t.nsecsElapsed() / 1e6, 1000);
-    std::printf("  export document size %.1f MB\n", QFileInfo(home.path() + "/out.qvle").size() / 1e6);
+    std::printf("  export document size %.1f MB\n", QFileInfo(TestHome::instance().path() + "/out.qvle").size() / 1e6);
 
     t.start();
-    if (!vault.exportToCSV(home.path() + QStringLiteral("/out.csv"))) {
+    if (!vault.exportToCSV(TestHome::instance().path() + QStringLiteral("/out.csv"))) {
         fail("CSV export");
     }
     report("export of 10,000+ records to CSV", t.nsecsElapsed() / 1e6, 1000);
