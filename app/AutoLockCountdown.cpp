@@ -1,6 +1,6 @@
-#include "AutoLockCountdown.h"
+#include "app/AutoLockCountdown.h"
 
-#include "QVLClock.h"
+#include "vault/QVLClock.h"
 
 #include <QTimer>
 

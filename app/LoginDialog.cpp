@@ -1,8 +1,8 @@
-#include "LoginDialog.h"
+#include "app/LoginDialog.h"
 
-#include "QVLData.h"
-#include "QVLPageOpera.h"
-#include "XPopupDialog.h"
+#include "appapi/QVLPageOpera.h"
+#include "appapi/XPopupDialog.h"
+#include "vault/QVLData.h"
 
 namespace LoginDialog {
 

@@ -1,7 +1,7 @@
-#include "Relaunch.h"
+#include "app/Relaunch.h"
 
-#include "SingleInstance.h"
-#include "SystemUtils.h"
+#include "support/SingleInstance.h"
+#include "support/SystemUtils.h"
 
 #include <QProcess>
 

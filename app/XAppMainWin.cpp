@@ -1,20 +1,20 @@
-#include "XAppMainWin.h"
+#include "app/XAppMainWin.h"
 
-#include "AppConstants.h"
-#include "AppSettings.h"
-#include "AutoLockCountdown.h"
-#include "KAZInfoCollecter.h"
-#include "KAZLng.h"
-#include "QVLData.h"
-#include "QVLPageOpera.h"
-#include "QVLPassword.h"
-#include "QVLSyncAdapterPageOpera.h"
-#include "SystemUtils.h"
-#include "XFloatWin.h"
-#include "XMinisizeAnimationWin.h"
-#include "XMsgHandleWidget.h"
-#include "XWebPage.h"
-#include "XWebPageExtension_sub.h"
+#include "app/AutoLockCountdown.h"
+#include "app/XFloatWin.h"
+#include "app/XMinisizeAnimationWin.h"
+#include "app/XMsgHandleWidget.h"
+#include "appapi/QVLPageOpera.h"
+#include "appapi/QVLSyncAdapterPageOpera.h"
+#include "support/AppConstants.h"
+#include "support/AppSettings.h"
+#include "support/KAZInfoCollecter.h"
+#include "support/KAZLng.h"
+#include "support/SystemUtils.h"
+#include "vault/QVLData.h"
+#include "vault/QVLPassword.h"
+#include "webhost/XWebPage.h"
+#include "webhost/XWebPageExtension_sub.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,7 +87,7 @@ void XAppMainWin::start()
     }
     buildTray();
     KAZInfoCollecter::instance().send(AppSettings::webServerPage(AppConstants::kUsageReportPage),
-                                      {QStringLiteral("P1=active")});
+                                      { QStringLiteral("P1=active") });
 }
 
 void XAppMainWin::buildTray()
@@ -96,9 +96,9 @@ void XAppMainWin::buildTray()
     m_trayMenu = new QMenu(QApplication::desktop());
     QAction* showAction = new QAction(lng.translate(QStringLiteral("#Popmenu_Show"), QStringLiteral("Show")), this);
     connect(showAction, &QAction::triggered, this, &XAppMainWin::showFromHide);
-    QAction* homeAction = new QAction(QIcon(QStringLiteral(":/App/images/menu/home.png")),
-                                      lng.translate(QStringLiteral("#Popmenu_Homepage"), QStringLiteral("Homepage")),
-                                      this);
+    QAction* homeAction
+        = new QAction(QIcon(QStringLiteral(":/App/images/menu/home.png")),
+                      lng.translate(QStringLiteral("#Popmenu_Homepage"), QStringLiteral("Homepage")), this);
     connect(homeAction, &QAction::triggered, this, &XAppMainWin::onHomePage);
     QAction* exitAction = new QAction(QIcon(QStringLiteral(":/App/images/menu/exit.png")),
                                       lng.translate(QStringLiteral("#Popmenu_Exit"), QStringLiteral("Exit")), this);
@@ -116,9 +116,7 @@ void XAppMainWin::buildTray()
     m_tray->show();
 }
 
-void XAppMainWin::OnPageScriptBusy()
-{
-}
+void XAppMainWin::OnPageScriptBusy() { }
 
 void XAppMainWin::handleCommandLine(const QStringList& arguments)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "XFloatWin.h"
-#include "XWebViewWindow.h"
+#include "app/XFloatWin.h"
+#include "webhost/XWebViewWindow.h"
 
 #include <QPointer>
 #include <QSystemTrayIcon>

@@ -1,8 +1,8 @@
-#include "XFloatWin.h"
+#include "app/XFloatWin.h"
 
-#include "AppSettings.h"
-#include "XAppMainWin.h"
-#include "XPageOpera.h"
+#include "app/XAppMainWin.h"
+#include "appapi/XPageOpera.h"
+#include "support/AppSettings.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XWebViewWindow.h"
+#include "webhost/XWebViewWindow.h"
 
 #include <QStringList>
 

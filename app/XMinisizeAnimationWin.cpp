@@ -1,4 +1,4 @@
-#include "XMinisizeAnimationWin.h"
+#include "app/XMinisizeAnimationWin.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,10 +1,10 @@
-#include "XMsgHandleWidget.h"
+#include "app/XMsgHandleWidget.h"
 
-#include "AppConstants.h"
-#include "HandOver.h"
-#include "SystemUtils.h"
-#include "XEvent.h"
-#include "XPopupDialog.h"
+#include "app/XEvent.h"
+#include "appapi/XPopupDialog.h"
+#include "support/AppConstants.h"
+#include "support/HandOver.h"
+#include "support/SystemUtils.h"
 
 #include <QCoreApplication>
 

@@ -1,19 +1,19 @@
-#include "AppConstants.h"
-#include "AppSettings.h"
-#include "CrashRecod.h"
-#include "HandOver.h"
-#include "KAZLog.h"
-#include "SingleInstance.h"
-#include "SystemUtils.h"
-#include "LoginDialog.h"
-#include "QVLData.h"
-#include "Relaunch.h"
-#include "XAppMainWin.h"
+#include "app/LoginDialog.h"
+#include "app/Relaunch.h"
+#include "app/XAppMainWin.h"
+#include "support/AppConstants.h"
+#include "support/AppSettings.h"
+#include "support/CrashRecod.h"
+#include "support/HandOver.h"
+#include "support/KAZLog.h"
+#include "support/SingleInstance.h"
+#include "support/SystemUtils.h"
+#include "vault/QVLData.h"
 
+#include "support/DialogHooks.h"
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
-#include "DialogHooks.h"
 
 #include <memory>
 

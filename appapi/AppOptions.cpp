@@ -1,7 +1,7 @@
-#include "AppOptions.h"
+#include "appapi/AppOptions.h"
 
-#include "AppSettings.h"
-#include "ScriptText.h"
+#include "support/AppSettings.h"
+#include "webhost/ScriptText.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,9 +1,9 @@
-#include "CloudLink.h"
+#include "appapi/CloudLink.h"
 
-#include "QVLSync.h"
-#include "QVLSyncPageOpera.h"
-#include "SystemUtils.h"
-#include "XPageOpera.h"
+#include "appapi/QVLSyncPageOpera.h"
+#include "appapi/XPageOpera.h"
+#include "support/SystemUtils.h"
+#include "sync/QVLSync.h"
 
 namespace CloudLink {
 

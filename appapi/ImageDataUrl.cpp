@@ -1,6 +1,6 @@
-#include "ImageDataUrl.h"
+#include "appapi/ImageDataUrl.h"
 
-#include "AutoCursor.h"
+#include "support/AutoCursor.h"
 
 #include <QFile>
 

@@ -1,9 +1,8 @@
-#include "QVLPageOpera.h"
+#include "appapi/QVLPageOpera.h"
 
-#include "CloudDriveInfo.h"
-#include "QVLData.h"
-#include "SystemUtils.h"
-
+#include "support/SystemUtils.h"
+#include "sync/CloudDriveInfo.h"
+#include "vault/QVLData.h"
 
 QVLPageOpera::QVLPageOpera(QVLData* data, QWebView* view, XWebViewWindow* window)
     : XPageOpera(view, window)

@@ -1,7 +1,7 @@
-#include "QVLSyncAdapterPageOpera.h"
+#include "appapi/QVLSyncAdapterPageOpera.h"
 
-#include "QVLSync.h"
-#include "QVLSyncPageOpera.h"
+#include "appapi/QVLSyncPageOpera.h"
+#include "sync/QVLSync.h"
 
 const QString QVLSyncAdapterPageOpera::kOperationName = QStringLiteral("QVLSyncAdapter");
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XPageOpera.h"
+#include "appapi/XPageOpera.h"
 
 // The main page's way into cloud sync ("QVLSyncAdapter"): opens the sync
 // dialog for the open vault's account.

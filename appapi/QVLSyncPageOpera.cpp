@@ -1,7 +1,7 @@
-#include "QVLSyncPageOpera.h"
+#include "appapi/QVLSyncPageOpera.h"
 
-#include "CloudDriveBase.h"
-#include "QVLSync.h"
+#include "sync/CloudDriveBase.h"
+#include "sync/QVLSync.h"
 
 const QString QVLSyncPageOpera::kOperationName = QStringLiteral("SyncObject");
 const QString QVLSyncPageOpera::kDialogPage = QStringLiteral("syncdlg.html");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XPageOpera.h"
+#include "appapi/XPageOpera.h"
 
 #include <QPointer>
 

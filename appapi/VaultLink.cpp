@@ -1,7 +1,7 @@
-#include "VaultLink.h"
+#include "appapi/VaultLink.h"
 
-#include "QVLData.h"
-#include "QVLPassword.h"
+#include "vault/QVLData.h"
+#include "vault/QVLPassword.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
-#include "XPopupDialog.h"
+#include "appapi/XPopupDialog.h"
 
-#include "SystemUtils.h"
-#include "XPageOpera.h"
+#include "appapi/XPageOpera.h"
+#include "support/SystemUtils.h"
 
 #include <QApplication>
 #include <QCloseEvent>

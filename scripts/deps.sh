@@ -1,7 +1,7 @@
 # Sourced by scripts/run and scripts/test: installs what is missing.
 # Debian packages the build, the tests and the program need.
 QUIVERLOCK_APT_PACKAGES=(
-    cmake g++ make ccache pkg-config
+    cmake g++ make ccache pkg-config clang-format
     qtbase5-dev qtbase5-dev-tools libqt5webkit5-dev libqt5sql5 qt5keychain-dev
     libsqlcipher-dev sqlcipher
     curl xvfb xauth

@@ -1,6 +1,6 @@
-#include "AppSettings.h"
+#include "support/AppSettings.h"
 
-#include "AppConstants.h"
+#include "support/AppConstants.h"
 
 #include <QStringList>
 
@@ -16,8 +16,9 @@ std::unique_ptr<QSettings> forPath(const QString& registryPath)
 {
     QStringList parts = registryPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     // Drop the hive and "Software".
-    while (!parts.isEmpty() && (parts.first().startsWith(QLatin1String("HKEY_"), Qt::CaseInsensitive)
-                                || parts.first().compare(QLatin1String("Software"), Qt::CaseInsensitive) == 0)) {
+    while (!parts.isEmpty()
+           && (parts.first().startsWith(QLatin1String("HKEY_"), Qt::CaseInsensitive)
+               || parts.first().compare(QLatin1String("Software"), Qt::CaseInsensitive) == 0)) {
         parts.removeFirst();
     }
     const QString org = parts.value(0, AppConstants::kMakerName);

@@ -1,6 +1,6 @@
-#include "AutoCursor.h"
+#include "support/AutoCursor.h"
 
-#include "SystemUtils.h"
+#include "support/SystemUtils.h"
 
 #include <QApplication>
 #include <QWidget>

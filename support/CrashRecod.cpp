@@ -1,7 +1,7 @@
-#include "CrashRecod.h"
+#include "support/CrashRecod.h"
 
-#include "AppSettings.h"
-#include "KAZInfoCollecter.h"
+#include "support/AppSettings.h"
+#include "support/KAZInfoCollecter.h"
 
 #include <QDate>
 
@@ -17,9 +17,10 @@ CrashRecod::CrashRecod(const QString& settingsPath, const QString& crashReportUr
     const int times = settings->value(kCrashKey, QStringLiteral("0")).toInt();
     if (times > 0) {
         KAZInfoCollecter::instance().send(
-            m_crashReportUrl, {QStringLiteral("P1=crash"),
-                               QStringLiteral("P2=") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
-                               QStringLiteral("P3=") + QString::number(times)});
+            m_crashReportUrl,
+            { QStringLiteral("P1=crash"),
+              QStringLiteral("P2=") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+              QStringLiteral("P3=") + QString::number(times) });
     }
     settings->setValue(kCrashKey, QStringLiteral("1"));
 }

@@ -1,4 +1,4 @@
-#include "DialogHooks.h"
+#include "support/DialogHooks.h"
 
 #include <QDialog>
 #include <QInputDialog>

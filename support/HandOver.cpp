@@ -1,11 +1,11 @@
-#include "HandOver.h"
+#include "support/HandOver.h"
 
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QStandardPaths>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <sys/socket.h>
@@ -90,7 +90,9 @@ constexpr int kReadTimeoutMs = 2000;
 // Only processes of this user may hand over a command line.
 bool peerIsSameUser(QLocalSocket* socket)
 {
-    struct ucred cred {};
+    struct ucred cred
+    {
+    };
     socklen_t size = sizeof cred;
     const int fd = int(socket->socketDescriptor());
     if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0) {

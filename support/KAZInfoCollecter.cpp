@@ -1,6 +1,6 @@
-#include "KAZInfoCollecter.h"
+#include "support/KAZInfoCollecter.h"
 
-#include "SystemUtils.h"
+#include "support/SystemUtils.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -29,7 +29,7 @@ QUrl KAZInfoCollecter::reportUrl(const QString& pageUrl, const QStringList& para
         text += param + QLatin1Char('&');
     }
     text += QStringLiteral("app=") + QCoreApplication::applicationName() + QStringLiteral("&ver=")
-            + QCoreApplication::applicationVersion() + QStringLiteral("&_=") + QString::number(nowMs);
+        + QCoreApplication::applicationVersion() + QStringLiteral("&_=") + QString::number(nowMs);
     const QUrl url(pageUrl + QStringLiteral("?d=") + QString::fromLatin1(text.toLatin1().toBase64()));
     const QString scheme = url.scheme();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {

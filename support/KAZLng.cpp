@@ -1,8 +1,9 @@
-#include "KAZLng.h"
+#include "support/KAZLng.h"
 
-#include "AppSettings.h"
-#include "SystemUtils.h"
+#include "support/AppSettings.h"
+#include "support/SystemUtils.h"
 
+#include "support/DialogHooks.h"
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include "DialogHooks.h"
 #include <QSettings>
 
 const QString KAZLng::kMarker = QStringLiteral("/*{translate below}*/");

@@ -1,6 +1,6 @@
-#include "KAZLog.h"
+#include "support/KAZLog.h"
 
-#include "AppSettings.h"
+#include "support/AppSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,7 +60,8 @@ void KAZLog::reconfigure()
     m_file[0] = '\0';
     const QByteArray exe = exeFileName();
     const auto settings = AppSettings::openMaker();
-    const QByteArray levelText = settings->value(QString::fromLocal8Bit(exe + "_loglevel")).toString().toLocal8Bit().left(9);
+    const QByteArray levelText
+        = settings->value(QString::fromLocal8Bit(exe + "_loglevel")).toString().toLocal8Bit().left(9);
     if (levelText.isEmpty()) {
         return;
     }
@@ -69,7 +70,8 @@ void KAZLog::reconfigure()
     const QByteArray appData = appDataFolder();
     QByteArray folder;
     if (!appData.isEmpty()) {
-        const QByteArray value = settings->value(QString::fromLocal8Bit(exe + "_logpath")).toString().toLocal8Bit().left(259);
+        const QByteArray value
+            = settings->value(QString::fromLocal8Bit(exe + "_logpath")).toString().toLocal8Bit().left(259);
         if (value.isEmpty()) {
             folder = appData + "/3kaz/" + exe + "_log/";
         } else if (QDir::isAbsolutePath(QString::fromLocal8Bit(value))) {

@@ -42,12 +42,12 @@ private:
 };
 
 // Logging macros: the caller's qualified function name and line go with the text.
-#define KAZ_LOG_AT(threshold, method, message)                                                                  \
-    do {                                                                                                        \
-        KAZLog& kazLog_ = KAZLog::instance();                                                                   \
-        if (kazLog_.level() >= (threshold)) {                                                                   \
-            kazLog_.method(KAZLog::qualifiedName(__PRETTY_FUNCTION__).constData(), __LINE__, (message));        \
-        }                                                                                                       \
+#define KAZ_LOG_AT(threshold, method, message)                                                                         \
+    do {                                                                                                               \
+        KAZLog& kazLog_ = KAZLog::instance();                                                                          \
+        if (kazLog_.level() >= (threshold)) {                                                                          \
+            kazLog_.method(KAZLog::qualifiedName(__PRETTY_FUNCTION__).constData(), __LINE__, (message));               \
+        }                                                                                                              \
     } while (0)
 #define KAZ_LOG_ERROR(message) KAZ_LOG_AT(1, error, message)
 #define KAZ_LOG_INFO(message) KAZ_LOG_AT(2, info, message)

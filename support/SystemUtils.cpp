@@ -1,7 +1,7 @@
-#include "SystemUtils.h"
+#include "support/SystemUtils.h"
 
-#include "AppConstants.h"
-#include "AppSettings.h"
+#include "support/AppConstants.h"
+#include "support/AppSettings.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -112,8 +112,8 @@ bool FileExists(const QString& path)
 
 QString AutoRunEntryPath(const QString& valueName)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::ConfigLocation) + QStringLiteral("/autostart/")
-           + valueName + QStringLiteral(".desktop");
+    return QStandardPaths::writableLocation(QStandardPaths::ConfigLocation) + QStringLiteral("/autostart/") + valueName
+        + QStringLiteral(".desktop");
 }
 
 void SetAutoRun(bool on, const QString& valueName)

@@ -1,6 +1,6 @@
-#include "AwsSigV4Signer.h"
+#include "sync/AwsSigV4Signer.h"
 
-#include "Sha256Hasher.h"
+#include "sync/Sha256Hasher.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>

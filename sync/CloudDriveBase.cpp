@@ -1,4 +1,4 @@
-#include "CloudDriveBase.h"
+#include "sync/CloudDriveBase.h"
 
 CloudDriveBase::CloudDriveBase(QObject* parent)
     : QObject(parent)

@@ -1,6 +1,6 @@
-#include "CloudDriveInfo.h"
+#include "sync/CloudDriveInfo.h"
 
-#include "QVLData.h"
+#include "vault/QVLData.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
-#include "CloudSecret.h"
+#include "sync/CloudSecret.h"
 
-#include "KAZLog.h"
+#include "support/KAZLog.h"
 
 #include <QEventLoop>
 #include <QTimer>

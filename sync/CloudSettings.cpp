@@ -1,7 +1,7 @@
-#include "CloudSettings.h"
+#include "sync/CloudSettings.h"
 
-#include "AppSettings.h"
-#include "SystemUtils.h"
+#include "support/AppSettings.h"
+#include "support/SystemUtils.h"
 
 #include <QDir>
 

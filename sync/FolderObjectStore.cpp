@@ -1,8 +1,8 @@
-#include "FolderObjectStore.h"
+#include "sync/FolderObjectStore.h"
 
-#include "CloudDriveBase.h"
-#include "KAZLog.h"
-#include "MetaData.h"
+#include "support/KAZLog.h"
+#include "sync/CloudDriveBase.h"
+#include "sync/MetaData.h"
 
 #include <QDir>
 #include <QFile>

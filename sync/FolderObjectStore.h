@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ObjectStore.h"
+#include "sync/ObjectStore.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
-#include "KAZOSS.h"
+#include "sync/KAZOSS.h"
 
-#include "CloudSecret.h"
-#include "CloudSettings.h"
-#include "FolderObjectStore.h"
-#include "KAZLog.h"
-#include "MetaData.h"
-#include "S3ObjectStore.h"
+#include "support/KAZLog.h"
+#include "sync/CloudSecret.h"
+#include "sync/CloudSettings.h"
+#include "sync/FolderObjectStore.h"
+#include "sync/MetaData.h"
+#include "sync/S3ObjectStore.h"
 
 #include <QNetworkAccessManager>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CloudDriveBase.h"
+#include "sync/CloudDriveBase.h"
 
 #include <QByteArray>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "MetaData.h"
+#include "sync/MetaData.h"
 
 QString MetaData::get_User_MetaData_KeyValue(const QString& strKey, const QString& strDefault) const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MetaDataBase.h"
+#include "sync/MetaDataBase.h"
 
 #include <QMap>
 #include <QString>

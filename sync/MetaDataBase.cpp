@@ -1,3 +1,3 @@
-#include "MetaDataBase.h"
+#include "sync/MetaDataBase.h"
 
 MetaDataBase::~MetaDataBase() = default;

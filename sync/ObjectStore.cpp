@@ -1,4 +1,4 @@
-#include "ObjectStore.h"
+#include "sync/ObjectStore.h"
 
 const QString ObjectStore::kMetaPrefix = QStringLiteral("x-oss-meta-");
 

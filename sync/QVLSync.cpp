@@ -1,11 +1,11 @@
-#include "QVLSync.h"
+#include "sync/QVLSync.h"
 
-#include "CloudDriveInfo.h"
-#include "KAZLog.h"
-#include "KAZOSS.h"
-#include "MetaData.h"
-#include "QVLData.h"
-#include "SystemUtils.h"
+#include "support/KAZLog.h"
+#include "support/SystemUtils.h"
+#include "sync/CloudDriveInfo.h"
+#include "sync/KAZOSS.h"
+#include "sync/MetaData.h"
+#include "vault/QVLData.h"
 
 #include <QFile>
 #include <cerrno>

@@ -1,9 +1,9 @@
-#include "S3ObjectStore.h"
+#include "sync/S3ObjectStore.h"
 
-#include "CloudDriveBase.h"
-#include "KAZLog.h"
-#include "MetaData.h"
-#include "Sha256Hasher.h"
+#include "support/KAZLog.h"
+#include "sync/CloudDriveBase.h"
+#include "sync/MetaData.h"
+#include "sync/Sha256Hasher.h"
 
 #include <QBuffer>
 #include <QEventLoop>

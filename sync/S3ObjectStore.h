@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AwsSigV4Signer.h"
-#include "ObjectStore.h"
+#include "sync/AwsSigV4Signer.h"
+#include "sync/ObjectStore.h"
 
 #include <QByteArray>
 #include <QUrl>

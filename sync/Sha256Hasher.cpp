@@ -1,4 +1,4 @@
-#include "Sha256Hasher.h"
+#include "sync/Sha256Hasher.h"
 
 #include <QCryptographicHash>
 #include <QIODevice>

@@ -1,6 +1,6 @@
-#include "KAZAES.h"
+#include "vault/KAZAES.h"
 
-#include "QVLEventPump.h"
+#include "vault/QVLEventPump.h"
 
 #include <QtEndian>
 

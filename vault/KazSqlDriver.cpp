@@ -1,7 +1,7 @@
-#include "KazSqlDriver.h"
+#include "vault/KazSqlDriver.h"
 
-#include "KazSqlResult.h"
-#include "KazSqlTypes.h"
+#include "vault/KazSqlResult.h"
+#include "vault/KazSqlTypes.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriverCreator>

@@ -1,7 +1,7 @@
-#include "KazSqlResult.h"
+#include "vault/KazSqlResult.h"
 
-#include "KazSqlDriver.h"
-#include "KazSqlTypes.h"
+#include "vault/KazSqlDriver.h"
+#include "vault/KazSqlTypes.h"
 
 #include <QSqlError>
 #include <QSqlField>

@@ -1,4 +1,4 @@
-#include "KazSqlTypes.h"
+#include "vault/KazSqlTypes.h"
 
 QVariant::Type KazSqlTypeForDeclaration(const QString& declaredType)
 {

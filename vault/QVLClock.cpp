@@ -1,4 +1,4 @@
-#include "QVLClock.h"
+#include "vault/QVLClock.h"
 
 #include <QDateTime>
 

@@ -1,4 +1,4 @@
-#include "QVLCsv.h"
+#include "vault/QVLCsv.h"
 
 namespace QVLCsv {
 

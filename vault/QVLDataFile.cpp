@@ -2,21 +2,21 @@
 // compressing the vault file, writing the export document and the CSV
 // export, and reading them back (import). The vault file is only ever
 // replaced by a complete new file renamed into its place.
-#include "QVLData.h"
+#include "vault/QVLData.h"
 
-#include "AutoCursor.h"
-#include "DialogHooks.h"
-#include "KAZLng.h"
-#include "KAZLog.h"
-#include "QVLClock.h"
-#include "QVLCsv.h"
-#include "QVLEventPump.h"
-#include "QVLFiles.h"
-#include "QVLImport_CSV.h"
-#include "QVLImport_QVLE.h"
-#include "QVLJson.h"
-#include "QVLPassword.h"
-#include "SystemUtils.h"
+#include "support/AutoCursor.h"
+#include "support/DialogHooks.h"
+#include "support/KAZLng.h"
+#include "support/KAZLog.h"
+#include "support/SystemUtils.h"
+#include "vault/QVLClock.h"
+#include "vault/QVLCsv.h"
+#include "vault/QVLEventPump.h"
+#include "vault/QVLFiles.h"
+#include "vault/QVLImport_CSV.h"
+#include "vault/QVLImport_QVLE.h"
+#include "vault/QVLJson.h"
+#include "vault/QVLPassword.h"
 
 #include <QDateTime>
 #include <QFile>

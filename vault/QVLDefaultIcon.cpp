@@ -1,4 +1,4 @@
-#include "QVLDefaultIcon.h"
+#include "vault/QVLDefaultIcon.h"
 
 #include "QVLDefaultIconData.h"
 

@@ -1,4 +1,4 @@
-#include "QVLEventPump.h"
+#include "vault/QVLEventPump.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

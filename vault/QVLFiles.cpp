@@ -1,4 +1,4 @@
-#include "QVLFiles.h"
+#include "vault/QVLFiles.h"
 
 #include <QFile>
 #include <QFileInfo>

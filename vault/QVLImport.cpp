@@ -1,6 +1,6 @@
-#include "QVLImport.h"
+#include "vault/QVLImport.h"
 
-#include "QVLData.h"
+#include "vault/QVLData.h"
 
 #include <QFile>
 #include <QSqlQuery>

@@ -1,13 +1,13 @@
-#include "QVLImport_CSV.h"
+#include "vault/QVLImport_CSV.h"
 
-#include "KAZLng.h"
-#include "KAZLog.h"
-#include "QVLCsv.h"
-#include "QVLData.h"
-#include "QVLDefaultIcon.h"
-#include "QVLJson.h"
-#include "QVLTransaction.h"
-#include "SystemUtils.h"
+#include "support/KAZLng.h"
+#include "support/KAZLog.h"
+#include "support/SystemUtils.h"
+#include "vault/QVLCsv.h"
+#include "vault/QVLData.h"
+#include "vault/QVLDefaultIcon.h"
+#include "vault/QVLJson.h"
+#include "vault/QVLTransaction.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QVLImport.h"
+#include "vault/QVLImport.h"
 
 #include <QPair>
 #include <QStringList>

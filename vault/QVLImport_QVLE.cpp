@@ -1,9 +1,9 @@
-#include "QVLImport_QVLE.h"
+#include "vault/QVLImport_QVLE.h"
 
-#include "KAZLog.h"
-#include "QVLData.h"
-#include "QVLJson.h"
-#include "QVLTransaction.h"
+#include "support/KAZLog.h"
+#include "vault/QVLData.h"
+#include "vault/QVLJson.h"
+#include "vault/QVLTransaction.h"
 
 #include <QHash>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "QVLJson.h"
+#include "vault/QVLJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

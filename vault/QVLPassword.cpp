@@ -1,8 +1,8 @@
-#include "QVLPassword.h"
+#include "vault/QVLPassword.h"
 
-#include "KAZAES.h"
-#include "QVLClock.h"
-#include "SystemUtils.h"
+#include "support/SystemUtils.h"
+#include "vault/KAZAES.h"
+#include "vault/QVLClock.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>

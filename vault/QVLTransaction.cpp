@@ -1,6 +1,6 @@
-#include "QVLTransaction.h"
+#include "vault/QVLTransaction.h"
 
-#include "KazSqlDriver.h"
+#include "vault/KazSqlDriver.h"
 
 QVLTransaction::QVLTransaction(const QSqlDatabase& db)
     : m_db(db)

@@ -1,4 +1,4 @@
-#include "FramelessHitTest.h"
+#include "webhost/FramelessHitTest.h"
 
 namespace FramelessHitTest {
 

@@ -1,6 +1,6 @@
-#include "KxJsOperateBase.h"
+#include "webhost/KxJsOperateBase.h"
 
-#include "ScriptText.h"
+#include "webhost/ScriptText.h"
 
 #include <QWebFrame>
 #include <QWebPage>

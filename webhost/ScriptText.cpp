@@ -1,4 +1,4 @@
-#include "ScriptText.h"
+#include "webhost/ScriptText.h"
 
 namespace ScriptText {
 

@@ -1,4 +1,4 @@
-#include "SystemBrowser.h"
+#include "webhost/SystemBrowser.h"
 
 #include <QDesktopServices>
 

@@ -1,8 +1,8 @@
-#include "XWebPage.h"
+#include "webhost/XWebPage.h"
 
-#include "DialogHooks.h"
-#include "SystemBrowser.h"
-#include "XWebPageExtension.h"
+#include "support/DialogHooks.h"
+#include "webhost/SystemBrowser.h"
+#include "webhost/XWebPageExtension.h"
 
 #include <QCoreApplication>
 #include <QNetworkRequest>

@@ -1,4 +1,4 @@
-#include "XWebPageExtension.h"
+#include "webhost/XWebPageExtension.h"
 
 XWebPageExtension::XWebPageExtension(QObject* parent)
     : QObject(parent)

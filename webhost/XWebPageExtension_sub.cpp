@@ -1,4 +1,4 @@
-#include "XWebPageExtension_sub.h"
+#include "webhost/XWebPageExtension_sub.h"
 
 const QString XWebPageExtension_sub::kEmptyPage = QStringLiteral("<html><body></body></html>");
 

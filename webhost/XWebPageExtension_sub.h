@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XWebPageExtension.h"
+#include "webhost/XWebPageExtension.h"
 
 // Shows an empty page in place of the error page (used by the main window).
 class XWebPageExtension_sub : public XWebPageExtension

@@ -1,9 +1,9 @@
-#include "XWebViewWindow.h"
+#include "webhost/XWebViewWindow.h"
 
-#include "DialogHooks.h"
-#include "SystemBrowser.h"
-#include "SystemUtils.h"
-#include "XWebPage.h"
+#include "support/DialogHooks.h"
+#include "support/SystemUtils.h"
+#include "webhost/SystemBrowser.h"
+#include "webhost/XWebPage.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FramelessHitTest.h"
+#include "webhost/FramelessHitTest.h"
 
 #include <QByteArray>
 #include <QFileDialog>

@@ -1,10 +1,10 @@
 // Upload and download of a ~3 MB file to the local S3 server through KAZOSS,
 // side by side with curl moving the same file to the same server.
-#include "AppSettings.h"
-#include "CloudSettings.h"
-#include "KAZOSS.h"
-#include "MetaData.h"
-#include "Sha256Hasher.h"
+#include "support/AppSettings.h"
+#include "sync/CloudSettings.h"
+#include "sync/KAZOSS.h"
+#include "sync/MetaData.h"
+#include "sync/Sha256Hasher.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -2,12 +2,12 @@
 // a private home: the time from reading the records to a painted list, and
 // the time a search takes to a painted list. Run offscreen:
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_ui
-#include "AppConstants.h"
-#include "AppSettings.h"
-#include "QVLData.h"
-#include "SystemUtils.h"
-#include "TestHome.h"
-#include "XAppMainWin.h"
+#include "app/XAppMainWin.h"
+#include "support/AppConstants.h"
+#include "support/AppSettings.h"
+#include "support/SystemUtils.h"
+#include "util/TestHome.h"
+#include "vault/QVLData.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,11 +1,11 @@
 // Figures for the vault store: cipher throughput, the cost of letting the
 // event loop run, and the record operations on a vault of 10,000 records.
-#include "AppSettings.h"
-#include "TestHome.h"
-#include "KAZAES.h"
-#include "QVLData.h"
-#include "QVLEventPump.h"
-#include "QVLPassword.h"
+#include "support/AppSettings.h"
+#include "util/TestHome.h"
+#include "vault/KAZAES.h"
+#include "vault/QVLData.h"
+#include "vault/QVLEventPump.h"
+#include "vault/QVLPassword.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

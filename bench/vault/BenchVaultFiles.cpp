@@ -1,9 +1,9 @@
 // Figures for the vault file operations on 10,000 records: CSV import, the
 // two exports and compress.
-#include "AppSettings.h"
-#include "TestHome.h"
-#include "QVLData.h"
-#include "QVLPassword.h"
+#include "support/AppSettings.h"
+#include "util/TestHome.h"
+#include "vault/QVLData.h"
+#include "vault/QVLPassword.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

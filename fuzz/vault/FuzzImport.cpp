@@ -1,8 +1,8 @@
 // libFuzzer target: the parsing of both importers (CSV rows and record
 // texts, export documents and the label id mapping) on arbitrary bytes.
-#include "QVLCsv.h"
-#include "QVLImport_CSV.h"
-#include "QVLImport_QVLE.h"
+#include "vault/QVLCsv.h"
+#include "vault/QVLImport_CSV.h"
+#include "vault/QVLImport_QVLE.h"
 
 #include <QHash>
 #include <QJsonDocument>

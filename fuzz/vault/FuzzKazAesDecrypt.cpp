@@ -1,5 +1,5 @@
 // Decryption of arbitrary input: never reads past it, and encryption round-trips.
-#include "KAZAES.h"
+#include "vault/KAZAES.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 // Record input from pages on a real vault: nothing crashes, and the record
 // list stays a JSON array whatever was stored.
-#include "AppSettings.h"
-#include "QVLData.h"
-#include "QVLPassword.h"
+#include "support/AppSettings.h"
+#include "vault/QVLData.h"
+#include "vault/QVLPassword.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>

@@ -1,17 +1,17 @@
 // Renders the main screens of the program into PNG files: the real windows
 // on a sample vault in a private home. Run through take.sh (under Xvfb).
 //   ui_screenshots OUTDIR [lng]
-#include "AppConstants.h"
-#include "AppSettings.h"
-#include "KAZLng.h"
-#include "LoginDialog.h"
-#include "QVLData.h"
-#include "SystemUtils.h"
-#include "TestHome.h"
 #include "UiDriver.h"
-#include "XAppMainWin.h"
-#include "XFloatWin.h"
-#include "XPopupDialog.h"
+#include "app/LoginDialog.h"
+#include "app/XAppMainWin.h"
+#include "app/XFloatWin.h"
+#include "appapi/XPopupDialog.h"
+#include "support/AppConstants.h"
+#include "support/AppSettings.h"
+#include "support/KAZLng.h"
+#include "support/SystemUtils.h"
+#include "util/TestHome.h"
+#include "vault/QVLData.h"
 
 #include <QApplication>
 #include <QDir>

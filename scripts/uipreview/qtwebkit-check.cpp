@@ -12,21 +12,34 @@
 #include <QWebView>
 #include <cstdio>
 
-class Page : public QWebPage {
+class Page : public QWebPage
+{
 public:
     int errors = 0;
+
 protected:
-    void javaScriptConsoleMessage(const QString& msg, int line, const QString& src) override {
+    void javaScriptConsoleMessage(const QString& msg, int line, const QString& src) override
+    {
         ++errors;
         std::fprintf(stderr, "console: %s (%s:%d)\n", qPrintable(msg), qPrintable(src), line);
     }
-    void javaScriptAlert(QWebFrame*, const QString& msg) override { std::fprintf(stderr, "alert: %s\n", qPrintable(msg)); }
+    void javaScriptAlert(QWebFrame*, const QString& msg) override
+    {
+        std::fprintf(stderr, "alert: %s\n", qPrintable(msg));
+    }
 };
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QApplication app(argc, argv);
-    if (argc < 6) { std::fprintf(stderr, "usage: rccfile url WxH out.png script\n"); return 2; }
-    if (!QResource::registerResource(argv[1])) { std::fprintf(stderr, "no resource\n"); return 2; }
+    if (argc < 6) {
+        std::fprintf(stderr, "usage: rccfile url WxH out.png script\n");
+        return 2;
+    }
+    if (!QResource::registerResource(argv[1])) {
+        std::fprintf(stderr, "no resource\n");
+        return 2;
+    }
     const QStringList size = QString(argv[3]).split('x');
     QWebView view;
     Page* page = new Page;
@@ -38,13 +51,18 @@ int main(int argc, char** argv) {
     bool done = false;
     QObject::connect(&view, &QWebView::loadFinished, [&](bool) { done = true; });
     view.load(QUrl(argv[2]));
-    QElapsedTimer t; t.start();
-    while (!done && t.elapsed() < 10000) app.processEvents(QEventLoop::AllEvents, 50);
-    while (t.elapsed() < 1500) app.processEvents(QEventLoop::AllEvents, 50);
+    QElapsedTimer t;
+    t.start();
+    while (!done && t.elapsed() < 10000)
+        app.processEvents(QEventLoop::AllEvents, 50);
+    while (t.elapsed() < 1500)
+        app.processEvents(QEventLoop::AllEvents, 50);
     const QVariant r = page->mainFrame()->evaluateJavaScript(QString::fromUtf8(argv[5]));
     std::printf("result: %s\n", qPrintable(r.toString()));
-    QElapsedTimer t2; t2.start();
-    while (t2.elapsed() < 1500) app.processEvents(QEventLoop::AllEvents, 50);
+    QElapsedTimer t2;
+    t2.start();
+    while (t2.elapsed() < 1500)
+        app.processEvents(QEventLoop::AllEvents, 50);
     QImage img(view.size(), QImage::Format_ARGB32);
     img.fill(Qt::white);
     QPainter p(&img);

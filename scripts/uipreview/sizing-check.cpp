@@ -10,15 +10,21 @@
 #include <QWebView>
 #include <cstdio>
 
-class Host : public QObject {
+class Host : public QObject
+{
     Q_OBJECT
 public:
     QWidget* win = nullptr;
 public slots:
-    void ResizeWin(int w, int h) { win->setGeometry(0, 0, w, h); std::printf("ResizeWin(%d,%d)\n", w, h); }
+    void ResizeWin(int w, int h)
+    {
+        win->setGeometry(0, 0, w, h);
+        std::printf("ResizeWin(%d,%d)\n", w, h);
+    }
 };
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QApplication app(argc, argv);
     QResource::registerResource(argv[1]);
     QWidget win(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
@@ -30,17 +36,19 @@ int main(int argc, char** argv) {
     grid->addWidget(view, 0, 0, 1, 1);
     Host host;
     host.win = &win;
-    QObject::connect(view->page()->mainFrame(), &QWebFrame::javaScriptWindowObjectCleared, [&]() {
-        view->page()->mainFrame()->addToJavaScriptWindowObject("xbxexternal", &host);
-    });
+    QObject::connect(view->page()->mainFrame(), &QWebFrame::javaScriptWindowObjectCleared,
+                     [&]() { view->page()->mainFrame()->addToJavaScriptWindowObject("xbxexternal", &host); });
     bool done = false;
     QObject::connect(view, &QWebView::loadFinished, [&](bool) { done = true; });
     view->load(QUrl(argv[2]));
-    QElapsedTimer t; t.start();
-    while (!done && t.elapsed() < 10000) app.processEvents();
+    QElapsedTimer t;
+    t.start();
+    while (!done && t.elapsed() < 10000)
+        app.processEvents();
     app.processEvents();
     QSize s = view->page()->mainFrame()->contentsSize();
-    std::printf("before show: window %dx%d, view %dx%d, contents %dx%d\n", win.width(), win.height(), view->width(), view->height(), s.width(), s.height());
+    std::printf("before show: window %dx%d, view %dx%d, contents %dx%d\n", win.width(), win.height(), view->width(),
+                view->height(), s.width(), s.height());
     win.setGeometry(0, 0, s.width(), s.height());
     win.show();
     app.processEvents();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XPopupDialog.h"
+#include "appapi/XPopupDialog.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,10 +1,10 @@
-#include "AppOptions.h"
-#include "AppSettings.h"
-#include "KAZLng.h"
-#include "QVLData.h"
-#include "SystemUtils.h"
-#include "TestHome.h"
-#include "XPageOpera.h"
+#include "appapi/AppOptions.h"
+#include "appapi/XPageOpera.h"
+#include "support/AppSettings.h"
+#include "support/KAZLng.h"
+#include "support/SystemUtils.h"
+#include "util/TestHome.h"
+#include "vault/QVLData.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "DialogDriver.h"
-#include "TestHome.h"
-#include "XPageOpera.h"
-#include "XWebPage.h"
+#include "appapi/XPageOpera.h"
+#include "util/TestHome.h"
+#include "webhost/XWebPage.h"
 
 #include <QClipboard>
 #include <QEventLoop>

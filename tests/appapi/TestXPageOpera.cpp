@@ -1,9 +1,9 @@
-#include "AppSettings.h"
-#include "DialogHooks.h"
-#include "ImageDataUrl.h"
-#include "SystemUtils.h"
-#include "TestHome.h"
-#include "XPageOpera.h"
+#include "appapi/ImageDataUrl.h"
+#include "appapi/XPageOpera.h"
+#include "support/AppSettings.h"
+#include "support/DialogHooks.h"
+#include "support/SystemUtils.h"
+#include "util/TestHome.h"
 
 #include <QApplication>
 #include <QClipboard>

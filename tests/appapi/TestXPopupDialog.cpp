@@ -1,8 +1,8 @@
-#include "AppSettings.h"
 #include "DialogDriver.h"
-#include "DialogHooks.h"
-#include "TestHome.h"
-#include "XPageOpera.h"
+#include "appapi/XPageOpera.h"
+#include "support/AppSettings.h"
+#include "support/DialogHooks.h"
+#include "util/TestHome.h"
 
 #include <QClipboard>
 #include <QPointer>

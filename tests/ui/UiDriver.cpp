@@ -1,7 +1,7 @@
 #include "UiDriver.h"
 
-#include "QVLData.h"
-#include "XPopupDialog.h"
+#include "appapi/XPopupDialog.h"
+#include "vault/QVLData.h"
 
 #include <QApplication>
 #include <QJsonDocument>

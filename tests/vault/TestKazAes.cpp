@@ -1,6 +1,6 @@
-#include "KAZAES.h"
-#include "QVLPassword.h"
-#include "TestHome.h"
+#include "util/TestHome.h"
+#include "vault/KAZAES.h"
+#include "vault/QVLPassword.h"
 
 #include <QApplication>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "KazSqlDriver.h"
-#include "TestHome.h"
+#include "util/TestHome.h"
+#include "vault/KazSqlDriver.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "QVLClock.h"
-#include "QVLPassword.h"
-#include "SystemUtils.h"
-#include "TestHome.h"
+#include "support/SystemUtils.h"
+#include "util/TestHome.h"
+#include "vault/QVLClock.h"
+#include "vault/QVLPassword.h"
 
 #include <QApplication>
 #include <QRegularExpression>

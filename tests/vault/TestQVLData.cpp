@@ -1,11 +1,11 @@
-#include "AppSettings.h"
-#include "KAZLng.h"
-#include "QVLClock.h"
-#include "QVLData.h"
-#include "QVLEventPump.h"
-#include "QVLPassword.h"
-#include "SystemUtils.h"
-#include "TestHome.h"
+#include "support/AppSettings.h"
+#include "support/KAZLng.h"
+#include "support/SystemUtils.h"
+#include "util/TestHome.h"
+#include "vault/QVLClock.h"
+#include "vault/QVLData.h"
+#include "vault/QVLEventPump.h"
+#include "vault/QVLPassword.h"
 
 #include <QApplication>
 #include <QFile>
@@ -257,7 +257,7 @@ void TestQVLData::samplesPerLanguage()
         for (const auto& f : fields) {
             QVERIFY(!f.toObject().value("Title").toString().isEmpty());
             // One of the pages' field types: text, password, web address, e-mail, number.
-            QVERIFY(QStringList({"1", "2", "3", "4", "5"}).contains(f.toObject().value("Type").toString()));
+            QVERIFY(QStringList({ "1", "2", "3", "4", "5" }).contains(f.toObject().value("Type").toString()));
         }
         for (const auto& note : rec.value("Fields").toObject().value("Note").toArray()) {
             QVERIFY(!SystemUtils::FromBase64Utf8(note.toObject().value("Text").toString()).isEmpty());

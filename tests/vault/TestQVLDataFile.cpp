@@ -1,14 +1,14 @@
 // The vault as a file: pick, restore, back up, compress, export. Real vault
 // files in a private home; file dialogs answered through DialogHooks.
-#include "AppSettings.h"
-#include "DialogHooks.h"
-#include "KAZLng.h"
-#include "QVLClock.h"
-#include "QVLData.h"
-#include "QVLFiles.h"
-#include "QVLPassword.h"
-#include "SystemUtils.h"
-#include "TestHome.h"
+#include "support/AppSettings.h"
+#include "support/DialogHooks.h"
+#include "support/KAZLng.h"
+#include "support/SystemUtils.h"
+#include "util/TestHome.h"
+#include "vault/QVLClock.h"
+#include "vault/QVLData.h"
+#include "vault/QVLFiles.h"
+#include "vault/QVLPassword.h"
 
 #include <QApplication>
 #include <QFile>

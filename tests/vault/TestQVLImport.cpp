@@ -1,16 +1,16 @@
 // Import of CSV files and export documents into a real vault, and the round
 // trips through the two exports.
-#include "AppSettings.h"
-#include "KAZLng.h"
-#include "QVLClock.h"
-#include "QVLCsv.h"
-#include "QVLData.h"
-#include "QVLDefaultIcon.h"
-#include "QVLImport_CSV.h"
-#include "QVLImport_QVLE.h"
-#include "QVLPassword.h"
-#include "SystemUtils.h"
-#include "TestHome.h"
+#include "support/AppSettings.h"
+#include "support/KAZLng.h"
+#include "support/SystemUtils.h"
+#include "util/TestHome.h"
+#include "vault/QVLClock.h"
+#include "vault/QVLCsv.h"
+#include "vault/QVLData.h"
+#include "vault/QVLDefaultIcon.h"
+#include "vault/QVLImport_CSV.h"
+#include "vault/QVLImport_QVLE.h"
+#include "vault/QVLPassword.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "QVLJson.h"
-#include "TestHome.h"
+#include "util/TestHome.h"
+#include "vault/QVLJson.h"
 
 #include <QApplication>
 #include <QJsonDocument>

@@ -1,5 +1,5 @@
-#include "FramelessHitTest.h"
-#include "TestHome.h"
+#include "util/TestHome.h"
+#include "webhost/FramelessHitTest.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KxJsOperateBase.h"
-#include "XWebViewWindow.h"
+#include "webhost/KxJsOperateBase.h"
+#include "webhost/XWebViewWindow.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,9 +1,9 @@
-#include "DialogHooks.h"
-#include "KxJsOperateBase.h"
-#include "ScriptText.h"
-#include "TestHome.h"
 #include "TestWindow.h"
-#include "XWebPage.h"
+#include "support/DialogHooks.h"
+#include "util/TestHome.h"
+#include "webhost/KxJsOperateBase.h"
+#include "webhost/ScriptText.h"
+#include "webhost/XWebPage.h"
 
 #include <QApplication>
 #include <QWebElement>

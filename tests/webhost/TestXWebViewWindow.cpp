@@ -1,9 +1,9 @@
-#include "DialogHooks.h"
-#include "SystemBrowser.h"
-#include "TestHome.h"
 #include "TestWindow.h"
-#include "XWebPage.h"
-#include "XWebPageExtension_sub.h"
+#include "support/DialogHooks.h"
+#include "util/TestHome.h"
+#include "webhost/SystemBrowser.h"
+#include "webhost/XWebPage.h"
+#include "webhost/XWebPageExtension_sub.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,11 +1,11 @@
-#include "AppConstants.h"
-#include "TestHome.h"
+#include "support/AppConstants.h"
+#include "util/TestHome.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -88,7 +88,7 @@ void TestStartup::quitBeforeTheMainWindowIsIgnored()
     // No main window yet, so nobody listens: the second start just ends.
     QProcess* first = start();
     QTRY_COMPARE_WITH_TIMEOUT(lockHolder(), first->processId(), 10000);
-    QProcess* second = start({QStringLiteral("/quit")});
+    QProcess* second = start({ QStringLiteral("/quit") });
     QVERIFY(second->waitForFinished(10000));
     QCOMPARE(second->exitCode(), 0);
     QCOMPARE(first->state(), QProcess::Running);
@@ -119,4 +119,4 @@ void TestStartup::missingUiDataAsksForReinstall()
 }
 
 QUIVERLOCK_TEST_MAIN(TestStartup)
-#include "tst_Startup.moc"
+#include "TestStartup.moc"

@@ -1,16 +1,16 @@
-#include "AppConstants.h"
-#include "AppSettings.h"
-#include "DialogHooks.h"
-#include "KAZLng.h"
-#include "LoginDialog.h"
-#include "QVLData.h"
-#include "QVLPassword.h"
-#include "SystemUtils.h"
-#include "TestHome.h"
 #include "UiDriver.h"
-#include "XAppMainWin.h"
-#include "XFloatWin.h"
-#include "XPopupDialog.h"
+#include "app/LoginDialog.h"
+#include "app/XAppMainWin.h"
+#include "app/XFloatWin.h"
+#include "appapi/XPopupDialog.h"
+#include "support/AppConstants.h"
+#include "support/AppSettings.h"
+#include "support/DialogHooks.h"
+#include "support/KAZLng.h"
+#include "support/SystemUtils.h"
+#include "util/TestHome.h"
+#include "vault/QVLData.h"
+#include "vault/QVLPassword.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -645,4 +645,4 @@ void TestUiEndToEnd::dialogPages()
 }
 
 QUIVERLOCK_TEST_MAIN(TestUiEndToEnd)
-#include "tst_UiEndToEnd.moc"
+#include "TestUiEndToEnd.moc"

@@ -1,8 +1,8 @@
-#include "AppConstants.h"
-#include "AppSettings.h"
-#include "CrashRecod.h"
-#include "KAZInfoCollecter.h"
-#include "TestHome.h"
+#include "support/AppConstants.h"
+#include "support/AppSettings.h"
+#include "support/CrashRecod.h"
+#include "support/KAZInfoCollecter.h"
+#include "util/TestHome.h"
 
 #include <QApplication>
 #include <QDate>
@@ -68,15 +68,16 @@ QString TestReports::payload(const QString& requestLine)
 
 void TestReports::reportText()
 {
-    const QUrl url = KAZInfoCollecter::reportUrl(QStringLiteral("http://h/ic.html"),
-                                                 {QStringLiteral("P1=active")}, 1234);
+    const QUrl url
+        = KAZInfoCollecter::reportUrl(QStringLiteral("http://h/ic.html"), { QStringLiteral("P1=active") }, 1234);
     QVERIFY(url.toString().startsWith(QStringLiteral("http://h/ic.html?d=")));
     QCOMPARE(QString::fromLatin1(QByteArray::fromBase64(QUrlQuery(url).queryItemValue(QStringLiteral("d")).toLatin1())),
              QStringLiteral("P1=active&app=Quiverlock&ver=1.0.0.0&_=1234"));
     // A page text is sent unchanged before the program's parts.
-    const QUrl page = KAZInfoCollecter::reportUrl(QStringLiteral("http://h/ic.html"), {QStringLiteral("a=1&b=2")}, 5);
-    QCOMPARE(QString::fromLatin1(QByteArray::fromBase64(QUrlQuery(page).queryItemValue(QStringLiteral("d")).toLatin1())),
-             QStringLiteral("a=1&b=2&app=Quiverlock&ver=1.0.0.0&_=5"));
+    const QUrl page = KAZInfoCollecter::reportUrl(QStringLiteral("http://h/ic.html"), { QStringLiteral("a=1&b=2") }, 5);
+    QCOMPARE(
+        QString::fromLatin1(QByteArray::fromBase64(QUrlQuery(page).queryItemValue(QStringLiteral("d")).toLatin1())),
+        QStringLiteral("a=1&b=2&app=Quiverlock&ver=1.0.0.0&_=5"));
 }
 
 void TestReports::nothingLeavesWithoutServer()
@@ -92,7 +93,7 @@ void TestReports::usageReportReachesServer()
     RequestRecorder server;
     AppSettings::setValue(QStringLiteral("WebServerBase"), server.base());
     KAZInfoCollecter::instance().send(AppSettings::webServerPage(AppConstants::kUsageReportPage),
-                                      {QStringLiteral("P1=active")});
+                                      { QStringLiteral("P1=active") });
     QTRY_COMPARE(server.requests.size(), 1);
     QVERIFY(server.requests.first().startsWith(QStringLiteral("GET /ic.html?d=")));
     QVERIFY(payload(server.requests.first()).startsWith(QStringLiteral("P1=active&app=Quiverlock&ver=1.0.0.0&_=")));
@@ -104,8 +105,12 @@ void TestReports::crashReportOnlyAfterUncleanEnd()
     AppSettings::setValue(QStringLiteral("WebServerBase"), server.base());
     const QString url = AppSettings::webServerPage(AppConstants::kCrashReportPage);
     // Start, clean end, start: nothing is reported.
-    { CrashRecod run(AppConstants::kSettingsPath, url); }
-    { CrashRecod run(AppConstants::kSettingsPath, url); }
+    {
+        CrashRecod run(AppConstants::kSettingsPath, url);
+    }
+    {
+        CrashRecod run(AppConstants::kSettingsPath, url);
+    }
     QCOMPARE(AppSettings::value(QStringLiteral("crashtimes")).toString(), QStringLiteral("0"));
     // The run ends without its destructor (a killed process); the next start reports once.
     alignas(CrashRecod) static unsigned char killedRun[sizeof(CrashRecod)];
@@ -122,4 +127,4 @@ void TestReports::crashReportOnlyAfterUncleanEnd()
 }
 
 QUIVERLOCK_TEST_MAIN(TestReports)
-#include "tst_Reports.moc"
+#include "TestReports.moc"

@@ -1,6 +1,6 @@
-#include "AppSettings.h"
-#include "KAZLog.h"
-#include "TestHome.h"
+#include "support/AppSettings.h"
+#include "support/KAZLog.h"
+#include "util/TestHome.h"
 
 #include <QApplication>
 #include <QDate>
@@ -28,10 +28,7 @@ private:
     QStringList lines() const;
     QString today() const { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
     QString exeName() const { return QFileInfo(QCoreApplication::applicationFilePath()).fileName(); }
-    QString appData() const
-    {
-        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    }
+    QString appData() const { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
 };
 
 void TestKAZLog::init()
@@ -69,9 +66,9 @@ void TestKAZLog::levels_data()
     QTest::newRow("no value") << QString() << QStringList();
     QTest::newRow("zero") << "0" << QStringList();
     QTest::newRow("not a number") << "abc" << QStringList();
-    QTest::newRow("errors") << "1" << QStringList {"[ERROR]"};
-    QTest::newRow("information") << "2" << QStringList {"[ERROR]", "[INFO ]"};
-    QTest::newRow("debug") << "3" << QStringList {"[ERROR]", "[INFO ]", "[DEBUG]"};
+    QTest::newRow("errors") << "1" << QStringList { "[ERROR]" };
+    QTest::newRow("information") << "2" << QStringList { "[ERROR]", "[INFO ]" };
+    QTest::newRow("debug") << "3" << QStringList { "[ERROR]", "[INFO ]", "[DEBUG]" };
 }
 
 void TestKAZLog::levels()
@@ -98,7 +95,8 @@ void TestKAZLog::lineFormat()
     const QStringList written = lines();
     QCOMPARE(written.size(), 2);
     const QRegularExpression re(QStringLiteral(
-        "^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\t\\[DEBUG\\]-\\[TestKAZLog::lineFormat\\]-\\[\\d+\\]:\\tInit QVL Data\\.$"));
+        "^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\t\\[DEBUG\\]-\\[TestKAZLog::lineFormat\\]-\\[\\d+\\]:\\tInit QVL "
+        "Data\\.$"));
     QVERIFY2(re.match(written.first()).hasMatch(), qPrintable(written.first()));
     QVERIFY(written.at(1).endsWith(QStringLiteral("\tsecond")));
     QVERIFY(KAZLog::instance().filePath().endsWith((today() + QStringLiteral(".log")).toLocal8Bit()));
@@ -112,9 +110,12 @@ void TestKAZLog::folderRules_data()
     QTest::addColumn<QString>("pathValue");
     QTest::addColumn<QString>("expectedFolder"); // below the data folder unless absolute
     QTest::newRow("default") << QString() << "/3kaz/%1_log/";
-    QTest::newRow("relative with separator") << "mylogs/" << "/mylogs/";
-    QTest::newRow("relative without separator") << "mylogs" << "/mylogs";
-    QTest::newRow("absolute") << "@abs/" << "@abs/";
+    QTest::newRow("relative with separator") << "mylogs/"
+                                             << "/mylogs/";
+    QTest::newRow("relative without separator") << "mylogs"
+                                                << "/mylogs";
+    QTest::newRow("absolute") << "@abs/"
+                              << "@abs/";
 }
 
 void TestKAZLog::folderRules()
@@ -124,8 +125,9 @@ void TestKAZLog::folderRules()
     const QString abs = TestHome::instance().path() + QStringLiteral("/logs");
     pathValue.replace(QStringLiteral("@abs"), abs);
     configure(QStringLiteral("3"), pathValue);
-    QString expected = expectedFolder.contains(QLatin1Char('@')) ? expectedFolder.replace(QStringLiteral("@abs"), abs)
-                                                                 : appData() + expectedFolder.replace(QStringLiteral("%1"), exeName());
+    QString expected = expectedFolder.contains(QLatin1Char('@'))
+        ? expectedFolder.replace(QStringLiteral("@abs"), abs)
+        : appData() + expectedFolder.replace(QStringLiteral("%1"), exeName());
     QCOMPARE(QString::fromLocal8Bit(KAZLog::instance().filePath()), expected + today() + QStringLiteral(".log"));
     KAZ_LOG_ERROR("x");
     QCOMPARE(lines().size(), 1);
@@ -167,4 +169,4 @@ void TestKAZLog::longTextsAreCut()
 }
 
 QUIVERLOCK_TEST_MAIN(TestKAZLog)
-#include "tst_KAZLog.moc"
+#include "TestKAZLog.moc"

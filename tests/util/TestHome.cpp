@@ -1,4 +1,4 @@
-#include "TestHome.h"
+#include "util/TestHome.h"
 
 #include <QDir>
 
@@ -31,13 +31,13 @@ void TestHome::reset()
     const QString root = m_dir.path();
     QDir(root).removeRecursively();
     QDir().mkpath(root);
-    const QStringList folders = {QStringLiteral("/config"), QStringLiteral("/data"), QStringLiteral("/cache"),
-                                 QStringLiteral("/runtime"), QStringLiteral("/Documents")};
+    const QStringList folders = { QStringLiteral("/config"), QStringLiteral("/data"), QStringLiteral("/cache"),
+                                  QStringLiteral("/runtime"), QStringLiteral("/Documents") };
     for (const QString& f : folders) {
         QDir().mkpath(root + f);
     }
-    QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                 | QFileDevice::ExeOwner);
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("HOME", root.toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toLocal8Bit());

@@ -1,7 +1,7 @@
-#include "AppConstants.h"
-#include "AutoCursor.h"
-#include "SystemUtils.h"
-#include "TestHome.h"
+#include "support/AppConstants.h"
+#include "support/AutoCursor.h"
+#include "support/SystemUtils.h"
+#include "util/TestHome.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -39,9 +39,12 @@ void TestSystemUtils::qrcUrl_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("url");
-    QTest::newRow("plain") << "floatdlg.html" << "qrc:/App/floatdlg.html";
-    QTest::newRow("fragment") << "syncdlg.html#restart=false" << "qrc:/App/syncdlg.html#restart=false";
-    QTest::newRow("query") << "login.html?x=1#face=login" << "qrc:/App/login.html?x=1#face=login";
+    QTest::newRow("plain") << "floatdlg.html"
+                           << "qrc:/App/floatdlg.html";
+    QTest::newRow("fragment") << "syncdlg.html#restart=false"
+                              << "qrc:/App/syncdlg.html#restart=false";
+    QTest::newRow("query") << "login.html?x=1#face=login"
+                           << "qrc:/App/login.html?x=1#face=login";
 }
 
 void TestSystemUtils::qrcUrl()
@@ -55,11 +58,11 @@ void TestSystemUtils::commandSwitch_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<bool>("hit");
-    QTest::newRow("lower") << QStringList {"prog", "/autorun"} << true;
-    QTest::newRow("mixed") << QStringList {"prog", "/AutoRun"} << true;
-    QTest::newRow("inside a longer text") << QStringList {"prog", "x/AUTORUNy"} << true;
-    QTest::newRow("path with switch") << QStringList {"/x/AUTORUN/prog"} << true;
-    QTest::newRow("absent") << QStringList {"prog", "/lng=en"} << false;
+    QTest::newRow("lower") << QStringList { "prog", "/autorun" } << true;
+    QTest::newRow("mixed") << QStringList { "prog", "/AutoRun" } << true;
+    QTest::newRow("inside a longer text") << QStringList { "prog", "x/AUTORUNy" } << true;
+    QTest::newRow("path with switch") << QStringList { "/x/AUTORUN/prog" } << true;
+    QTest::newRow("absent") << QStringList { "prog", "/lng=en" } << false;
 }
 
 void TestSystemUtils::commandSwitch()
@@ -73,12 +76,12 @@ void TestSystemUtils::commandLineValue_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("value");
-    QTest::newRow("key in capitals") << QStringList {"prog", "/LNG=en"} << "en";
-    QTest::newRow("second = dropped") << QStringList {"prog", "/lng=en=x"} << "en";
-    QTest::newRow("first match wins") << QStringList {"prog", "/lng=de", "/lng=fr"} << "de";
-    QTest::newRow("program path skipped") << QStringList {"/lng=zz", "/x"} << "";
-    QTest::newRow("no value") << QStringList {"prog", "/lng"} << "";
-    QTest::newRow("other key") << QStringList {"prog", "/lcn=zh-CN"} << "";
+    QTest::newRow("key in capitals") << QStringList { "prog", "/LNG=en" } << "en";
+    QTest::newRow("second = dropped") << QStringList { "prog", "/lng=en=x" } << "en";
+    QTest::newRow("first match wins") << QStringList { "prog", "/lng=de", "/lng=fr" } << "de";
+    QTest::newRow("program path skipped") << QStringList { "/lng=zz", "/x" } << "";
+    QTest::newRow("no value") << QStringList { "prog", "/lng" } << "";
+    QTest::newRow("other key") << QStringList { "prog", "/lcn=zh-CN" } << "";
 }
 
 void TestSystemUtils::commandLineValue()
@@ -92,10 +95,13 @@ void TestSystemUtils::base64_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("utf8Base64");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("ascii") << "hello" << "aGVsbG8=";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("ascii") << "hello"
+                           << "aGVsbG8=";
     QTest::newRow("chinese") << QString::fromUtf8("密码") << "5a+G56CB";
-    QTest::newRow("quote and slash") << "a\"b\\c" << "YSJiXGM=";
+    QTest::newRow("quote and slash") << "a\"b\\c"
+                                     << "YSJiXGM=";
 }
 
 void TestSystemUtils::base64()
@@ -118,8 +124,10 @@ void TestSystemUtils::md5_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("md5");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("abc") << "abc" << "900150983cd24fb0d6963f7d28e17f72";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("abc") << "abc"
+                         << "900150983cd24fb0d6963f7d28e17f72";
     QTest::newRow("utf8") << QString::fromUtf8("é") << "66ddcd97cfdeabb2f6fb8a999b4bc76f";
 }
 
@@ -234,4 +242,4 @@ void TestSystemUtils::autoCursorRestoresWindow()
 }
 
 QUIVERLOCK_TEST_MAIN(TestSystemUtils)
-#include "tst_SystemUtils.moc"
+#include "TestSystemUtils.moc"

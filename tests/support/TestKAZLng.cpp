@@ -1,7 +1,7 @@
-#include "AppSettings.h"
-#include "KAZLng.h"
-#include "SystemUtils.h"
-#include "TestHome.h"
+#include "support/AppSettings.h"
+#include "support/KAZLng.h"
+#include "support/SystemUtils.h"
+#include "util/TestHome.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,12 +59,18 @@ void TestKAZLng::fallbackChain_data()
     QTest::addColumn<QStringList>("folders");
     QTest::addColumn<QString>("lng");
     QTest::addColumn<QString>("chosen");
-    QTest::newRow("exact") << QStringList {"en", "de"} << "de" << "de";
-    QTest::newRow("missing language, locale missing too") << QStringList {"en"} << "de" << "en";
-    QTest::newRow("first two letters") << QStringList {"en", "zh"} << "zh-CN" << "zh";
-    QTest::newRow("system locale") << QStringList {"en", "zh-CN"} << "fr" << "zh-CN";
-    QTest::newRow("locale's first two letters") << QStringList {"en", "zh"} << "fr" << "zh";
-    QTest::newRow("no setting uses the locale") << QStringList {"en", "zh-CN"} << "" << "zh-CN";
+    QTest::newRow("exact") << QStringList { "en", "de" } << "de"
+                           << "de";
+    QTest::newRow("missing language, locale missing too") << QStringList { "en" } << "de"
+                                                          << "en";
+    QTest::newRow("first two letters") << QStringList { "en", "zh" } << "zh-CN"
+                                       << "zh";
+    QTest::newRow("system locale") << QStringList { "en", "zh-CN" } << "fr"
+                                   << "zh-CN";
+    QTest::newRow("locale's first two letters") << QStringList { "en", "zh" } << "fr"
+                                                << "zh";
+    QTest::newRow("no setting uses the locale") << QStringList { "en", "zh-CN" } << ""
+                                                << "zh-CN";
 }
 
 void TestKAZLng::fallbackChain()
@@ -93,8 +99,9 @@ void TestKAZLng::translationText()
 
 void TestKAZLng::translateTakesFirstMemberByKey()
 {
-    writeLanguage(QStringLiteral("en"), QStringLiteral("en"),
-                  QString::fromUtf8("[{\"k\":[{\"b\":\"second\",\"a\":\"first\"}],\"z\":[{\"t\":\"中文\"}]}]").toUtf8());
+    writeLanguage(
+        QStringLiteral("en"), QStringLiteral("en"),
+        QString::fromUtf8("[{\"k\":[{\"b\":\"second\",\"a\":\"first\"}],\"z\":[{\"t\":\"中文\"}]}]").toUtf8());
     AppSettings::setValue(QStringLiteral("Lng"), QStringLiteral("en"));
     QCOMPARE(KAZLng::instance().translate(QStringLiteral("k"), QString()), QStringLiteral("first"));
     QCOMPARE(KAZLng::instance().translate(QStringLiteral("z"), QString()), QString::fromUtf8("中文"));
@@ -107,7 +114,7 @@ void TestKAZLng::translateFallsBackToDefault()
     QCOMPARE(KAZLng::instance().translate(QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
     KAZLng::instance().setLngDir(m_dir.path());
     writeLanguage(QStringLiteral("en"), QStringLiteral("en"), "[{\"k\":[{}],\"s\":\"text\",\"e\":[]}]");
-    const QStringList keys = {"k", "s", "e", "missing"};
+    const QStringList keys = { "k", "s", "e", "missing" };
     for (const QString& key : keys) {
         QCOMPARE(KAZLng::instance().translate(key, QStringLiteral("d")), QStringLiteral("d"));
     }
@@ -125,7 +132,7 @@ void TestKAZLng::languageList()
     other.close();
     QStringList files = KAZLng::instance().getLngFileList();
     files.sort();
-    QCOMPARE(files, QStringList({m_dir.filePath(QStringLiteral("en/language.lng")), upper.fileName()}));
+    QCOMPARE(files, QStringList({ m_dir.filePath(QStringLiteral("en/language.lng")), upper.fileName() }));
 }
 
 void TestKAZLng::shippedFilesHoldNativeKeys_data()
@@ -142,10 +149,20 @@ void TestKAZLng::shippedFilesHoldNativeKeys()
     AppSettings::setValue(QStringLiteral("Lng"), id);
     KAZLng& lng = KAZLng::instance();
     QCOMPARE(lng.getLanguageID(), id);
-    const QStringList keys = {"title", "minitotray", "#Popmenu_Show", "#Popmenu_Homepage", "#Popmenu_Exit",
-                              "#Popmenu_Backup", "#Popmenu_Export", "#OpenExistsQVLData", "#NoteTitle",
-                              "SampleLabelType", "RecoverMailContent", "#SavePicBtnText", "#AddImageBtnText",
-                              "SupperImageFilter"};
+    const QStringList keys = { "title",
+                               "minitotray",
+                               "#Popmenu_Show",
+                               "#Popmenu_Homepage",
+                               "#Popmenu_Exit",
+                               "#Popmenu_Backup",
+                               "#Popmenu_Export",
+                               "#OpenExistsQVLData",
+                               "#NoteTitle",
+                               "SampleLabelType",
+                               "RecoverMailContent",
+                               "#SavePicBtnText",
+                               "#AddImageBtnText",
+                               "SupperImageFilter" };
     for (const QString& key : keys) {
         QVERIFY2(!lng.translate(key, QString()).isEmpty(), qPrintable(key));
     }
@@ -162,4 +179,4 @@ int main(int argc, char** argv)
     return QTest::qExec(&tc, argc, argv);
 }
 
-#include "tst_KAZLng.moc"
+#include "TestKAZLng.moc"

@@ -2,9 +2,9 @@
 // S3 ("Examples: Signature Calculations in AWS Signature Version 4", header
 // authentication): credentials AKIAIOSFODNN7EXAMPLE, 20130524, us-east-1,
 // bucket examplebucket.
-#include "AwsSigV4Signer.h"
-#include "Sha256Hasher.h"
-#include "TestHome.h"
+#include "sync/AwsSigV4Signer.h"
+#include "sync/Sha256Hasher.h"
+#include "util/TestHome.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -196,4 +196,4 @@ void TestAwsSigV4Signer::sha256KnownAnswers()
 }
 
 QUIVERLOCK_TEST_MAIN(TestAwsSigV4Signer)
-#include "tst_AwsSigV4Signer.moc"
+#include "TestAwsSigV4Signer.moc"

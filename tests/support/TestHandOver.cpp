@@ -1,6 +1,6 @@
-#include "HandOver.h"
-#include "SingleInstance.h"
-#include "TestHome.h"
+#include "support/HandOver.h"
+#include "support/SingleInstance.h"
+#include "util/TestHome.h"
 
 #include <QApplication>
 #include <QLocalSocket>
@@ -24,8 +24,10 @@ void TestHandOver::encodeDecode_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("decoded");
-    QTest::newRow("plain") << "/usr/bin/quiverlock@/quit" << "/usr/bin/quiverlock@/quit";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("plain") << "/usr/bin/quiverlock@/quit"
+                           << "/usr/bin/quiverlock@/quit";
+    QTest::newRow("empty") << ""
+                           << "";
     QTest::newRow("cut to 1023 bytes") << QString(2000, QLatin1Char('a')) << QString(1023, QLatin1Char('a'));
 }
 
@@ -48,7 +50,7 @@ void TestHandOver::serverDeliversSplitArguments()
     QSignalSpy spy(&server, &HandOverServer::commandLineReceived);
     QVERIFY(HandOver::SendCommandLine(QStringLiteral("quiverlock-test-handover"), QStringLiteral("prog@@/Quit@")));
     QTRY_COMPARE(spy.size(), 1);
-    QCOMPARE(spy.first().first().toStringList(), QStringList({"prog", "", "/Quit", ""}));
+    QCOMPARE(spy.first().first().toStringList(), QStringList({ "prog", "", "/Quit", "" }));
 }
 
 void TestHandOver::serverIgnoresBadMessages_data()
@@ -82,7 +84,7 @@ void TestHandOver::serverIgnoresBadMessages()
     // A good message after the bad one still arrives alone.
     QVERIFY(HandOver::SendCommandLine(QStringLiteral("quiverlock-test-bad"), QStringLiteral("good")));
     QTRY_COMPARE(spy.size(), 1);
-    QCOMPARE(spy.first().first().toStringList(), QStringList({"good"}));
+    QCOMPARE(spy.first().first().toStringList(), QStringList({ "good" }));
 }
 
 void TestHandOver::sendWithoutServerFails()
@@ -101,4 +103,4 @@ void TestHandOver::lockIsExclusive()
 }
 
 QUIVERLOCK_TEST_MAIN(TestHandOver)
-#include "tst_HandOver.moc"
+#include "TestHandOver.moc"

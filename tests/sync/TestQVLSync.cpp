@@ -1,17 +1,17 @@
 // The sync engine with a real vault against the real local S3 server (and the
 // folder store for the main path): verdicts, upload, download with its MD5
 // check, progress and the cloud password check.
-#include "AppSettings.h"
-#include "CloudDriveBase.h"
-#include "CloudDriveInfo.h"
-#include "CloudSettings.h"
-#include "KAZOSS.h"
-#include "MetaData.h"
-#include "QVLData.h"
-#include "QVLSync.h"
-#include "SystemUtils.h"
-#include "TestFiles.h"
-#include "TestHome.h"
+#include "support/AppSettings.h"
+#include "support/SystemUtils.h"
+#include "sync/CloudDriveBase.h"
+#include "sync/CloudDriveInfo.h"
+#include "sync/CloudSettings.h"
+#include "sync/KAZOSS.h"
+#include "sync/MetaData.h"
+#include "sync/QVLSync.h"
+#include "util/TestFiles.h"
+#include "util/TestHome.h"
+#include "vault/QVLData.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -487,4 +487,4 @@ void TestQVLSync::missingVaultStaysMissing()
 }
 
 QUIVERLOCK_TEST_MAIN(TestQVLSync)
-#include "tst_QVLSync.moc"
+#include "TestQVLSync.moc"

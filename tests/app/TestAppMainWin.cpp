@@ -1,18 +1,18 @@
-#include "AppConstants.h"
-#include "AppSettings.h"
-#include "AutoLockCountdown.h"
-#include "DialogHooks.h"
-#include "QVLClock.h"
-#include "QVLData.h"
-#include "QVLPageOpera.h"
-#include "QVLPassword.h"
-#include "Relaunch.h"
-#include "SingleInstance.h"
-#include "SystemUtils.h"
-#include "TestFiles.h"
-#include "TestHome.h"
-#include "XAppMainWin.h"
-#include "XFloatWin.h"
+#include "app/AutoLockCountdown.h"
+#include "app/Relaunch.h"
+#include "app/XAppMainWin.h"
+#include "app/XFloatWin.h"
+#include "appapi/QVLPageOpera.h"
+#include "support/AppConstants.h"
+#include "support/AppSettings.h"
+#include "support/DialogHooks.h"
+#include "support/SingleInstance.h"
+#include "support/SystemUtils.h"
+#include "util/TestFiles.h"
+#include "util/TestHome.h"
+#include "vault/QVLClock.h"
+#include "vault/QVLData.h"
+#include "vault/QVLPassword.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -51,7 +51,10 @@ private slots:
     void exportAndImportReachTheVault();
 
 private:
-    QVariant evaluate(const QString& script) { return m_win->webView()->page()->mainFrame()->evaluateJavaScript(script); }
+    QVariant evaluate(const QString& script)
+    {
+        return m_win->webView()->page()->mainFrame()->evaluateJavaScript(script);
+    }
     // Runs an event loop until something quits it; its result, or -99 after 15 s.
     static int runLoop();
     void advanceClock(int seconds) { m_now += qint64(seconds) * 1000; }
@@ -80,8 +83,8 @@ void TestAppMainWin::init()
     AppSettings::open()->clear();
     SystemUtils::SetRestartFlag(false);
     SystemUtils::EnsurePath(SystemUtils::GetDocumentsDataPath());
-    QVERIFY(QVLData::instance().createNewQVLData(QStringLiteral("me@example.org"), QString(),
-                                                 QStringLiteral("master pw")));
+    QVERIFY(
+        QVLData::instance().createNewQVLData(QStringLiteral("me@example.org"), QString(), QStringLiteral("master pw")));
     m_dialogs = 0;
     m_dialogAnswer = true;
     m_win = std::make_unique<XAppMainWin>(nullptr);
@@ -113,7 +116,8 @@ void TestAppMainWin::pageReachesVaultAndApplication()
              -1);
     QCOMPARE(evaluate(QStringLiteral("xbxexternal.GetOperate('xpageopera').getAppVersion()")).toString(),
              QCoreApplication::applicationVersion());
-    const QString list = evaluate(QStringLiteral("xbxexternal.GetOperate('XPAGEOPERA').getAllPasswordData()")).toString();
+    const QString list
+        = evaluate(QStringLiteral("xbxexternal.GetOperate('XPAGEOPERA').getAllPasswordData()")).toString();
     QVERIFY(QJsonDocument::fromJson(list.toUtf8()).isArray());
     QVERIFY(qobject_cast<QVLPageOpera*>(m_win->GetOperate(QStringLiteral("XPageOpera"))));
     // The sync adapter is there too, with the application operations of its base.
@@ -140,7 +144,8 @@ void TestAppMainWin::secondStartWithQuitEndsTheLoop()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     second.setProcessEnvironment(env);
-    QTimer::singleShot(0, [&second, argument] { second.start(QStringLiteral(QUIVERLOCK_BIN_DIR "/quiverlock"), {argument}); });
+    QTimer::singleShot(
+        0, [&second, argument] { second.start(QStringLiteral(QUIVERLOCK_BIN_DIR "/quiverlock"), { argument }); });
     QCOMPARE(runLoop(), 0);
     QVERIFY(second.state() == QProcess::NotRunning || second.waitForFinished(10000));
     QCOMPARE(second.exitCode(), 0);
@@ -319,4 +324,4 @@ void TestAppMainWin::exportAndImportReachTheVault()
 }
 
 QUIVERLOCK_TEST_MAIN(TestAppMainWin)
-#include "tst_AppMainWin.moc"
+#include "TestAppMainWin.moc"

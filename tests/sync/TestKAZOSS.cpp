@@ -1,17 +1,17 @@
 // The object-storage client against the real local S3 server (s3rver, started
 // by scripts/test) and against the folder store, through the same cases; and
 // against a loopback endpoint that gives the answers a real store never does.
-#include "AwsSigV4Signer.h"
-#include "CloudDriveBase.h"
-#include "CloudSettings.h"
-#include "FolderObjectStore.h"
-#include "KAZOSS.h"
-#include "MetaData.h"
 #include "RawHttpServer.h"
-#include "TestFiles.h"
-#include "TestHome.h"
+#include "sync/AwsSigV4Signer.h"
+#include "sync/CloudDriveBase.h"
+#include "sync/CloudSettings.h"
+#include "sync/FolderObjectStore.h"
+#include "sync/KAZOSS.h"
+#include "sync/MetaData.h"
+#include "util/TestFiles.h"
+#include "util/TestHome.h"
 
-#include "AppSettings.h"
+#include "support/AppSettings.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -566,4 +566,4 @@ void TestKAZOSS::folderBadMetadata()
 }
 
 QUIVERLOCK_TEST_MAIN(TestKAZOSS)
-#include "tst_KAZOSS.moc"
+#include "TestKAZOSS.moc"
