@@ -35,3 +35,15 @@ private:
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return QTest::qExec(&tc, argc, argv);                                                                          \
     }
+
+// The same for tests of the GUI-free layers: a QCoreApplication, so the test
+// needs no GUI platform at all.
+#define QUIVERLOCK_TEST_CORE_MAIN(TestObject)                                                                          \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        TestHome::isolate();                                                                                           \
+        QCoreApplication app(argc, argv);                                                                              \
+        TestObject tc;                                                                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
+    }
