@@ -1,6 +1,8 @@
 #include "app/LoginDialog.h"
 #include "app/Relaunch.h"
 #include "app/XAppMainWin.h"
+#include "gui/CoreSeams.h"
+#include "gui/DialogHooks.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
 #include "support/CrashRecod.h"
@@ -10,7 +12,6 @@
 #include "support/SystemUtils.h"
 #include "vault/QVLData.h"
 
-#include "support/DialogHooks.h"
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(AppConstants::kMakerName);
     QApplication::setWindowIcon(QIcon(AppConstants::kLogoResource));
     QApplication::setQuitOnLastWindowClosed(false);
+    CoreSeams::install();
 
     if (!SystemUtils::RegisterUiData(AppConstants::kUiDataName)) {
         DialogHooks::message(nullptr, QMessageBox::Critical, QStringLiteral("ReInstall Application"),

@@ -3,7 +3,6 @@
 #include "support/AppSettings.h"
 #include "support/SystemUtils.h"
 
-#include "support/DialogHooks.h"
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
@@ -14,11 +13,23 @@
 #include <QSettings>
 
 const QString KAZLng::kMarker = QStringLiteral("/*{translate below}*/");
+const QString KAZLng::kLoadFailureText = QStringLiteral("Error to load language file!");
 
 KAZLng& KAZLng::instance()
 {
     static KAZLng lng;
     return lng;
+}
+
+KAZLng::LoadFailureNotice& KAZLng::loadFailureNotice()
+{
+    static LoadFailureNotice notice;
+    return notice;
+}
+
+void KAZLng::setLoadFailureNotice(LoadFailureNotice notice)
+{
+    loadFailureNotice() = std::move(notice);
 }
 
 KAZLng::KAZLng() = default;
@@ -74,8 +85,11 @@ QString KAZLng::getLngFilePath()
         path = getLngDir() + findLngFolder(id) + fileName;
     }
     if (!QFileInfo(path).isFile()) {
-        DialogHooks::message(nullptr, QMessageBox::Information, QCoreApplication::applicationName(),
-                             QStringLiteral("Error to load language file!"), QMessageBox::Ok, QMessageBox::Ok);
+        if (const LoadFailureNotice& notice = loadFailureNotice()) {
+            notice(QCoreApplication::applicationName(), kLoadFailureText);
+        } else {
+            qWarning("%s", qPrintable(kLoadFailureText));
+        }
         QCoreApplication::quit();
     }
     m_filePath = path;

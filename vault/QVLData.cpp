@@ -1,8 +1,8 @@
 #include "vault/QVLData.h"
 
+#include "gui/AutoCursor.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
-#include "support/AutoCursor.h"
 #include "support/KAZLng.h"
 #include "support/KAZLog.h"
 #include "support/SystemUtils.h"

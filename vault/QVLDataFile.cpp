@@ -4,8 +4,9 @@
 // replaced by a complete new file renamed into its place.
 #include "vault/QVLData.h"
 
-#include "support/AutoCursor.h"
-#include "support/DialogHooks.h"
+#include "gui/AutoCursor.h"
+#include "gui/DialogHooks.h"
+#include "gui/GuiUtils.h"
 #include "support/KAZLng.h"
 #include "support/KAZLog.h"
 #include "support/SystemUtils.h"
@@ -131,9 +132,9 @@ bool QVLData::recordWritesLocked()
 
 QString QVLData::selectExistingDataFile()
 {
-    return DialogHooks::getOpenFileName(SystemUtils::FindDialogParent(nullptr),
-                                        translate(kOpenCaptionKey, kOpenCaption), SystemUtils::GetDocumentsDataPath(),
-                                        QLatin1String(kVaultFilter), nullptr, QFileDialog::Options());
+    return DialogHooks::getOpenFileName(GuiUtils::FindDialogParent(nullptr), translate(kOpenCaptionKey, kOpenCaption),
+                                        SystemUtils::GetDocumentsDataPath(), QLatin1String(kVaultFilter), nullptr,
+                                        QFileDialog::Options());
 }
 
 int QVLData::recoverDataFile(const QString& path)
@@ -160,7 +161,7 @@ int QVLData::recoverDataFile(const QString& path)
 QString QVLData::backupDataFile()
 {
     const QString chosen = DialogHooks::getSaveFileName(
-        SystemUtils::FindDialogParent(nullptr), translate(kBackupCaptionKey, kBackupCaption),
+        GuiUtils::FindDialogParent(nullptr), translate(kBackupCaptionKey, kBackupCaption),
         proposedFileName(QStringLiteral(".qvld")), QLatin1String(kVaultFilter), nullptr, QFileDialog::Options());
     if (chosen.isEmpty()) {
         return QString();
@@ -193,7 +194,7 @@ void QVLData::clearDataFile()
 bool QVLData::exportDatas()
 {
     const QString chosen = DialogHooks::getSaveFileName(
-        SystemUtils::FindDialogParent(nullptr), translate(kExportCaptionKey, kExportCaption),
+        GuiUtils::FindDialogParent(nullptr), translate(kExportCaptionKey, kExportCaption),
         proposedFileName(QStringLiteral(".qvle")), QLatin1String(kExportFilter), nullptr, QFileDialog::Options());
     // Never over the vault file itself.
     if (chosen.isEmpty() || isSameFile(chosen, m_path)) {

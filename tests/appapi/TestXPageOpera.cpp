@@ -1,7 +1,7 @@
 #include "appapi/ImageDataUrl.h"
 #include "appapi/XPageOpera.h"
+#include "gui/DialogHooks.h"
 #include "support/AppSettings.h"
-#include "support/DialogHooks.h"
 #include "support/SystemUtils.h"
 #include "util/TestHome.h"
 

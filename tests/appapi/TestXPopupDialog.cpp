@@ -1,7 +1,7 @@
 #include "DialogDriver.h"
 #include "appapi/XPageOpera.h"
+#include "gui/DialogHooks.h"
 #include "support/AppSettings.h"
-#include "support/DialogHooks.h"
 #include "util/TestHome.h"
 
 #include <QClipboard>

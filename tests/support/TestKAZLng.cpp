@@ -3,7 +3,6 @@
 #include "support/SystemUtils.h"
 #include "util/TestHome.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,6 +21,7 @@ private slots:
     void translateTakesFirstMemberByKey();
     void translateFallsBackToDefault();
     void languageList();
+    void missingFileIsReported();
     void shippedFilesHoldNativeKeys_data();
     void shippedFilesHoldNativeKeys();
 
@@ -135,6 +135,21 @@ void TestKAZLng::languageList()
     QCOMPARE(files, QStringList({ m_dir.filePath(QStringLiteral("en/language.lng")), upper.fileName() }));
 }
 
+void TestKAZLng::missingFileIsReported()
+{
+    // Without a notice installed the failure is logged; with one, the notice
+    // gets the application's name and the text.
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(KAZLng::kLoadFailureText));
+    QVERIFY(!QFileInfo(KAZLng::instance().getLngFilePath()).exists());
+
+    QStringList told;
+    KAZLng::setLoadFailureNotice([&told](const QString& title, const QString& text) { told << title << text; });
+    KAZLng::instance().reset();
+    KAZLng::instance().getLngFilePath();
+    KAZLng::setLoadFailureNotice(nullptr);
+    QCOMPARE(told, QStringList({ QCoreApplication::applicationName(), KAZLng::kLoadFailureText }));
+}
+
 void TestKAZLng::shippedFilesHoldNativeKeys_data()
 {
     QTest::addColumn<QString>("id");
@@ -174,7 +189,7 @@ int main(int argc, char** argv)
     TestHome::isolate();
     qputenv("LC_ALL", "zh_CN.UTF-8");
     qputenv("LANG", "zh_CN.UTF-8");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     TestKAZLng tc;
     return QTest::qExec(&tc, argc, argv);
 }

@@ -2,7 +2,6 @@
 #include "support/KAZLog.h"
 #include "util/TestHome.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -168,5 +167,5 @@ void TestKAZLog::longTextsAreCut()
     QVERIFY(written.at(1).size() < KAZLog::kMessageBufferSize + KAZLog::kTagBufferSize);
 }
 
-QUIVERLOCK_TEST_MAIN(TestKAZLog)
+QUIVERLOCK_TEST_CORE_MAIN(TestKAZLog)
 #include "TestKAZLog.moc"

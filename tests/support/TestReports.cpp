@@ -4,7 +4,6 @@
 #include "support/KAZInfoCollecter.h"
 #include "util/TestHome.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -126,5 +125,5 @@ void TestReports::crashReportOnlyAfterUncleanEnd()
                                 .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))));
 }
 
-QUIVERLOCK_TEST_MAIN(TestReports)
+QUIVERLOCK_TEST_CORE_MAIN(TestReports)
 #include "TestReports.moc"

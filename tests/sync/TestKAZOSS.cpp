@@ -13,7 +13,6 @@
 
 #include "support/AppSettings.h"
 
-#include <QApplication>
 #include <QCryptographicHash>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -565,5 +564,5 @@ void TestKAZOSS::folderBadMetadata()
     QVERIFY(!QFileInfo::exists(target));
 }
 
-QUIVERLOCK_TEST_MAIN(TestKAZOSS)
+QUIVERLOCK_TEST_CORE_MAIN(TestKAZOSS)
 #include "TestKAZOSS.moc"

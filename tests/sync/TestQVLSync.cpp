@@ -13,7 +13,6 @@
 #include "util/TestHome.h"
 #include "vault/QVLData.h"
 
-#include <QApplication>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -486,5 +485,5 @@ void TestQVLSync::missingVaultStaysMissing()
     QVERIFY(none.lastOperResult() != 0);
 }
 
-QUIVERLOCK_TEST_MAIN(TestQVLSync)
+QUIVERLOCK_TEST_CORE_MAIN(TestQVLSync)
 #include "TestQVLSync.moc"

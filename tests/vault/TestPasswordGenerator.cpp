@@ -3,7 +3,6 @@
 #include "vault/QVLClock.h"
 #include "vault/QVLPassword.h"
 
-#include <QApplication>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -149,5 +148,5 @@ void TestPasswordGenerator::setKey()
     }
 }
 
-QUIVERLOCK_TEST_MAIN(TestPasswordGenerator)
+QUIVERLOCK_TEST_CORE_MAIN(TestPasswordGenerator)
 #include "TestPasswordGenerator.moc"

@@ -7,7 +7,6 @@
 #include "vault/QVLEventPump.h"
 #include "vault/QVLPassword.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -843,5 +842,5 @@ void TestQVLData::recovery()
     QVERIFY(!m_vault->checkValidateNum(numberFor(m2)));
 }
 
-QUIVERLOCK_TEST_MAIN(TestQVLData)
+QUIVERLOCK_TEST_CORE_MAIN(TestQVLData)
 #include "TestQVLData.moc"

@@ -1,7 +1,7 @@
 // The vault as a file: pick, restore, back up, compress, export. Real vault
 // files in a private home; file dialogs answered through DialogHooks.
+#include "gui/DialogHooks.h"
 #include "support/AppSettings.h"
-#include "support/DialogHooks.h"
 #include "support/KAZLng.h"
 #include "support/SystemUtils.h"
 #include "util/TestHome.h"
