@@ -1,6 +1,7 @@
 #include "support/KAZLng.h"
 
 #include "support/AppSettings.h"
+#include "support/SettingsKeys.h"
 #include "support/SystemUtils.h"
 
 #include <QCoreApplication>
@@ -78,7 +79,7 @@ QString KAZLng::getLngFilePath()
     const QString fileName = QStringLiteral("/language.lng");
     QString id = SystemUtils::GetCommandLineValue(QStringLiteral("/lng"));
     if (id.isEmpty()) {
-        id = AppSettings::value(QStringLiteral("Lng")).toString();
+        id = AppSettings::value(SettingsKeys::kLng).toString();
     }
     QString path = id.isEmpty() ? QString() : getLngDir() + id + fileName;
     if (path.isEmpty() || !QFileInfo(path).isFile()) {

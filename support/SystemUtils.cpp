@@ -2,6 +2,7 @@
 
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
+#include "support/SettingsKeys.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -167,7 +168,7 @@ QString GetCommandLineValue(const QStringList& args, const QString& key)
 
 void SaveAppTitle(const QString& title)
 {
-    AppSettings::setValue(QStringLiteral("Application"), title);
+    AppSettings::setValue(SettingsKeys::kApplication, title);
 }
 
 void SetRestartFlag(bool on)

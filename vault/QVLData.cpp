@@ -5,6 +5,7 @@
 #include "support/AppSettings.h"
 #include "support/KAZLng.h"
 #include "support/KAZLog.h"
+#include "support/SettingsKeys.h"
 #include "support/SystemUtils.h"
 #include "vault/KAZAES.h"
 #include "vault/KazSqlDriver.h"
@@ -33,8 +34,6 @@ const QString QVLData::kLoginPage = QStringLiteral("login.html#face=login");
 const QString QVLData::kNewDataPage = QStringLiteral("login.html#face=newdata");
 
 namespace {
-
-const QString kVaultKeySetting = QStringLiteral("VaultKey");
 
 // ---- Statements. Values always travel as bound parameters. ----
 const char kCreateUserTable[]
@@ -181,7 +180,7 @@ QVLData::~QVLData()
 
 QString QVLData::vaultKey()
 {
-    const QString key = AppSettings::value(kVaultKeySetting, kDefaultVaultKey).toString();
+    const QString key = AppSettings::value(SettingsKeys::kVaultKey, kDefaultVaultKey).toString();
     // An empty setting would leave the file in clear; it means the default.
     return key.isEmpty() ? kDefaultVaultKey : key;
 }

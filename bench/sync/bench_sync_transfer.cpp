@@ -1,6 +1,7 @@
 // Upload and download of a ~3 MB file to the local S3 server through KAZOSS,
 // side by side with curl moving the same file to the same server.
 #include "support/AppSettings.h"
+#include "support/SettingsKeys.h"
 #include "sync/CloudSettings.h"
 #include "sync/KAZOSS.h"
 #include "sync/MetaData.h"
@@ -58,8 +59,8 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
     const qint64 size = argc > 2 ? std::max(1LL, QString::fromLocal8Bit(argv[2]).toLongLong()) : 3 * 1024 * 1024;
 
-    AppSettings::setValue(CloudSettings::kEndpointKey, endpoint);
-    AppSettings::setValue(CloudSettings::kAccessKeyIdKey, QStringLiteral("S3RVER"));
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, endpoint);
+    AppSettings::setValue(SettingsKeys::kCloudAccessKeyId, QStringLiteral("S3RVER"));
     qputenv("QUIVERLOCK_CLOUD_SECRET", "S3RVER");
 
     const QString source = home.filePath(QStringLiteral("source.bin"));

@@ -9,6 +9,7 @@
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
 #include "support/KAZLng.h"
+#include "support/SettingsKeys.h"
 #include "support/SystemUtils.h"
 #include "util/TestHome.h"
 #include "vault/QVLData.h"
@@ -88,7 +89,7 @@ int main(int argc, char** argv)
     QDir().mkpath(g_out);
     const QString lng = args.size() > 2 ? args.at(2) : QStringLiteral("en");
     g_suffix = lng == QLatin1String("en") ? QString() : QLatin1Char('-') + lng;
-    AppSettings::setValue(QStringLiteral("Lng"), lng);
+    AppSettings::setValue(SettingsKeys::kLng, lng);
     KAZLng::instance().reset();
     if (!SystemUtils::RegisterUiData(AppConstants::kUiDataName)) {
         std::fprintf(stderr, "ui.data missing beside the program\n");

@@ -6,6 +6,7 @@
 #include "gui/DialogHooks.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
+#include "support/SettingsKeys.h"
 #include "support/SingleInstance.h"
 #include "support/SystemUtils.h"
 #include "util/TestFiles.h"
@@ -160,7 +161,7 @@ void TestAppMainWin::restartAppEndsTheLoopWithTheFlag()
 
 void TestAppMainWin::needRestartOptionRestartsOnce()
 {
-    AppSettings::setValue(QStringLiteral("NeedRestart"), QStringLiteral("1"));
+    AppSettings::setValue(SettingsKeys::kNeedRestart, QStringLiteral("1"));
     QTimer::singleShot(0, m_win.get(), [this] { QMetaObject::invokeMethod(m_win.get(), "onReadOptioinsChanged"); });
     QCOMPARE(runLoop(), 0);
     QVERIFY(SystemUtils::IsRestartFlagSet());
@@ -193,7 +194,7 @@ void TestAppMainWin::endOfRunReleasesTheLockThenRelaunchesOnce()
 
 void TestAppMainWin::autoLockHidesAndLocks()
 {
-    AppSettings::setValue(QStringLiteral("AutoLock"), QStringLiteral("1"));
+    AppSettings::setValue(SettingsKeys::kAutoLock, QStringLiteral("1"));
     QMetaObject::invokeMethod(m_win.get(), "onReadOptioinsChanged");
     QVERIFY(!QVLPassword::instance().key().isEmpty());
     QEvent deactivate(QEvent::WindowDeactivate);
@@ -213,7 +214,7 @@ void TestAppMainWin::autoLockHidesAndLocks()
 
 void TestAppMainWin::autoLockHeldOffByModalDialog()
 {
-    AppSettings::setValue(QStringLiteral("AutoLock"), QStringLiteral("1"));
+    AppSettings::setValue(SettingsKeys::kAutoLock, QStringLiteral("1"));
     QMetaObject::invokeMethod(m_win.get(), "onReadOptioinsChanged");
     QDialog dialog;
     dialog.setModal(true);
@@ -229,7 +230,7 @@ void TestAppMainWin::autoLockHeldOffByModalDialog()
 
 void TestAppMainWin::rereadingOptionsDropsTheCountdown()
 {
-    AppSettings::setValue(QStringLiteral("AutoLock"), QStringLiteral("1"));
+    AppSettings::setValue(SettingsKeys::kAutoLock, QStringLiteral("1"));
     QMetaObject::invokeMethod(m_win.get(), "onReadOptioinsChanged");
     QEvent deactivate(QEvent::WindowDeactivate);
     QApplication::sendEvent(m_win->webView(), &deactivate);
@@ -240,7 +241,7 @@ void TestAppMainWin::rereadingOptionsDropsTheCountdown()
     QTest::qWait(AutoLockCountdown::kFirstCheckMs + 200);
     QVERIFY(m_win->isVisible());
 
-    AppSettings::setValue(QStringLiteral("AutoLock"), QStringLiteral("0"));
+    AppSettings::setValue(SettingsKeys::kAutoLock, QStringLiteral("0"));
     QMetaObject::invokeMethod(m_win.get(), "onReadOptioinsChanged");
     QApplication::sendEvent(m_win->webView(), &deactivate);
     QVERIFY(!m_win->autoLock()->isCounting());
@@ -278,7 +279,7 @@ void TestAppMainWin::floatWindowPosition()
     QFETCH(QString, saved);
     QFETCH(QPoint, position);
     if (!saved.isNull()) {
-        AppSettings::setValue(QStringLiteral("FloatWinPos"), saved);
+        AppSettings::setValue(SettingsKeys::kFloatWinPos, saved);
     }
     m_win->MiniszieToFloatWin();
     QVERIFY(m_win->floatWin());

@@ -10,9 +10,9 @@
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
 #include "support/KAZLog.h"
+#include "support/SettingsKeys.h"
 #include "support/SystemUtils.h"
 #include "sync/CloudDriveInfo.h"
-#include "sync/CloudSettings.h"
 #include "sync/KAZOSS.h"
 #include "sync/MetaData.h"
 #include "sync/QVLSync.h"
@@ -183,7 +183,7 @@ void TestSyncDialog::init()
     // Debug logging on, so that the log can be searched for the secret.
     auto maker = AppSettings::openMaker();
     maker->clear();
-    maker->setValue(QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QStringLiteral("_loglevel"), 3);
+    maker->setValue(SettingsKeys::logLevel(QFileInfo(QCoreApplication::applicationFilePath()).fileName()), 3);
     maker->sync();
     KAZLog::instance().reconfigure();
 
@@ -208,8 +208,8 @@ bool TestSyncDialog::useStore(const QString& store)
     if (endpoint.isEmpty()) {
         return false;
     }
-    AppSettings::setValue(CloudSettings::kEndpointKey, endpoint);
-    AppSettings::setValue(CloudSettings::kAccessKeyIdKey, QStringLiteral("S3RVER"));
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, endpoint);
+    AppSettings::setValue(SettingsKeys::kCloudAccessKeyId, QStringLiteral("S3RVER"));
     // The local server does not check signatures, so the secret can be one
     // that nothing else contains.
     m_secret = QStringLiteral("secret-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
@@ -485,8 +485,8 @@ void TestSyncDialog::syncTurnedOff()
 
 void TestSyncDialog::unreachableCloudIsNotCalledUpToDate()
 {
-    AppSettings::setValue(CloudSettings::kEndpointKey, QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
-    AppSettings::setValue(CloudSettings::kForeignEndpointKey, QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+    AppSettings::setValue(SettingsKeys::kCloudForeignEndpoint, QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
 
     bool ran = false;
     driveNextDialog([&](const SyncPage& page) {

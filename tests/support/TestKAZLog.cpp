@@ -1,5 +1,6 @@
 #include "support/AppSettings.h"
 #include "support/KAZLog.h"
+#include "support/SettingsKeys.h"
 #include "util/TestHome.h"
 
 #include <QDate>
@@ -40,10 +41,10 @@ void TestKAZLog::configure(const QString& level, const QString& path)
     auto maker = AppSettings::openMaker();
     maker->clear();
     if (!level.isNull()) {
-        maker->setValue(exeName() + QStringLiteral("_loglevel"), level);
+        maker->setValue(SettingsKeys::logLevel(exeName()), level);
     }
     if (!path.isNull()) {
-        maker->setValue(exeName() + QStringLiteral("_logpath"), path);
+        maker->setValue(SettingsKeys::logPath(exeName()), path);
     }
     maker->sync();
     KAZLog::instance().reconfigure();

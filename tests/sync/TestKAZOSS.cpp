@@ -4,7 +4,6 @@
 #include "RawHttpServer.h"
 #include "sync/AwsSigV4Signer.h"
 #include "sync/CloudDriveBase.h"
-#include "sync/CloudSettings.h"
 #include "sync/FolderObjectStore.h"
 #include "sync/KAZOSS.h"
 #include "sync/MetaData.h"
@@ -12,6 +11,7 @@
 #include "util/TestHome.h"
 
 #include "support/AppSettings.h"
+#include "support/SettingsKeys.h"
 
 #include <QCryptographicHash>
 #include <QSignalSpy>
@@ -88,7 +88,7 @@ private:
 
 void TestKAZOSS::init()
 {
-    AppSettings::open()->remove(QStringLiteral("Cloud"));
+    AppSettings::open()->remove(SettingsKeys::kCloudGroup);
     qunsetenv("QUIVERLOCK_CLOUD_SECRET");
     m_folder = m_work.path() + QLatin1Char('/') + uniqueName(QStringLiteral("store")) + QLatin1Char('/');
 }
@@ -96,15 +96,15 @@ void TestKAZOSS::init()
 bool TestKAZOSS::useStore(const QString& store)
 {
     if (store == QLatin1String("folder")) {
-        AppSettings::setValue(CloudSettings::kFolderKey, m_folder);
+        AppSettings::setValue(SettingsKeys::kCloudFolder, m_folder);
         return true;
     }
     const QString endpoint = qEnvironmentVariable(kS3EndpointVariable);
     if (endpoint.isEmpty()) {
         return false;
     }
-    AppSettings::setValue(CloudSettings::kEndpointKey, endpoint);
-    AppSettings::setValue(CloudSettings::kAccessKeyIdKey, QString::fromLatin1(kS3AccessKey));
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, endpoint);
+    AppSettings::setValue(SettingsKeys::kCloudAccessKeyId, QString::fromLatin1(kS3AccessKey));
     qputenv("QUIVERLOCK_CLOUD_SECRET", kS3Secret);
     return true;
 }
@@ -315,7 +315,7 @@ void TestKAZOSS::s3CreatesMissingBucket()
 {
     USE_STORE(QStringLiteral("s3"));
     const QString bucket = QStringLiteral("qv-") + QUuid::createUuid().toString(QUuid::Id128).left(20);
-    AppSettings::setValue(CloudSettings::kBucketKey, bucket);
+    AppSettings::setValue(SettingsKeys::kCloudBucket, bucket);
 
     const QString source = m_work.filePath(uniqueName(QStringLiteral("src")));
     QVERIFY(writeFile(source, "in a new bucket"));
@@ -341,7 +341,7 @@ void TestKAZOSS::s3UnreachableEndpointFailsWithoutWaiting()
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
         port = probe.serverPort();
     } // closed again: nothing listens there now
-    AppSettings::setValue(CloudSettings::kEndpointKey, QStringLiteral("http://127.0.0.1:%1").arg(port));
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, QStringLiteral("http://127.0.0.1:%1").arg(port));
 
     KAZOSS client(QStringLiteral("en-US"));
     client.setTimeoutMs(10 * 60 * 1000); // a refused connection must not wait for this
@@ -358,15 +358,15 @@ void TestKAZOSS::s3UnreachableEndpointFailsWithoutWaiting()
 void TestKAZOSS::s3ForeignHostSelection()
 {
     USE_STORE(QStringLiteral("s3"));
-    const QString good = AppSettings::value(CloudSettings::kEndpointKey).toString();
+    const QString good = AppSettings::value(SettingsKeys::kCloudEndpoint).toString();
     quint16 closedPort = 0;
     {
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
         closedPort = probe.serverPort();
     }
-    AppSettings::setValue(CloudSettings::kEndpointKey, QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
-    AppSettings::setValue(CloudSettings::kForeignEndpointKey, good);
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
+    AppSettings::setValue(SettingsKeys::kCloudForeignEndpoint, good);
 
     KAZOSS client(QStringLiteral("zh-CN"));
     MetaData meta;
@@ -377,8 +377,8 @@ void TestKAZOSS::s3ForeignHostSelection()
     QCOMPARE(client.getOperResult(), 404);
 
     // The flag picks the second endpoint only when one is set.
-    AppSettings::setValue(CloudSettings::kEndpointKey, good);
-    AppSettings::open()->remove(CloudSettings::kForeignEndpointKey);
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, good);
+    AppSettings::open()->remove(SettingsKeys::kCloudForeignEndpoint);
     client.GetObjectMetaInfoFromSvr(uniqueName(), meta);
     QCOMPARE(client.getOperResult(), 404);
 }
@@ -390,15 +390,15 @@ void TestKAZOSS::s3MissingSecretIsNotConfigured()
     RawHttpServer server;
     QVERIFY(server.listen());
     server.setResponse("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
-    AppSettings::setValue(CloudSettings::kEndpointKey, server.endpoint());
-    AppSettings::setValue(CloudSettings::kAccessKeyIdKey, QStringLiteral("SOMEKEY"));
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, server.endpoint());
+    AppSettings::setValue(SettingsKeys::kCloudAccessKeyId, QStringLiteral("SOMEKEY"));
     KAZOSS client(QStringLiteral("en-US"));
     MetaData meta;
     client.GetObjectMetaInfoFromSvr(uniqueName(), meta);
     QCOMPARE(client.getOperResult(), int(CloudDriveBase::kOperNotConfigured));
     QVERIFY(server.requests().isEmpty());
 
-    AppSettings::setValue(CloudSettings::kEndpointKey, QStringLiteral("ftp://127.0.0.1/"));
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, QStringLiteral("ftp://127.0.0.1/"));
     qputenv("QUIVERLOCK_CLOUD_SECRET", "x");
     client.GetObjectMetaInfoFromSvr(uniqueName(), meta);
     QCOMPARE(client.getOperResult(), int(CloudDriveBase::kOperNotConfigured));
@@ -409,10 +409,10 @@ void TestKAZOSS::wireFormat()
     RawHttpServer server;
     QVERIFY(server.listen());
     server.setResponse("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
-    AppSettings::setValue(CloudSettings::kEndpointKey, server.endpoint());
-    AppSettings::setValue(CloudSettings::kBucketKey, QStringLiteral("wire-bucket"));
-    AppSettings::setValue(CloudSettings::kRegionKey, QStringLiteral("eu-west-1"));
-    AppSettings::setValue(CloudSettings::kAccessKeyIdKey, QStringLiteral("AKIDWIRE"));
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, server.endpoint());
+    AppSettings::setValue(SettingsKeys::kCloudBucket, QStringLiteral("wire-bucket"));
+    AppSettings::setValue(SettingsKeys::kCloudRegion, QStringLiteral("eu-west-1"));
+    AppSettings::setValue(SettingsKeys::kCloudAccessKeyId, QStringLiteral("AKIDWIRE"));
     const QByteArray secret = "wire-secret-never-sent";
     qputenv("QUIVERLOCK_CLOUD_SECRET", secret);
 
@@ -503,7 +503,7 @@ void TestKAZOSS::badAnswers()
     RawHttpServer server;
     QVERIFY(server.listen());
     server.setResponse(response);
-    AppSettings::setValue(CloudSettings::kEndpointKey, server.endpoint());
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, server.endpoint());
 
     KAZOSS client(QStringLiteral("en-US"));
     client.setMaxObjectBytes(1000);
@@ -526,7 +526,7 @@ void TestKAZOSS::silentServerTimesOut()
 {
     RawHttpServer server;
     QVERIFY(server.listen()); // accepts, never answers
-    AppSettings::setValue(CloudSettings::kEndpointKey, server.endpoint());
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, server.endpoint());
     KAZOSS client(QStringLiteral("en-US"));
     QCOMPARE(client.timeoutMs(), 30000);
     client.setTimeoutMs(200);

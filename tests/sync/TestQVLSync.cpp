@@ -2,10 +2,10 @@
 // folder store for the main path): verdicts, upload, download with its MD5
 // check, progress and the cloud password check.
 #include "support/AppSettings.h"
+#include "support/SettingsKeys.h"
 #include "support/SystemUtils.h"
 #include "sync/CloudDriveBase.h"
 #include "sync/CloudDriveInfo.h"
-#include "sync/CloudSettings.h"
 #include "sync/KAZOSS.h"
 #include "sync/MetaData.h"
 #include "sync/QVLSync.h"
@@ -86,7 +86,7 @@ private:
 
 void TestQVLSync::init()
 {
-    AppSettings::open()->remove(QStringLiteral("Cloud"));
+    AppSettings::open()->remove(SettingsKeys::kCloudGroup);
     qunsetenv("QUIVERLOCK_CLOUD_SECRET");
     m_dir = std::make_unique<QTemporaryDir>();
     m_email = QStringLiteral("user.%1@example.com").arg(QUuid::createUuid().toString(QUuid::Id128));
@@ -103,15 +103,15 @@ void TestQVLSync::cleanup()
 bool TestQVLSync::useStore(const QString& store)
 {
     if (store == QLatin1String("folder")) {
-        AppSettings::setValue(CloudSettings::kFolderKey, m_dir->filePath(QStringLiteral("cloud")));
+        AppSettings::setValue(SettingsKeys::kCloudFolder, m_dir->filePath(QStringLiteral("cloud")));
         return true;
     }
     const QString endpoint = qEnvironmentVariable(kS3EndpointVariable);
     if (endpoint.isEmpty()) {
         return false;
     }
-    AppSettings::setValue(CloudSettings::kEndpointKey, endpoint);
-    AppSettings::setValue(CloudSettings::kAccessKeyIdKey, QStringLiteral("S3RVER"));
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, endpoint);
+    AppSettings::setValue(SettingsKeys::kCloudAccessKeyId, QStringLiteral("S3RVER"));
     qputenv("QUIVERLOCK_CLOUD_SECRET", "S3RVER");
     return true;
 }
@@ -306,8 +306,8 @@ void TestQVLSync::missingObjectGivesLocalNewer()
 
 void TestQVLSync::unreachableStoreGivesNothingToDo()
 {
-    AppSettings::setValue(CloudSettings::kEndpointKey, QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
-    AppSettings::setValue(CloudSettings::kForeignEndpointKey, QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+    AppSettings::setValue(SettingsKeys::kCloudForeignEndpoint, QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
     auto sync = makeSync();
     QCOMPARE(sync->VerifyWhickDataFileIsNewer(), int(QVLSync::kNothingToDo));
     QVERIFY(!sync->DownloadQVLDataFromSvr());
@@ -319,9 +319,9 @@ void TestQVLSync::hostSelectionFallsBackAndStays()
     USE_STORE(QStringLiteral("s3"));
     // The home host is down; the foreign one answers, and later transfers
     // stay with it.
-    const QString working = AppSettings::value(CloudSettings::kEndpointKey).toString();
-    AppSettings::setValue(CloudSettings::kEndpointKey, QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
-    AppSettings::setValue(CloudSettings::kForeignEndpointKey, working);
+    const QString working = AppSettings::value(SettingsKeys::kCloudEndpoint).toString();
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+    AppSettings::setValue(SettingsKeys::kCloudForeignEndpoint, working);
 
     auto sync = makeSync(); // en-US: home host first
     QCOMPARE(sync->VerifyWhickDataFileIsNewer(), int(QVLSync::kLocalNewer));

@@ -7,6 +7,7 @@
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
 #include "support/KAZLng.h"
+#include "support/SettingsKeys.h"
 #include "support/SystemUtils.h"
 #include "util/TestHome.h"
 #include "vault/QVLData.h"
@@ -117,7 +118,7 @@ void TestUiEndToEnd::cleanup()
 void TestUiEndToEnd::openVault()
 {
     QVERIFY(QVLData::instance().createNewQVLData(kEmail, QString(), kMaster));
-    AppSettings::setValue(QStringLiteral("LastLoginEmail"), kEmail);
+    AppSettings::setValue(SettingsKeys::kLastLoginEmail, kEmail);
 }
 
 void TestUiEndToEnd::startMainWindow()
@@ -153,7 +154,7 @@ void TestUiEndToEnd::createVaultThroughTheNewDataFace_data()
 void TestUiEndToEnd::createVaultThroughTheNewDataFace()
 {
     QFETCH(QString, lng);
-    AppSettings::setValue(QStringLiteral("Lng"), lng);
+    AppSettings::setValue(SettingsKeys::kLng, lng);
     KAZLng::instance().reset();
     QVERIFY(!QFile::exists(QVLData::instance().dataFilePath()));
 
@@ -617,7 +618,7 @@ void TestUiEndToEnd::dialogPages()
     QFETCH(QString, page);
     QFETCH(QSize, size);
     QFETCH(QString, lng);
-    AppSettings::setValue(QStringLiteral("Lng"), lng);
+    AppSettings::setValue(SettingsKeys::kLng, lng);
     KAZLng::instance().reset();
     openVault();
 
