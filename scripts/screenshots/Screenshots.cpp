@@ -11,6 +11,7 @@
 #include "support/KAZLng.h"
 #include "support/SettingsKeys.h"
 #include "support/SystemUtils.h"
+#include "util/DialogDriver.h"
 #include "util/TestHome.h"
 #include "vault/QVLData.h"
 
@@ -24,6 +25,7 @@
 
 #include <cstdio>
 
+using namespace DialogDriver;
 using namespace UiDriver;
 
 namespace {
@@ -61,10 +63,9 @@ void save(QWidget* window, const QString& name)
     }
 }
 
-void dialogShot(QObject* context, const QString& page, const QString& name,
-                std::function<void(XPopupDialog*)> before = {})
+void dialogShot(const QString& page, const QString& name, std::function<void(XPopupDialog*)> before = {})
 {
-    whenDialog(context, page, [name, before](XPopupDialog* d) {
+    whenDialog(page, [name, before](XPopupDialog* d) {
         if (before) {
             before(d);
         }
@@ -97,10 +98,9 @@ int main(int argc, char** argv)
     }
     LoginDialog::install();
     SystemUtils::EnsurePath(SystemUtils::GetDocumentsDataPath());
-    QObject context;
 
     // The new-vault face, filled in.
-    whenDialog(&context, QStringLiteral("face=newdata"), [](XPopupDialog* d) {
+    whenDialog(QStringLiteral("face=newdata"), [](XPopupDialog* d) {
         fill(d, "#newEmail", QStringLiteral("jane.doe@example.com"));
         fill(d, "#newPassword", QStringLiteral("Correct-Horse-7"));
         fill(d, "#newPassword2", QStringLiteral("Correct-Horse-7"));
@@ -125,7 +125,7 @@ int main(int argc, char** argv)
         "{\"Title\":\"PIN\",\"Type\":\"2\",\"value\":\"4821\",\"expiredatas\":\"0\"}]}}]"));
 
     // The unlock face.
-    whenDialog(&context, QStringLiteral("face=login"), [](XPopupDialog* d) {
+    whenDialog(QStringLiteral("face=login"), [](XPopupDialog* d) {
         fill(d, "#loginPassword", QStringLiteral("Correct-Horse-7"));
         save(d, QStringLiteral("login"));
         click(d, "#loginGo");
@@ -143,17 +143,17 @@ int main(int argc, char** argv)
     save(&win, QStringLiteral("editor"));
     key(&win, Qt::Key_Escape);
 
-    dialogShot(&context, QStringLiteral("options.html"), QStringLiteral("options"));
+    dialogShot(QStringLiteral("options.html"), QStringLiteral("options"));
     click(&win, "#btnMenu");
     click(&win, "#menu button[data-cmd=options]");
 
-    dialogShot(&context, QStringLiteral("generator.html"), QStringLiteral("generator"));
+    dialogShot(QStringLiteral("generator.html"), QStringLiteral("generator"));
     click(&win, "#btnMenu");
     click(&win, "#menu button[data-cmd=generator]");
 
     // The sync dialog as the page's sync button opens it (the engine's first
     // answer shown, whatever the network gives here).
-    dialogShot(&context, QStringLiteral("syncdlg.html"), QStringLiteral("sync"), [](XPopupDialog*) { settle(1500); });
+    dialogShot(QStringLiteral("syncdlg.html"), QStringLiteral("sync"), [](XPopupDialog*) { settle(1500); });
     click(&win, "#btnSync");
 
     win.MiniszieToFloatWin();

@@ -11,6 +11,7 @@
 #include "support/SystemUtils.h"
 #include "util/TestFiles.h"
 #include "util/TestHome.h"
+#include "util/TestVault.h"
 #include "vault/QVLClock.h"
 #include "vault/QVLData.h"
 #include "vault/QVLPassword.h"
@@ -79,13 +80,9 @@ void TestAppMainWin::initTestCase()
 
 void TestAppMainWin::init()
 {
-    QVLData::instance().closeDatabase();
-    TestHome::instance().reset();
-    AppSettings::open()->clear();
+    TestVault::freshHome();
     SystemUtils::SetRestartFlag(false);
-    SystemUtils::EnsurePath(SystemUtils::GetDocumentsDataPath());
-    QVERIFY(
-        QVLData::instance().createNewQVLData(QStringLiteral("me@example.org"), QString(), QStringLiteral("master pw")));
+    QVERIFY(TestVault::create(QVLData::instance()));
     m_dialogs = 0;
     m_dialogAnswer = true;
     m_win = std::make_unique<XAppMainWin>(nullptr);
@@ -311,8 +308,7 @@ void TestAppMainWin::clearVault()
 
 void TestAppMainWin::exportAndImportReachTheVault()
 {
-    QVLData& vault = QVLData::instance();
-    const int before = QJsonDocument::fromJson(vault.getAllPasswordData().toUtf8()).array().size();
+    const int before = TestVault::records().size();
     QVERIFY(before > 0);
     const QString target = SystemUtils::GetDocumentsDataPath() + QStringLiteral("export.csv");
     DialogHooks::setNextFileName(target);
@@ -320,7 +316,7 @@ void TestAppMainWin::exportAndImportReachTheVault()
     QVERIFY(QFile::exists(target));
     QVERIFY(!evaluate(QStringLiteral("xbxexternal.ExportToFile()")).toBool()); // cancelled
     QVERIFY(evaluate(QStringLiteral("xbxexternal.ImportFromFile('%1', 'CSV')").arg(target)).toBool());
-    QCOMPARE(QJsonDocument::fromJson(vault.getAllPasswordData().toUtf8()).array().size(), 2 * before);
+    QCOMPARE(TestVault::records().size(), 2 * before);
     QVERIFY(!m_win->ImportFromFile(target, QStringLiteral("csv")));
 }
 

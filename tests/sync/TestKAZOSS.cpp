@@ -9,23 +9,18 @@
 #include "sync/MetaData.h"
 #include "util/TestFiles.h"
 #include "util/TestHome.h"
+#include "util/TestS3.h"
 
 #include "support/AppSettings.h"
 #include "support/SettingsKeys.h"
 
 #include <QCryptographicHash>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
 
 namespace {
-
-const char kS3EndpointVariable[] = "QUIVERLOCK_S3_ENDPOINT";
-// s3rver's built-in credentials.
-const char kS3AccessKey[] = "S3RVER";
-const char kS3Secret[] = "S3RVER";
 
 QString uniqueName(const QString& prefix = QStringLiteral("obj"))
 {
@@ -79,43 +74,15 @@ private slots:
     void folderBadMetadata();
 
 private:
-    // Points the settings at the store named by the row; false skips.
-    bool useStore(const QString& store);
-
     QTemporaryDir m_work;
     QString m_folder;
 };
 
 void TestKAZOSS::init()
 {
-    AppSettings::open()->remove(SettingsKeys::kCloudGroup);
-    qunsetenv("QUIVERLOCK_CLOUD_SECRET");
+    TestS3::reset();
     m_folder = m_work.path() + QLatin1Char('/') + uniqueName(QStringLiteral("store")) + QLatin1Char('/');
 }
-
-bool TestKAZOSS::useStore(const QString& store)
-{
-    if (store == QLatin1String("folder")) {
-        AppSettings::setValue(SettingsKeys::kCloudFolder, m_folder);
-        return true;
-    }
-    const QString endpoint = qEnvironmentVariable(kS3EndpointVariable);
-    if (endpoint.isEmpty()) {
-        return false;
-    }
-    AppSettings::setValue(SettingsKeys::kCloudEndpoint, endpoint);
-    AppSettings::setValue(SettingsKeys::kCloudAccessKeyId, QString::fromLatin1(kS3AccessKey));
-    qputenv("QUIVERLOCK_CLOUD_SECRET", kS3Secret);
-    return true;
-}
-
-#define USE_STORE(store)                                                                                               \
-    do {                                                                                                               \
-        if (!useStore(store)) {                                                                                        \
-            QSKIP("QUIVERLOCK_S3_ENDPOINT is not set: run scripts/test, or start the local S3 server "                 \
-                  "(node tests/sync/s3server/start.js <dir> <port>) and export the variable");                         \
-        }                                                                                                              \
-    } while (0)
 
 static void storeRows()
 {
@@ -132,7 +99,7 @@ void TestKAZOSS::roundTrip_data()
 void TestKAZOSS::roundTrip()
 {
     QFETCH(QString, store);
-    USE_STORE(store);
+    QUIVERLOCK_USE_STORE(store, m_folder);
 
     const QByteArray content = patternBytes(700 * 1024 + 13);
     const QString source = m_work.filePath(uniqueName(QStringLiteral("src")));
@@ -197,7 +164,7 @@ void TestKAZOSS::missingObject_data()
 void TestKAZOSS::missingObject()
 {
     QFETCH(QString, store);
-    USE_STORE(store);
+    QUIVERLOCK_USE_STORE(store, m_folder);
 
     KAZOSS client(QStringLiteral("en-US"));
     MetaData meta;
@@ -222,7 +189,7 @@ void TestKAZOSS::replaceDropsOldMetadata_data()
 void TestKAZOSS::replaceDropsOldMetadata()
 {
     QFETCH(QString, store);
-    USE_STORE(store);
+    QUIVERLOCK_USE_STORE(store, m_folder);
 
     const QString name = uniqueName();
     const QString first = m_work.filePath(uniqueName(QStringLiteral("a")));
@@ -289,7 +256,7 @@ void TestKAZOSS::refusedRequests()
     QFETCH(QString, metaValue);
     QFETCH(bool, sourceExists);
     QFETCH(int, expected);
-    USE_STORE(store);
+    QUIVERLOCK_USE_STORE(store, m_folder);
 
     const QString source = m_work.filePath(uniqueName(QStringLiteral("src")));
     if (sourceExists) {
@@ -313,7 +280,7 @@ void TestKAZOSS::refusedRequests()
 
 void TestKAZOSS::s3CreatesMissingBucket()
 {
-    USE_STORE(QStringLiteral("s3"));
+    QUIVERLOCK_USE_STORE(QStringLiteral("s3"));
     const QString bucket = QStringLiteral("qv-") + QUuid::createUuid().toString(QUuid::Id128).left(20);
     AppSettings::setValue(SettingsKeys::kCloudBucket, bucket);
 
@@ -335,13 +302,7 @@ void TestKAZOSS::s3CreatesMissingBucket()
 
 void TestKAZOSS::s3UnreachableEndpointFailsWithoutWaiting()
 {
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-    } // closed again: nothing listens there now
-    AppSettings::setValue(SettingsKeys::kCloudEndpoint, QStringLiteral("http://127.0.0.1:%1").arg(port));
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, TestS3::unreachableEndpoint());
 
     KAZOSS client(QStringLiteral("en-US"));
     client.setTimeoutMs(10 * 60 * 1000); // a refused connection must not wait for this
@@ -357,15 +318,9 @@ void TestKAZOSS::s3UnreachableEndpointFailsWithoutWaiting()
 
 void TestKAZOSS::s3ForeignHostSelection()
 {
-    USE_STORE(QStringLiteral("s3"));
+    QUIVERLOCK_USE_STORE(QStringLiteral("s3"));
     const QString good = AppSettings::value(SettingsKeys::kCloudEndpoint).toString();
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
-    AppSettings::setValue(SettingsKeys::kCloudEndpoint, QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, TestS3::unreachableEndpoint());
     AppSettings::setValue(SettingsKeys::kCloudForeignEndpoint, good);
 
     KAZOSS client(QStringLiteral("zh-CN"));
@@ -548,7 +503,7 @@ void TestKAZOSS::folderBadMetadata_data()
 void TestKAZOSS::folderBadMetadata()
 {
     QFETCH(QByteArray, metaFile);
-    USE_STORE(QStringLiteral("folder"));
+    QUIVERLOCK_USE_STORE(QStringLiteral("folder"), m_folder);
     QVERIFY(QDir().mkpath(m_folder));
     QVERIFY(writeFile(m_folder + QStringLiteral("obj"), "object"));
     QVERIFY(writeFile(m_folder + QStringLiteral("obj") + FolderObjectStore::kMetaSuffix, metaFile));
