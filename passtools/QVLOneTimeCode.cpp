@@ -4,16 +4,59 @@
 #include "passtools/QVLSecretMemory.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMessageAuthenticationCode>
+#include <QStringList>
 #include <QtEndian>
 
 namespace {
 
 const char kSteamAlphabet[] = "23456789BCDFGHJKMNPQRTVWXY";
 
-QString english(const char* text)
+enum ErrorId {
+    Empty,
+    Scheme,
+    Migration,
+    Hotp,
+    Type,
+    Escape,
+    NoSecret,
+    SecretCharacters,
+    SecretLength,
+    AlgorithmUnsupported,
+    Digits,
+    Period,
+    EncoderUnsupported,
+    ErrorCount
+};
+
+const char* const kErrors[ErrorCount][2] = {
+    { "otp.error.empty", "Paste an otpauth:// link or the secret key (Base32) of the one-time code." },
+    { "otp.error.scheme", "This is neither an otpauth:// link nor a secret key (Base32)." },
+    { "otp.error.migration",
+      "Export links of Google Authenticator (otpauth-migration://) cannot be read; add each account with its own "
+      "otpauth:// link or secret key." },
+    { "otp.error.hotp",
+      "Counter-based codes (otpauth://hotp) are not supported; only time-based codes (otpauth://totp) are." },
+    { "otp.error.type",
+      "The link names an unknown kind of code; only time-based codes (otpauth://totp) are supported." },
+    { "otp.error.escape",
+      "The link has a broken escape (a % not followed by two hexadecimal digits) or text that is not UTF-8." },
+    { "otp.error.noSecret", "The link has no secret key (secret=...)." },
+    { "otp.error.secretCharacters",
+      "The secret key may only hold the letters A to Z and the digits 2 to 7 (Base32), with spaces between and = "
+      "at the end." },
+    { "otp.error.secretLength",
+      "The secret key has a length that Base32 cannot have: a character is missing or extra." },
+    { "otp.error.algorithm", "The algorithm must be SHA1, SHA256 or SHA512." },
+    { "otp.error.digits", "The number of digits must be 6, 7 or 8." },
+    { "otp.error.period", "The period must be a whole number of seconds, 1 or more." },
+    { "otp.error.encoder", "The link asks for an unknown kind of code (encoder=...); only Steam's is supported." },
+};
+
+QVLLocalText errorText(ErrorId id)
 {
-    return QString::fromUtf8(text);
+    return QVLLocalText { QString::fromLatin1(kErrors[id][0]), QString::fromUtf8(kErrors[id][1]) };
 }
 
 int hexValue(char c)
@@ -104,8 +147,7 @@ QCryptographicHash::Algorithm hashOf(QVLOneTimeCode::Algorithm algorithm)
 } // namespace
 
 QVLOneTimeCode::QVLOneTimeCode()
-    : m_error { QStringLiteral("otp.error.empty"),
-                english("Paste an otpauth:// link or the secret key (Base32) of the one-time code.") }
+    : m_error(errorText(Empty))
 {
 }
 
@@ -132,176 +174,164 @@ QVLOneTimeCode& QVLOneTimeCode::operator=(const QVLOneTimeCode& other)
     return *this;
 }
 
-QVLOneTimeCode QVLOneTimeCode::failure(const QString& key, const QString& text)
+QVLOneTimeCode QVLOneTimeCode::failure(const QVLLocalText& error)
 {
     QVLOneTimeCode code;
-    code.m_error = QVLLocalText { key, text };
+    code.m_error = error;
     return code;
 }
 
+struct QVLOneTimeCode::ParseTexts
+{
+    QString text;
+    QString rest;
+    QString query;
+    QString path;
+    QString secret;
+    QStringList items;
+
+    ~ParseTexts()
+    {
+        for (QString* t : { &text, &rest, &query, &path, &secret }) {
+            QVLSecretMemory::wipe(*t);
+        }
+        for (QString& item : items) {
+            QVLSecretMemory::wipe(item);
+        }
+    }
+};
+
 QVLOneTimeCode QVLOneTimeCode::parse(const QString& input)
 {
-    const QString text = input.trimmed();
-    if (text.isEmpty()) {
+    ParseTexts texts;
+    texts.text = input.trimmed();
+    if (texts.text.isEmpty()) {
         return QVLOneTimeCode();
     }
-
-    QString secretText;
     QVLOneTimeCode result;
-    const bool isLink = text.contains(QLatin1Char(':'));
-    if (!isLink) {
+    // Base32 has no colon; every link has one.
+    if (!texts.text.contains(QLatin1Char(':'))) {
         // A bare secret, perhaps copied out of a link with its escapes.
-        if (!percentDecode(text, &secretText)) {
-            return failure(QStringLiteral("otp.error.secretCharacters"),
-                           english("The secret key may only hold the letters A to Z and the digits 2 to 7 (Base32), "
-                                   "with spaces between and = at the end."));
+        if (!percentDecode(texts.text, &texts.secret)) {
+            return failure(errorText(SecretCharacters));
         }
     } else {
-        const QString otpauth = QStringLiteral("otpauth://");
-        if (text.startsWith(QStringLiteral("otpauth-migration:"), Qt::CaseInsensitive)) {
-            return failure(QStringLiteral("otp.error.migration"),
-                           english("Export links of Google Authenticator (otpauth-migration://) cannot be read; add "
-                                   "each account with its own otpauth:// link or secret key."));
-        }
-        if (!text.startsWith(otpauth, Qt::CaseInsensitive)) {
-            return failure(QStringLiteral("otp.error.scheme"),
-                           english("This is neither an otpauth:// link nor a secret key (Base32)."));
-        }
-        QString rest = text.mid(otpauth.size());
-        rest.truncate(rest.indexOf(QLatin1Char('#')) >= 0 ? rest.indexOf(QLatin1Char('#')) : rest.size());
-        const int queryAt = rest.indexOf(QLatin1Char('?'));
-        const QString query = queryAt >= 0 ? rest.mid(queryAt + 1) : QString();
-        const QString path = queryAt >= 0 ? rest.left(queryAt) : rest;
-        const int slash = path.indexOf(QLatin1Char('/'));
-        const QString type = (slash >= 0 ? path.left(slash) : path).toLower();
-        if (type == QLatin1String("hotp")) {
-            return failure(QStringLiteral("otp.error.hotp"),
-                           english("Counter-based codes (otpauth://hotp) are not supported; only time-based codes "
-                                   "(otpauth://totp) are."));
-        }
-        if (type != QLatin1String("totp")) {
-            return failure(QStringLiteral("otp.error.type"),
-                           english("The link names an unknown kind of code; only time-based codes (otpauth://totp) are "
-                                   "supported."));
-        }
-        const QVLOneTimeCode brokenEscape = failure(
-            QStringLiteral("otp.error.escape"),
-            english("The link has a broken escape (a % not followed by two hexadecimal digits) or text that is "
-                    "not UTF-8."));
-
-        // The label: "Issuer:account", "account" or nothing; a space may
-        // follow the colon.
-        QString label;
-        if (slash >= 0 && !percentDecode(path.mid(slash + 1), &label)) {
-            return brokenEscape;
-        }
-        const int colon = label.indexOf(QLatin1Char(':'));
-        QString labelIssuer;
-        if (colon >= 0) {
-            labelIssuer = label.left(colon).trimmed();
-            result.m_account = label.mid(colon + 1).trimmed();
-        } else {
-            result.m_account = label.trimmed();
-        }
-
-        // The parameters: the first of each name counts.
-        bool haveSecret = false;
-        QString issuer;
-        QString algorithm;
-        QString digits;
-        QString period;
-        QString encoder;
-        bool haveIssuer = false, haveAlgorithm = false, haveDigits = false, havePeriod = false, haveEncoder = false;
-        for (const QString& item : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
-            const int eq = item.indexOf(QLatin1Char('='));
-            QString name;
-            QString value;
-            if (!percentDecode(eq >= 0 ? item.left(eq) : item, &name)
-                || !percentDecode(eq >= 0 ? item.mid(eq + 1) : QString(), &value)) {
-                QVLSecretMemory::wipe(secretText);
-                return brokenEscape;
-            }
-            name = name.trimmed().toLower();
-            const auto take = [&value](bool& have, QString& into) {
-                if (!have) {
-                    have = true;
-                    into = value;
-                }
-            };
-            if (name == QLatin1String("secret")) {
-                if (!haveSecret) {
-                    haveSecret = true;
-                    secretText = value;
-                }
-            } else if (name == QLatin1String("issuer")) {
-                take(haveIssuer, issuer);
-            } else if (name == QLatin1String("algorithm")) {
-                take(haveAlgorithm, algorithm);
-            } else if (name == QLatin1String("digits")) {
-                take(haveDigits, digits);
-            } else if (name == QLatin1String("period")) {
-                take(havePeriod, period);
-            } else if (name == QLatin1String("encoder")) {
-                take(haveEncoder, encoder);
-            }
-            QVLSecretMemory::wipe(value);
-        }
-        if (!haveSecret || secretText.trimmed().isEmpty()) {
-            QVLSecretMemory::wipe(secretText);
-            return failure(QStringLiteral("otp.error.noSecret"), english("The link has no secret key (secret=...)."));
-        }
-        result.m_issuer = haveIssuer && !issuer.trimmed().isEmpty() ? issuer.trimmed() : labelIssuer;
-
-        const QString algorithmName = algorithm.trimmed().toUpper().remove(QLatin1Char('-'));
-        if (!haveAlgorithm || algorithmName == QLatin1String("SHA1")) {
-            result.m_algorithm = Algorithm::Sha1;
-        } else if (algorithmName == QLatin1String("SHA256")) {
-            result.m_algorithm = Algorithm::Sha256;
-        } else if (algorithmName == QLatin1String("SHA512")) {
-            result.m_algorithm = Algorithm::Sha512;
-        } else {
-            QVLSecretMemory::wipe(secretText);
-            return failure(QStringLiteral("otp.error.algorithm"),
-                           english("The algorithm must be SHA1, SHA256 or SHA512."));
-        }
-        if (haveDigits && !parseCount(digits, kMinDigits, kMaxDigits, &result.m_digits)) {
-            QVLSecretMemory::wipe(secretText);
-            return failure(QStringLiteral("otp.error.digits"), english("The number of digits must be 6, 7 or 8."));
-        }
-        if (havePeriod && !parseCount(period, 1, 999999999, &result.m_period)) {
-            QVLSecretMemory::wipe(secretText);
-            return failure(QStringLiteral("otp.error.period"),
-                           english("The period must be a whole number of seconds, 1 or more."));
-        }
-        const QString encoderName = encoder.trimmed().toLower();
-        if (encoderName == QLatin1String("steam")) {
-            result.m_encoder = Encoder::Steam;
-        } else if (!encoderName.isEmpty()) {
-            QVLSecretMemory::wipe(secretText);
-            return failure(
-                QStringLiteral("otp.error.encoder"),
-                english("The link asks for an unknown kind of code (encoder=...); only Steam's is supported."));
-        }
-        if (result.m_issuer.compare(QLatin1String("Steam"), Qt::CaseInsensitive) == 0) {
-            result.m_encoder = Encoder::Steam;
+        const QVLLocalText error = readLink(texts, result);
+        if (!error.isEmpty()) {
+            return failure(error);
         }
     }
 
     QVLBase32::Error error = QVLBase32::Error::None;
-    result.m_secret = QVLBase32::decode(secretText, &error);
-    QVLSecretMemory::wipe(secretText);
+    result.m_secret = QVLBase32::decode(texts.secret, &error);
     if (error == QVLBase32::Error::Character) {
-        return failure(QStringLiteral("otp.error.secretCharacters"),
-                       english("The secret key may only hold the letters A to Z and the digits 2 to 7 (Base32), with "
-                               "spaces between and = at the end."));
+        return failure(errorText(SecretCharacters));
     }
     if (error == QVLBase32::Error::Length || result.m_secret.isEmpty()) {
-        return failure(
-            QStringLiteral("otp.error.secretLength"),
-            english("The secret key has a length that Base32 cannot have: a character is missing or extra."));
+        return failure(errorText(SecretLength));
     }
     result.m_error = QVLLocalText();
     return result;
+}
+
+QVLLocalText QVLOneTimeCode::readLink(ParseTexts& texts, QVLOneTimeCode& into)
+{
+    const QString otpauth = QStringLiteral("otpauth://");
+    if (texts.text.startsWith(QLatin1String("otpauth-migration:"), Qt::CaseInsensitive)) {
+        return errorText(Migration);
+    }
+    if (!texts.text.startsWith(otpauth, Qt::CaseInsensitive)) {
+        return errorText(Scheme);
+    }
+    texts.rest = texts.text.mid(otpauth.size());
+    const int fragmentAt = texts.rest.indexOf(QLatin1Char('#'));
+    if (fragmentAt >= 0) {
+        texts.rest.truncate(fragmentAt);
+    }
+    const int queryAt = texts.rest.indexOf(QLatin1Char('?'));
+    texts.query = queryAt >= 0 ? texts.rest.mid(queryAt + 1) : QString();
+    texts.path = queryAt >= 0 ? texts.rest.left(queryAt) : texts.rest;
+
+    const int slash = texts.path.indexOf(QLatin1Char('/'));
+    const QString type = (slash >= 0 ? texts.path.left(slash) : texts.path).toLower();
+    if (type == QLatin1String("hotp")) {
+        return errorText(Hotp);
+    }
+    if (type != QLatin1String("totp")) {
+        return errorText(Type);
+    }
+
+    // The label: "Issuer:account", "account" or nothing; a space may follow
+    // the colon.
+    QString label;
+    if (slash >= 0 && !percentDecode(texts.path.mid(slash + 1), &label)) {
+        return errorText(Escape);
+    }
+    const int colon = label.indexOf(QLatin1Char(':'));
+    const QString labelIssuer = colon >= 0 ? label.left(colon).trimmed() : QString();
+    into.m_account = (colon >= 0 ? label.mid(colon + 1) : label).trimmed();
+
+    // The parameters: the first of each name counts, unknown names are left
+    // alone (image, counter ...).
+    QHash<QString, QString> parameters;
+    texts.items = texts.query.split(QLatin1Char('&'), Qt::SkipEmptyParts);
+    for (const QString& item : qAsConst(texts.items)) {
+        const int eq = item.indexOf(QLatin1Char('='));
+        QString name;
+        QString value;
+        const bool ok = percentDecode(eq >= 0 ? item.left(eq) : item, &name)
+            && percentDecode(eq >= 0 ? item.mid(eq + 1) : QString(), &value);
+        if (!ok) {
+            QVLSecretMemory::wipe(value);
+            return errorText(Escape);
+        }
+        name = name.trimmed().toLower();
+        if (name == QLatin1String("secret")) {
+            if (texts.secret.isNull()) {
+                texts.secret = value.isNull() ? QStringLiteral("") : value;
+            }
+        } else if (!parameters.contains(name)) {
+            parameters.insert(name, value);
+        }
+        QVLSecretMemory::wipe(value);
+    }
+    if (texts.secret.trimmed().isEmpty()) {
+        return errorText(NoSecret);
+    }
+
+    const QString issuer = parameters.value(QStringLiteral("issuer")).trimmed();
+    into.m_issuer = issuer.isEmpty() ? labelIssuer : issuer;
+
+    if (parameters.contains(QStringLiteral("algorithm"))) {
+        const QString name = parameters.value(QStringLiteral("algorithm")).trimmed().toUpper().remove(QLatin1Char('-'));
+        if (name == QLatin1String("SHA1")) {
+            into.m_algorithm = Algorithm::Sha1;
+        } else if (name == QLatin1String("SHA256")) {
+            into.m_algorithm = Algorithm::Sha256;
+        } else if (name == QLatin1String("SHA512")) {
+            into.m_algorithm = Algorithm::Sha512;
+        } else {
+            return errorText(AlgorithmUnsupported);
+        }
+    }
+    if (parameters.contains(QStringLiteral("digits"))
+        && !parseCount(parameters.value(QStringLiteral("digits")), kMinDigits, kMaxDigits, &into.m_digits)) {
+        return errorText(Digits);
+    }
+    if (parameters.contains(QStringLiteral("period"))
+        && !parseCount(parameters.value(QStringLiteral("period")), 1, 999999999, &into.m_period)) {
+        return errorText(Period);
+    }
+    const QString encoder = parameters.value(QStringLiteral("encoder")).trimmed().toLower();
+    if (encoder == QLatin1String("steam")) {
+        into.m_encoder = Encoder::Steam;
+    } else if (!encoder.isEmpty()) {
+        return errorText(EncoderUnsupported);
+    }
+    if (into.m_issuer.compare(QLatin1String("Steam"), Qt::CaseInsensitive) == 0) {
+        into.m_encoder = Encoder::Steam;
+    }
+    return QVLLocalText();
 }
 
 QString QVLOneTimeCode::algorithmName() const
@@ -380,6 +410,15 @@ int QVLOneTimeCode::secondsLeft() const
         return 0;
     }
     return m_period - int(secs % m_period);
+}
+
+QList<QVLLocalText> QVLOneTimeCode::allErrors()
+{
+    QList<QVLLocalText> all;
+    for (int i = 0; i < ErrorCount; ++i) {
+        all << errorText(ErrorId(i));
+    }
+    return all;
 }
 
 void QVLOneTimeCode::setClock(std::function<qint64()> msecsSinceEpoch)

@@ -3,6 +3,7 @@
 #include "passtools/QVLLocalText.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -69,8 +70,16 @@ public:
     // The truncated value as `digits` decimal digits, or as Steam's code.
     static QString encode(quint32 truncated, Encoder encoder, int digits);
 
+    // Every error text, for the language files.
+    static QList<QVLLocalText> allErrors();
+
 private:
-    static QVLOneTimeCode failure(const QString& key, const QString& text);
+    // The copies of the input that parsing makes; wiped when it ends.
+    struct ParseTexts;
+    // Reads an otpauth:// link into `into` (all but the secret, which it
+    // leaves in texts.secret); the error, or an empty text.
+    static QVLLocalText readLink(ParseTexts& texts, QVLOneTimeCode& into);
+    static QVLOneTimeCode failure(const QVLLocalText& error);
     qint64 nowSecs() const;
 
     QByteArray m_secret;

@@ -153,7 +153,8 @@ Feedback dictionaryFeedback(const QString& token, double entropy, bool soleMatch
     static const QRegularExpression allUpper(QStringLiteral("^[^a-z]+$"));
     if (startUpper.match(token).hasMatch()) {
         f.suggestions << text(Capitalization);
-    } else if (allUpper.match(token).hasMatch() && token.toLower() != token) {
+    } else if (allUpper.match(token).hasMatch()
+               && std::any_of(token.begin(), token.end(), [](QChar c) { return c.isUpper(); })) {
         f.suggestions << text(AllUppercase);
     }
     if (leet) {
@@ -248,7 +249,6 @@ int QVLPasswordStrength::scoreForGuesses(double guesses)
 
 QStringList QVLPasswordStrength::userWords(const QStringList& userInputs)
 {
-    static const QRegularExpression separators(QStringLiteral("[^\\p{L}\\p{N}]+"));
     QStringList words;
     const auto add = [&words](const QString& word) {
         if (word.size() >= 3 && !words.contains(word)) {
@@ -258,8 +258,18 @@ QStringList QVLPasswordStrength::userWords(const QStringList& userInputs)
     for (const QString& input : userInputs) {
         const QString lower = input.trimmed().toLower();
         add(lower);
-        for (const QString& part : lower.split(separators, Qt::SkipEmptyParts)) {
-            add(part);
+        // The runs of letters and digits.
+        int start = -1;
+        for (int i = 0; i <= lower.size(); ++i) {
+            const bool inWord = i < lower.size() && lower.at(i).isLetterOrNumber();
+            if (inWord && start < 0) {
+                start = i;
+            } else if (!inWord && start >= 0) {
+                if (i - start < lower.size()) {
+                    add(lower.mid(start, i - start));
+                }
+                start = -1;
+            }
         }
     }
     return words;

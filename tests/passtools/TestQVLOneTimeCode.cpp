@@ -2,6 +2,7 @@
 #include "util/TestHome.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QtTest>
 
 using Otp = QVLOneTimeCode;
@@ -41,6 +42,7 @@ private slots:
     void refused();
     void clock();
     void copies();
+    void errorTexts();
 };
 
 void TestQVLOneTimeCode::rfc6238_data()
@@ -293,7 +295,7 @@ void TestQVLOneTimeCode::refused()
     const Otp otp = Otp::parse(text);
     QVERIFY(!otp.isValid());
     QCOMPARE(otp.error().key, error);
-    QVERIFY(!otp.error().text.isEmpty());
+    QVERIFY(Otp::allErrors().contains(otp.error()));
     // Never a code.
     QVERIFY(otp.codeAt(1700000000).isEmpty());
     QVERIFY(otp.code().isEmpty());
@@ -339,6 +341,20 @@ void TestQVLOneTimeCode::copies()
     copy = Otp::parse(QStringLiteral("nonsense!"));
     QVERIFY(!copy.isValid());
     QVERIFY(copy.codeAt(59).isEmpty());
+}
+
+void TestQVLOneTimeCode::errorTexts()
+{
+    // Every error has its own key for the language files, and words.
+    const QList<QVLLocalText> all = Otp::allErrors();
+    QSet<QString> keys;
+    for (const QVLLocalText& e : all) {
+        QVERIFY(e.key.startsWith(QLatin1String("otp.error.")));
+        QVERIFY(!e.text.isEmpty());
+        keys.insert(e.key);
+    }
+    QCOMPARE(keys.size(), all.size());
+    QVERIFY(all.contains(Otp().error()));
 }
 
 QUIVERLOCK_TEST_CORE_MAIN(TestQVLOneTimeCode)
