@@ -2,9 +2,10 @@
 # Debian packages the build, the tests and the program need.
 QUIVERLOCK_APT_PACKAGES=(
     cmake g++ make ccache pkg-config clang-format
-    qtbase5-dev qtbase5-dev-tools libqt5webkit5-dev libqt5sql5 qt5keychain-dev
+    qtbase5-dev qtbase5-dev-tools libqt5webkit5-dev libqt5sql5 libqt5svg5-dev qt5keychain-dev
     libsqlcipher-dev sqlcipher
     curl xvfb xauth
+    desktop-file-utils appstream
 )
 
 quiverlock_install_deps() {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// The language files: "lng/<id>/language.lng" beside the program. Chooses the
+// The language files: "lng/<id>/language.lng" in the program's data folder. Chooses the
 // file once per run and answers text lookups by key.
 class KAZLng
 {
