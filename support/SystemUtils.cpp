@@ -79,7 +79,7 @@ void EnsurePath(const QString& path)
 QString GetProgramDataPath()
 {
     const QDir programDir(QCoreApplication::applicationDirPath());
-    if (programDir.exists(QStringLiteral("ui.data"))) {
+    if (QFileInfo::exists(programDir.path() + AppConstants::kUiDataName)) {
         return programDir.path() + QLatin1Char('/');
     }
     return QDir::cleanPath(programDir.filePath(QStringLiteral(QUIVERLOCK_DATA_FROM_BIN))) + QLatin1Char('/');
