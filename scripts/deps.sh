@@ -1,10 +1,12 @@
 # Sourced by scripts/run and scripts/test: installs what is missing.
-# Debian packages the build, the tests and the program need.
+# Debian packages the build, the tests and the program need (node-acorn: the pages' check
+# parses their scripts).
 QUIVERLOCK_APT_PACKAGES=(
     cmake g++ make ccache pkg-config clang-format
     qtbase5-dev qtbase5-dev-tools libqt5webkit5-dev libqt5sql5 qt5keychain-dev
     libsqlcipher-dev sqlcipher
     curl xvfb xauth
+    node-acorn
 )
 
 quiverlock_install_deps() {

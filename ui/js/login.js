@@ -11,10 +11,10 @@
   var t = QV.t;
 
   var EMAIL_RE = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
-  var MIN_PASSWORD = 6;
+  var MIN_PASSWORD = QV.MIN_PASSWORD;
   var replaceExisting = false;   /* "New vault…" from the unlock face: the usable vault goes */
 
-  function trim(s) { return String(s || '').replace(/^\s+|\s+$/g, ''); }
+  function trim(s) { return String(s || '').trim(); }
 
   function showFace(name) {
     var faces = { login: '#faceLogin', newdata: '#faceNew', recover: '#faceRecover' };
@@ -40,20 +40,6 @@
     current = name;
   }
   var current = 'login';
-
-  function reveal(btnSel, inputSels) {
-    var btn = $(btnSel);
-    btn.addEventListener('click', function () {
-      var first = $(inputSels[0]);
-      var show = first.type === 'password';
-      for (var i = 0; i < inputSels.length; i++) $(inputSels[i]).type = show ? 'text' : 'password';
-      QV.clear(btn);
-      btn.appendChild(QV.icon(show ? 'eyeoff' : 'eye'));
-      var tip = t(show ? 'common.hidePassword' : 'common.showPassword');
-      btn.setAttribute('title', tip);
-      btn.setAttribute('aria-label', tip);
-    });
-  }
 
   function accept(email) {
     B.app('setLastLoginEmail', [email], null);
@@ -89,13 +75,6 @@
   }
 
   /* ---- create ---- */
-
-  function updateStrength() {
-    var pw = $('#newPassword').value;
-    var s = pw ? QV.strength(pw) : 0;
-    $('#newStrength').className = 'strength' + (s ? ' s' + s : '');
-    $('#newStrengthText').textContent = s ? t('strength.' + s) : '';
-  }
 
   function create() {
     var email = trim($('#newEmail').value);
@@ -260,8 +239,8 @@
     QV.titlebar($('#bar'));
     $('#btnX').addEventListener('click', function () { QV.dialog.finish(false, null); });
 
-    reveal('#loginReveal', ['#loginPassword']);
-    reveal('#newReveal', ['#newPassword', '#newPassword2']);
+    QV.revealButton($('#loginReveal'), [$('#loginPassword')]);
+    QV.revealButton($('#newReveal'), [$('#newPassword'), $('#newPassword2')]);
     $('#loginGo').addEventListener('click', unlock);
     $('#loginPassword').addEventListener('input', function () { this.className = 'input'; });
     $('#loginOpen').addEventListener('click', function () { openFile('#loginMsg'); });
@@ -269,7 +248,7 @@
     $('#loginNew').addEventListener('click', startNew);
     $('#loginForgot').addEventListener('click', function () { showFace('recover'); });
 
-    $('#newPassword').addEventListener('input', updateStrength);
+    QV.strengthMeter($('#newPassword'), $('#newStrength'), $('#newStrengthText'));
     $('#newGo').addEventListener('click', create);
     $('#newOpen').addEventListener('click', function () { openFile('#newMsg'); });
     $('#newCloud').addEventListener('click', function () { fromCloud('#newEmail', '#newPassword', '#newMsg'); });
