@@ -299,9 +299,6 @@
   MainStore.ALL = ALL;
   MainStore.STARRED = STARRED;
   MainStore.TRASH = TRASH;
-  MainStore.inView = inView;
-  MainStore.searchWords = searchWords;
-  MainStore.matches = matches;
 
   QV.MainStore = MainStore;
 })();
