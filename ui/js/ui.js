@@ -261,6 +261,21 @@
     clipTimer = setTimeout(clearClipboardIfOurs, CLIP_CLEAR_MS);
   }
 
+  /*
+   * A button with a line icon and a tool tip (the text of key, also its accessible name).
+   * opts: on (pressed look, filled icon), disabled, tabindex.
+   */
+  function iconButton(icon, key, onClick, opts) {
+    opts = opts || {};
+    var attrs = { className: 'iconbtn' + (opts.on ? ' on' : ''), title: QV.t(key), 'aria-label': QV.t(key) };
+    if (opts.tabindex !== undefined) attrs.tabindex = String(opts.tabindex);
+    var b = el('button', attrs);
+    b.appendChild(QV.icon(icon, !!opts.on));
+    if (opts.disabled) b.disabled = true;
+    if (onClick) b.addEventListener('click', onClick);
+    return b;
+  }
+
   /* ---- password fields: reveal, strength ---- */
 
   /* The shortest master password the pages accept. */
@@ -359,6 +374,7 @@
   QV.$all = $all;
   QV.el = el;
   QV.clear = clear;
+  QV.iconButton = iconButton;
   QV.ready = ready;
   QV.declareSize = declareSize;
   QV.titlebar = titlebar;

@@ -119,9 +119,9 @@
       head.appendChild(ht);
       const acts = el('div', { className: 'd-actions' });
       if (!rec.deleted) {
-        acts.appendChild(actionButton('star', rec.star ? 'detail.unstar' : 'detail.star', () => this.on.onStar(rec), rec.star));
-        if (rec.readable) acts.appendChild(actionButton('edit', 'detail.edit', () => this.on.onEdit(rec)));
-        acts.appendChild(actionButton('trash', 'detail.toTrash', () => this.on.onTrash(rec)));
+        acts.appendChild(QV.iconButton('star', rec.star ? 'detail.unstar' : 'detail.star', () => this.on.onStar(rec), { on: rec.star }));
+        if (rec.readable) acts.appendChild(QV.iconButton('edit', 'detail.edit', () => this.on.onEdit(rec)));
+        acts.appendChild(QV.iconButton('trash', 'detail.toTrash', () => this.on.onTrash(rec)));
       }
       head.appendChild(acts);
       return head;
@@ -152,7 +152,7 @@
       const acts = el('div', { className: 'f-acts' });
       if (f.value) {
         if (secret) {
-          const rv = actionButton('eye', 'detail.reveal', () => {
+          const rv = QV.iconButton('eye', 'detail.reveal', () => {
             if (this.revealed.has(i)) this.revealed.delete(i);
             else this.revealed.add(i);
             const shown = this.revealed.has(i);
@@ -165,20 +165,13 @@
           });
           acts.appendChild(rv);
         }
-        if (type === R.TYPE.URL) acts.appendChild(actionButton('open', 'detail.openUrl', () => this.on.onOpenUrl(f.value)));
-        if (type === R.TYPE.EMAIL) acts.appendChild(actionButton('mail', 'detail.writeMail', () => this.on.onOpenMail(f.value)));
-        acts.appendChild(actionButton('copy', 'detail.copy', () => this.on.onCopy(f.value, secret)));
+        if (type === R.TYPE.URL) acts.appendChild(QV.iconButton('open', 'detail.openUrl', () => this.on.onOpenUrl(f.value)));
+        if (type === R.TYPE.EMAIL) acts.appendChild(QV.iconButton('mail', 'detail.writeMail', () => this.on.onOpenMail(f.value)));
+        acts.appendChild(QV.iconButton('copy', 'detail.copy', () => this.on.onCopy(f.value, secret)));
       }
       row.appendChild(acts);
       return row;
     }
-  }
-
-  function actionButton(icon, key, fn, on) {
-    const b = el('button', { className: 'iconbtn' + (on ? ' on' : ''), title: t(key), 'aria-label': t(key) });
-    b.appendChild(QV.icon(icon, !!on));
-    b.addEventListener('click', fn);
-    return b;
   }
 
   QV.DetailPane = DetailPane;

@@ -220,11 +220,7 @@
 
     var acts = el('div', { className: 'f-acts' });
     function act(icon, key, fn, disabled) {
-      var b = el('button', { className: 'iconbtn', title: t(key), 'aria-label': t(key) });
-      b.appendChild(QV.icon(icon));
-      if (disabled) b.disabled = true;
-      b.addEventListener('click', fn);
-      acts.appendChild(b);
+      acts.appendChild(QV.iconButton(icon, key, fn, { disabled: disabled }));
     }
     act('up', 'editor.moveUp', function () { move(i, -1); }, i === 0);
     act('down', 'editor.moveDown', function () { move(i, 1); }, i === rec.fields.length - 1);
@@ -247,12 +243,9 @@
     wrap.appendChild(value);
     if (secret) {
       var btns = el('div', { className: 'inbtns' });
-      var rv = el('button', { className: 'iconbtn', title: t('detail.reveal'), 'aria-label': t('detail.reveal') });
-      rv.appendChild(QV.icon('eye'));
+      var rv = QV.iconButton('eye', 'detail.reveal');
       QV.revealButton(rv, [value], { show: 'detail.reveal', hide: 'detail.hide' });
-      var gen = el('button', { className: 'iconbtn', title: t('editor.generate'), 'aria-label': t('editor.generate') });
-      gen.appendChild(QV.icon('dice'));
-      gen.addEventListener('click', function () {
+      var gen = QV.iconButton('dice', 'editor.generate', function () {
         var r = QV.showDialog('generator.html', { use: true });
         if (r.ok && typeof r.value === 'string' && r.value) {
           f.value = r.value;

@@ -52,14 +52,8 @@
 
     labelItem(label, count) {
       const acts = el('span', { className: 'acts' });
-      const button = (icon, key, fn) => {
-        const b = el('button', { className: 'iconbtn', title: t(key), 'aria-label': t(key), tabindex: '-1' });
-        b.appendChild(QV.icon(icon));
-        b.addEventListener('click', fn);
-        acts.appendChild(b);
-      };
-      button('edit', 'main.renameLabel', () => this.on.onRenameLabel(label.id));
-      button('trash', 'main.deleteLabel', () => this.on.onDeleteLabel(label.id));
+      acts.appendChild(QV.iconButton('edit', 'main.renameLabel', () => this.on.onRenameLabel(label.id), { tabindex: -1 }));
+      acts.appendChild(QV.iconButton('trash', 'main.deleteLabel', () => this.on.onDeleteLabel(label.id), { tabindex: -1 }));
       const item = this.item(label.id, null, label.name, count, acts);
       item.addEventListener('keydown', (ev) => {
         if (ev.keyCode === 113) this.on.onRenameLabel(label.id);        /* F2 */
