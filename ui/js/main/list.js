@@ -143,8 +143,7 @@
 
     /* Marks the current record's row (none while a new record is edited) and scrolls to it. */
     mark() {
-      const { shown, currentId, editing } = this.store;
-      const i = editing === 'new' || currentId === null ? -1 : shown.findIndex((r) => r.id === currentId);
+      const i = this.store.editing === 'new' ? -1 : this.store.shownIndex(this.store.currentId);
       if (i < 0 && this.rows.selected < 0) return;
       this.rows.selected = i;
       if (i >= 0) this.rows.ensureVisible(i);

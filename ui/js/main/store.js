@@ -26,11 +26,31 @@
     return String(query || '').toLowerCase().split(/\s+/).filter((w) => w);
   }
 
-  /* All words are found in the record's title or in one of its values that are not secret. */
+  /*
+   * All words are found in the record's title or in one of its values that are not secret.
+   * The loops over every record are plain loops: in this engine the array methods that take a
+   * function (filter, every, some) are several times slower over 10,000 records.
+   */
   function matches(rec, words) {
     if (!words.length) return true;
     const text = R.searchText(rec);
-    return words.every((w) => text.indexOf(w) >= 0);
+    for (let i = 0; i < words.length; i++) if (text.indexOf(words[i]) < 0) return false;
+    return true;
+  }
+
+  /* The records of a view that match the search words, in list order. */
+  function select(records, view, words) {
+    const out = [];
+    for (let i = 0; i < records.length; i++) {
+      const r = records[i];
+      if (inView(r, view) && matches(r, words)) out.push(r);
+    }
+    return out.sort(R.compare);
+  }
+
+  function indexOfId(records, id) {
+    for (let i = 0; i < records.length; i++) if (records[i].id === id) return i;
+    return -1;
   }
 
   function inView(rec, view) {
@@ -96,14 +116,18 @@
     counts() {
       const counts = new Map([[ALL, 0], [STARRED, 0], [TRASH, 0]]);
       this._labels.forEach((l) => counts.set(l.id, 0));
-      for (const rec of this._records) {
+      for (let i = 0; i < this._records.length; i++) {
+        const rec = this._records[i];
         if (rec.deleted) {
           counts.set(TRASH, counts.get(TRASH) + 1);
           continue;
         }
         counts.set(ALL, counts.get(ALL) + 1);
         if (rec.star) counts.set(STARRED, counts.get(STARRED) + 1);
-        for (const id of rec.labels) if (counts.has(id) && id !== ALL && id !== STARRED && id !== TRASH) counts.set(id, counts.get(id) + 1);
+        for (let j = 0; j < rec.labels.length; j++) {
+          const id = rec.labels[j];
+          if (id !== ALL && id !== STARRED && id !== TRASH && counts.has(id)) counts.set(id, counts.get(id) + 1);
+        }
       }
       return counts;
     }
@@ -112,7 +136,12 @@
     find(query) {
       const words = searchWords(query);
       if (!words.length) return [];
-      return this._records.filter((r) => !r.deleted && r.readable && matches(r, words)).sort(R.compare);
+      return select(this._records, ALL, words).filter((r) => r.readable);
+    }
+
+    /* Where the record with this id is in the list; -1 when it is not listed. */
+    shownIndex(id) {
+      return id === null ? -1 : indexOfId(this._shown, id);
     }
 
     /* ---- notices ---- */
@@ -149,12 +178,9 @@
     }
 
     _refilter() {
-      const words = searchWords(this._query);
-      this._shown = this._records.filter((r) => inView(r, this._view) && matches(r, words)).sort(R.compare);
+      this._shown = select(this._records, this._view, searchWords(this._query));
       /* the detail pane shows a record of the list, or none; the editor keeps its record */
-      if (!this._editing && this._currentId !== null && !this._shown.some((r) => r.id === this._currentId)) {
-        this._currentId = null;
-      }
+      if (!this._editing && this.shownIndex(this._currentId) < 0) this._currentId = null;
     }
 
     /* ---- changing ---- */
