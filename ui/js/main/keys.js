@@ -12,7 +12,7 @@
 
   const KEY = { ENTER: 13, DELETE: 46, F: 70, N: 78 };
 
-  function bindKeys(commands, list) {
+  function bindKeys(store, commands, list) {
     document.addEventListener('keydown', (ev) => {
       const ctrl = ev.ctrlKey || ev.metaKey;
       if (ctrl && ev.keyCode === KEY.F) {
@@ -24,7 +24,7 @@
       }
     });
     $('#list').addEventListener('keydown', (ev) => {
-      if (!commands.store.current) return;
+      if (!store.current) return;
       if (ev.keyCode === KEY.DELETE) {
         ev.preventDefault();
         commands.deleteCurrent();

@@ -58,7 +58,7 @@
     });
     commands = new QV.MainCommands(store, { list, detail });
     const menu = new QV.MainMenu(store, commands);
-    QV.bindMainKeys(commands, list);
+    QV.bindMainKeys(store, commands, list);
     QV.installMainHooks(store, commands);
 
     $('#btnMin').addEventListener('click', () => B.win('MainMiniSizeWin', [], null));

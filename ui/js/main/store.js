@@ -21,6 +21,15 @@
   const STARRED = '-2';
   const TRASH = '-3';
 
+  /* Whether a view lists a record: the trash its deleted records, the others none of those. */
+  function inView(rec, view) {
+    if (view === TRASH) return rec.deleted;
+    if (rec.deleted) return false;
+    if (view === ALL) return true;
+    if (view === STARRED) return rec.star;
+    return rec.labels.indexOf(view) >= 0;
+  }
+
   /* The words of a search text, lower case. */
   function searchWords(query) {
     return String(query || '').toLowerCase().split(/\s+/).filter((w) => w);
@@ -51,14 +60,6 @@
   function indexOfId(records, id) {
     for (let i = 0; i < records.length; i++) if (records[i].id === id) return i;
     return -1;
-  }
-
-  function inView(rec, view) {
-    if (view === TRASH) return rec.deleted;
-    if (rec.deleted) return false;
-    if (view === ALL) return true;
-    if (view === STARRED) return rec.star;
-    return rec.labels.indexOf(view) >= 0;
   }
 
   /* A record's content changed: rows and the search text are made anew. */
