@@ -14,8 +14,6 @@
   var MIN_PASSWORD = QV.MIN_PASSWORD;
   var replaceExisting = false;   /* "New vault…" from the unlock face: the usable vault goes */
 
-  function trim(s) { return String(s || '').trim(); }
-
   function showFace(name) {
     var faces = { login: '#faceLogin', newdata: '#faceNew', recover: '#faceRecover' };
     for (var k in faces) {
@@ -49,7 +47,7 @@
   /* ---- unlock ---- */
 
   function unlock() {
-    var email = trim($('#loginEmail').value);
+    var email = $('#loginEmail').value.trim();
     var pw = $('#loginPassword').value;
     var msg = $('#loginMsg');
     if (!email || !pw) {
@@ -77,8 +75,8 @@
   /* ---- create ---- */
 
   function create() {
-    var email = trim($('#newEmail').value);
-    var phone = trim($('#newPhone').value);
+    var email = $('#newEmail').value.trim();
+    var phone = $('#newPhone').value.trim();
     var pw = $('#newPassword').value;
     var pw2 = $('#newPassword2').value;
     var msg = $('#newMsg');
@@ -154,7 +152,7 @@
 
   function fromCloud(emailSel, pwSel, msgSel) {
     var msg = $(msgSel);
-    var email = trim($(emailSel).value);
+    var email = $(emailSel).value.trim();
     var pw = pwSel ? $(pwSel).value : '';
     if (!EMAIL_RE.test(email)) {
       QV.setMsg(msg, t('cloud.needEmail'));
@@ -193,7 +191,7 @@
   }
 
   function sendRecovery() {
-    var email = trim($('#recEmail').value);
+    var email = $('#recEmail').value.trim();
     var msg = $('#recMsg');
     if (!EMAIL_RE.test(email)) {
       QV.setMsg(msg, t('cloud.needEmail'));
@@ -213,7 +211,7 @@
   }
 
   function checkNumber() {
-    var num = trim($('#recNumber').value);
+    var num = $('#recNumber').value.trim();
     var msg = $('#recMsg');
     if (!num) {
       $('#recNumber').focus();
