@@ -362,10 +362,7 @@ void TestUiEndToEnd::leavingTheEditorAsksFirst_data()
 void TestUiEndToEnd::leavingTheEditorAsksFirst()
 {
     QFETCH(QString, leave);
-    openVault();
-    QVERIFY(
-        QVLData::instance().addPasswordData(QStringLiteral("[{\"Title\":\"Draft Keeper\",\"Fields\":{\"Fields\":[]}}]"))
-        > 0);
+    openVault({ TestVault::record(QStringLiteral("Draft Keeper")) });
     startMainWindow();
     QVERIFY(fill(m_win.get(), "#search", QStringLiteral("draft keeper")));
     QTRY_COMPARE(shownRows(), 1);
@@ -375,7 +372,7 @@ void TestUiEndToEnd::leavingTheEditorAsksFirst()
 
     // Asked, and staying: the changes are still in the editor.
     QString question;
-    whenDialog(this, QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
         question = text(d, "#dlgMessage");
         key(d, Qt::Key_Escape);
     });
@@ -386,14 +383,14 @@ void TestUiEndToEnd::leavingTheEditorAsksFirst()
     QCOMPARE(js("document.getElementById('eTitle').value").toString(), QStringLiteral("Draft Keeper v2"));
 
     // Asked, and leaving: the vault keeps the record as it was.
-    whenDialog(this, QStringLiteral("confirm.html"), [&](XPopupDialog* d) { QVERIFY(click(d, "#btnOk")); });
+    whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* d) { QVERIFY(click(d, "#btnOk")); });
     QVERIFY(click(m_win.get(), leave));
     QVERIFY(dialogStepsDone());
     QVERIFY(js("document.getElementById('eTitle') === null || "
                "document.getElementById('eTitle').value !== 'Draft Keeper v2'")
                 .toBool());
-    QVERIFY(!vaultRecord(QStringLiteral("Draft Keeper")).isEmpty());
-    QVERIFY(vaultRecord(QStringLiteral("Draft Keeper v2")).isEmpty());
+    QVERIFY(!TestVault::findRecord(QStringLiteral("Draft Keeper")).isEmpty());
+    QVERIFY(TestVault::findRecord(QStringLiteral("Draft Keeper v2")).isEmpty());
 }
 
 void TestUiEndToEnd::changeMasterPasswordThroughItsDialog()
