@@ -3,7 +3,7 @@
 #include "vault/QVLClock.h"
 #include "vault/QVLPassword.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -149,5 +149,5 @@ void TestPasswordGenerator::setKey()
     }
 }
 
-QUIVERLOCK_TEST_MAIN(TestPasswordGenerator)
+QUIVERLOCK_TEST_CORE_MAIN(TestPasswordGenerator)
 #include "TestPasswordGenerator.moc"
