@@ -4,6 +4,7 @@ QUIVERLOCK_APT_PACKAGES=(
     cmake g++ make ccache pkg-config clang-format
     qtbase5-dev qtbase5-dev-tools libqt5webkit5-dev libqt5sql5 qt5keychain-dev
     libsqlcipher-dev sqlcipher
+    libsodium-dev libzxcvbn-dev diceware
     curl xvfb xauth
 )
 

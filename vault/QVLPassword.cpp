@@ -1,23 +1,15 @@
 #include "vault/QVLPassword.h"
 
+#include "passtools/QVLPasswordGenerator.h"
 #include "support/SystemUtils.h"
 #include "vault/KAZAES.h"
-#include "vault/QVLClock.h"
 
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 namespace {
 
 constexpr int kHashLength = 32;
-constexpr int kClassCount = 4;
-
-const char* const kPools[kClassCount] = {
-    "CDEFBIJKLNOAXWYZPQRSTUVMGH", // upper case
-    "mqrgnabcfpyzjkldosehivxwtu", // lower case
-    "?&!@%*-/+#$=", // special
-    "2781459036", // digits
-};
+constexpr int kClassCount = QVLPasswordGenerator::ClassCount;
 
 } // namespace
 
@@ -70,29 +62,13 @@ QString QVLPassword::decrypt(const QString& text, const QString& key)
 QString QVLPassword::getRandPassword(int iLen, bool bIncludeUpercaseChar, bool bIncludeLowercaseChar,
                                      bool bIncludeSpecialChar, bool bIncludeNumber) const
 {
-    // The draw is seeded with the low 32 bits of the time, so one millisecond
-    // always gives the same password.
-    const qint64 seedTime = QVLClock::currentMSecsSinceEpoch();
-    QRandomGenerator generator(static_cast<quint32>(seedTime));
-    const qint64 now = QVLClock::currentMSecsSinceEpoch();
-    const int draw = static_cast<int>(generator.bounded(32768u));
-    return passwordFromDraw(now, draw, iLen, bIncludeUpercaseChar, bIncludeLowercaseChar, bIncludeSpecialChar,
-                            bIncludeNumber);
-}
-
-QString QVLPassword::passwordFromDraw(qint64 msecs, int draw, int iLen, bool upper, bool lower, bool special,
-                                      bool digit)
-{
-    if (!upper && !lower && !special && !digit) {
-        upper = lower = special = digit = true;
-    }
-    const int length = qBound(kMinPasswordLength, iLen, kMaxPasswordLength);
-    // A draw of 0 adds nothing instead of dividing by zero.
-    const qint64 n = draw != 0 ? msecs + (msecs % draw) : msecs;
-    QString text = QString::number(n);
-    text = mapToCharClasses(SystemUtils::Md5Hex(text), upper, lower, special, digit);
-    text = mapToCharClasses(SystemUtils::Md5Hex(text), upper, lower, special, digit);
-    return text.size() > length ? text.right(length) : text;
+    QVLPasswordGenerator::Options options;
+    options.length = qBound(kMinPasswordLength, iLen, kMaxPasswordLength);
+    options.upper = bIncludeUpercaseChar;
+    options.lower = bIncludeLowercaseChar;
+    options.special = bIncludeSpecialChar;
+    options.digit = bIncludeNumber;
+    return QVLPasswordGenerator::generate(options);
 }
 
 QString QVLPassword::mapToCharClasses(const QString& text, bool upper, bool lower, bool special, bool digit)
@@ -111,9 +87,8 @@ QString QVLPassword::mapToCharClasses(const QString& text, bool upper, bool lowe
         if (cls == kClassCount) {
             continue;
         }
-        const char* pool = kPools[cls];
-        const int poolSize = static_cast<int>(qstrlen(pool));
-        const QChar placed = QLatin1Char(pool[previous % poolSize]);
+        const QString pool = QVLPasswordGenerator::pool(cls);
+        const QChar placed = pool.at(previous % pool.size());
         out[i] = placed;
         previous = placed.unicode();
     }

@@ -29,13 +29,15 @@ public:
     static QString encrypt(const QString& text, const QString& key);
     static QString decrypt(const QString& text, const QString& key);
 
-    // Random password of iLen characters (6 to 26) from the chosen classes,
-    // derived from the current time.
+    // A random password of exactly iLen characters (limited to 6 to 26) from
+    // the chosen classes (none chosen counts as all four), with at least one
+    // character of each, drawn from the operating system's secure random
+    // source (QVLPasswordGenerator).
     QString getRandPassword(int iLen, bool bIncludeUpercaseChar, bool bIncludeLowercaseChar, bool bIncludeSpecialChar,
                             bool bIncludeNumber) const;
-    // The generator for a given time in milliseconds and random draw (0..32767).
-    static QString passwordFromDraw(qint64 msecs, int draw, int iLen, bool upper, bool lower, bool special, bool digit);
-    // One mapping pass of the generator.
+    // One pass that maps text onto the four pools (each character picks a
+    // class, the previously placed character picks the index), the step of
+    // the earlier time-derived generator; getRandPassword no longer uses it.
     static QString mapToCharClasses(const QString& text, bool upper, bool lower, bool special, bool digit);
 
     static constexpr int kMinPasswordLength = 6;

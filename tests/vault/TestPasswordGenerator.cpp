@@ -1,3 +1,4 @@
+#include "passtools/QVLPasswordGenerator.h"
 #include "support/SystemUtils.h"
 #include "util/TestHome.h"
 #include "vault/QVLClock.h"
@@ -6,6 +7,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QtTest>
+#include <algorithm>
 
 class TestPasswordGenerator : public QObject
 {
@@ -17,11 +19,7 @@ private slots:
     void mapToCharClasses();
     void lengths_data();
     void lengths();
-    void classes_data();
-    void classes();
-    void noFlagsMeansAllFlags();
-    void zeroDrawDoesNotDivide();
-    void sameMillisecondSamePassword();
+    void sameMillisecondDiffers();
     void setKey_data();
     void setKey();
 };
@@ -56,6 +54,7 @@ void TestPasswordGenerator::lengths_data()
     QTest::newRow("0") << 0 << 6;
     QTest::newRow("negative") << -3 << 6;
     QTest::newRow("5") << 5 << 6;
+    QTest::newRow("6") << 6 << 6;
     QTest::newRow("12") << 12 << 12;
     QTest::newRow("26") << 26 << 26;
     QTest::newRow("40") << 40 << 26;
@@ -65,61 +64,34 @@ void TestPasswordGenerator::lengths()
 {
     QFETCH(int, requested);
     QFETCH(int, expected);
-    // With all classes nothing is removed, so the length is exact.
-    for (qint64 t = 1700000000000; t < 1700000000050; ++t) {
-        QCOMPARE(QVLPassword::passwordFromDraw(t, 777, requested, true, true, true, true).size(), expected);
+    const QString pools[] = { QVLPasswordGenerator::pool(QVLPasswordGenerator::Upper),
+                              QVLPasswordGenerator::pool(QVLPasswordGenerator::Lower),
+                              QVLPasswordGenerator::pool(QVLPasswordGenerator::Special),
+                              QVLPasswordGenerator::pool(QVLPasswordGenerator::Digit) };
+    // Every combination of the four flags; none set counts as all four.
+    for (int flags = 0; flags < 16; ++flags) {
+        const int chosen = flags == 0 ? 0xF : flags;
+        for (int round = 0; round < 20; ++round) {
+            const QString password
+                = QVLPassword::instance().getRandPassword(requested, flags & 1, flags & 2, flags & 4, flags & 8);
+            QCOMPARE(password.size(), expected);
+            for (int c = 0; c < 4; ++c) {
+                const bool present
+                    = std::any_of(password.begin(), password.end(), [&](QChar ch) { return pools[c].contains(ch); });
+                QVERIFY2(present == bool(chosen & (1 << c)),
+                         qPrintable(QStringLiteral("flags %1: %2").arg(flags).arg(password)));
+            }
+        }
     }
 }
 
-void TestPasswordGenerator::classes_data()
+void TestPasswordGenerator::sameMillisecondDiffers()
 {
-    QTest::addColumn<int>("flags");
-    QTest::addColumn<QString>("allowed");
-    QTest::newRow("digits") << 0x8 << "^2+$";
-    QTest::newRow("upper") << 0x1 << "^[A-Z]*$";
-    QTest::newRow("lower") << 0x2 << "^[a-z]*$";
-    QTest::newRow("special") << 0x4 << "^[?&!@%*\\-/+#$=]*$";
-    QTest::newRow("upper and digits") << 0x9 << "^[A-Z0-9]*$";
-    QTest::newRow("all") << 0xF << "^[A-Za-z0-9?&!@%*\\-/+#$=]+$";
-}
-
-void TestPasswordGenerator::classes()
-{
-    QFETCH(int, flags);
-    QFETCH(QString, allowed);
-    const QRegularExpression pattern(allowed);
-    for (qint64 t = 1700000000000; t < 1700000000200; ++t) {
-        const QString password
-            = QVLPassword::passwordFromDraw(t, int(t % 32768), 26, flags & 1, flags & 2, flags & 4, flags & 8);
-        QVERIFY2(pattern.match(password).hasMatch(), qPrintable(password));
-        QVERIFY(password.size() <= 26);
-    }
-}
-
-void TestPasswordGenerator::noFlagsMeansAllFlags()
-{
-    for (qint64 t = 1700000000000; t < 1700000000020; ++t) {
-        QCOMPARE(QVLPassword::passwordFromDraw(t, 99, 16, false, false, false, false),
-                 QVLPassword::passwordFromDraw(t, 99, 16, true, true, true, true));
-    }
-}
-
-void TestPasswordGenerator::zeroDrawDoesNotDivide()
-{
-    const qint64 t = 1700000000000;
-    const QString password = QVLPassword::passwordFromDraw(t, 0, 10, true, true, true, true);
-    QCOMPARE(password.size(), 10);
-    // A draw of 0 leaves the time as it is: the same as a draw that adds nothing.
-    QCOMPARE(password, QVLPassword::passwordFromDraw(t, 1000, 10, true, true, true, true));
-}
-
-void TestPasswordGenerator::sameMillisecondSamePassword()
-{
+    // The old generator was a function of the current millisecond.
     QVLClock::setSource([] { return qint64(1700000000456); });
     const QString first = QVLPassword::instance().getRandPassword(16, true, true, true, true);
-    QCOMPARE(QVLPassword::instance().getRandPassword(16, true, true, true, true), first);
-    QVLClock::setSource([] { return qint64(1700000000457); });
     QVERIFY(QVLPassword::instance().getRandPassword(16, true, true, true, true) != first);
+    QVERIFY(QVLPassword::instance().getRandPassword(26, false, false, false, true) != QString(26, QLatin1Char('2')));
 }
 
 void TestPasswordGenerator::setKey_data()
