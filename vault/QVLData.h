@@ -55,7 +55,7 @@ public:
     bool openDatabase();
     void closeDatabase();
     bool isOpen() const;
-    // The connection handle, for the parts and tests that run statements on it.
+    // The connection handle, for the importers, tests and benchmarks that run statements on it.
     QSqlDatabase database() const;
     bool beginTransaction();
     // Commits; a commit that fails is rolled back and reported as false.
