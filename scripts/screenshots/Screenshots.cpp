@@ -6,6 +6,7 @@
 #include "app/XAppMainWin.h"
 #include "app/XFloatWin.h"
 #include "appapi/XPopupDialog.h"
+#include "gui/CoreSeams.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
 #include "support/KAZLng.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ui.data missing beside the program\n");
         return 1;
     }
+    CoreSeams::install();
     LoginDialog::install();
     SystemUtils::EnsurePath(SystemUtils::GetDocumentsDataPath());
 

@@ -3,6 +3,7 @@
 #include "app/XAppMainWin.h"
 #include "app/XFloatWin.h"
 #include "appapi/QVLPageOpera.h"
+#include "gui/CoreSeams.h"
 #include "gui/DialogHooks.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
@@ -70,6 +71,7 @@ private:
 void TestAppMainWin::initTestCase()
 {
     QVERIFY(SystemUtils::RegisterUiData(AppConstants::kUiDataName));
+    CoreSeams::install();
     QVLData::setLoginDialogRunner([this](const QString&) {
         ++m_dialogs;
         return m_dialogAnswer;

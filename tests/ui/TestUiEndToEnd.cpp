@@ -3,6 +3,7 @@
 #include "app/XAppMainWin.h"
 #include "app/XFloatWin.h"
 #include "appapi/XPopupDialog.h"
+#include "gui/CoreSeams.h"
 #include "gui/DialogHooks.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
@@ -100,6 +101,7 @@ private:
 void TestUiEndToEnd::initTestCase()
 {
     QVERIFY(SystemUtils::RegisterUiData(AppConstants::kUiDataName));
+    CoreSeams::install();
     LoginDialog::install();
 }
 

@@ -2,6 +2,7 @@
 #include "vault/KAZAES.h"
 #include "vault/QVLPassword.h"
 
+#include <QCoreApplication>
 #include <QtTest>
 
 using KAZLIB::KAZAES;

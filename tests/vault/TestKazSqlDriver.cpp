@@ -1,6 +1,7 @@
 #include "util/TestHome.h"
 #include "vault/KazSqlDriver.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -4,6 +4,7 @@
 #include "vault/QVLClock.h"
 #include "vault/QVLPassword.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QtTest>
 #include <algorithm>

@@ -12,6 +12,7 @@
 #include "vault/QVLImport_QVLE.h"
 #include "vault/QVLPassword.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>

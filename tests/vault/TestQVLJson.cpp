@@ -1,6 +1,7 @@
 #include "util/TestHome.h"
 #include "vault/QVLJson.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
