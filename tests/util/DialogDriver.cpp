@@ -18,13 +18,8 @@ namespace {
 int g_pendingSteps = 0;
 constexpr int kPollMs = 10;
 constexpr int kDialogWaitMs = 15000;
-} // namespace
 
-QVariant eval(XWebViewWindow* window, const QString& script)
-{
-    return window->webView()->page()->mainFrame()->evaluateJavaScript(script);
-}
-
+// The dialog a step waits for; none while there is no such dialog.
 XPopupDialog* runningDialog(const QString& urlPart, XPopupDialog* skip)
 {
     const auto widgets = QApplication::topLevelWidgets();
@@ -38,7 +33,8 @@ XPopupDialog* runningDialog(const QString& urlPart, XPopupDialog* skip)
     return nullptr;
 }
 
-void whenDialog(const QString& urlPart, Step step, XPopupDialog* skip)
+// Steps wait on a timer of their own, polling for their dialog.
+void schedule(const QString& urlPart, Step step, XPopupDialog* skip)
 {
     ++g_pendingSteps;
     auto* timer = new QTimer(QCoreApplication::instance());
@@ -66,9 +62,21 @@ void whenDialog(const QString& urlPart, Step step, XPopupDialog* skip)
     timer->start(kPollMs);
 }
 
+} // namespace
+
+QVariant eval(XWebViewWindow* window, const QString& script)
+{
+    return window->webView()->page()->mainFrame()->evaluateJavaScript(script);
+}
+
+void whenDialog(const QString& urlPart, Step step)
+{
+    schedule(urlPart, std::move(step), nullptr);
+}
+
 void whenAnyDialog(Step step, XPopupDialog* skip)
 {
-    whenDialog(QString(), std::move(step), skip);
+    schedule(QString(), std::move(step), skip);
 }
 
 bool dialogStepsDone()
