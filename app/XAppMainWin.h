@@ -22,7 +22,10 @@ public:
     ~XAppMainWin() override;
 
     // Loads the main page, sizes, titles, shows (unless started with
-    // /AUTORUN) and builds the tray; sends the start report.
+    // /AUTORUN) and builds the tray; sends the start report. The page shows
+    // its frame, sidebar and a loading list at once; the window asks it to
+    // read the records once that has been painted (at once when hidden), so
+    // the window is never blank while a large vault is read.
     void start();
 
     void OnPageScriptBusy() override;
@@ -77,12 +80,16 @@ protected:
 private:
     void buildTray();
     void lockVault();
+    // Asks the page to read the vault (its onVaultUnlocked), once.
+    void readVaultOnce();
     void evaluate(const QString& script);
 
     AutoLockCountdown* m_autoLock;
     bool m_goingToFloat = false;
     bool m_hideOnMinimise = true;
     bool m_vaultLocked = false;
+    // The page waits for the window's first paint to read the vault.
+    bool m_readPending = false;
     XMsgHandleWidget* m_msgWidget = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_trayMenu = nullptr;

@@ -47,6 +47,11 @@ QString QVLPageOpera::getAllPasswordData()
     return m_data->getAllPasswordData();
 }
 
+QString QVLPageOpera::getPasswordList(QString strLocale)
+{
+    return m_data->getPasswordList(strLocale);
+}
+
 QString QVLPageOpera::getAllLabelsData()
 {
     return m_data->getAllLabelsData();

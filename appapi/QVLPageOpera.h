@@ -24,6 +24,10 @@ public slots:
     QString getRecoverUrl();
     QString getRecoverData(QString strEMail);
     QString getAllPasswordData();
+    // The record list as the main page reads it: each distinct icon once,
+    // records referring to theirs, and their order by title in the collation
+    // of strLocale (see QVLRecordStore::getPasswordList).
+    QString getPasswordList(QString strLocale);
     QString getAllLabelsData();
     QString getAllFields();
     int addPasswordData(QString strDataJson);

@@ -291,6 +291,11 @@ QString QVLData::getAllPasswordData()
     return m_records->getAllPasswordData();
 }
 
+QString QVLData::getPasswordList(const QString& locale)
+{
+    return m_records->getPasswordList(locale);
+}
+
 int QVLData::addPasswordData(const QString& dataJson)
 {
     return m_records->addPasswordData(dataJson);

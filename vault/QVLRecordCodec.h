@@ -66,6 +66,11 @@ public:
     // that does not decrypt to a JSON object (locked vault, damaged column)
     // comes as its stored text in a JSON string, so the list stays valid JSON.
     void appendRecordText(QString& out, const QSqlQuery& query, const Columns& columns) const;
+    // The same with "Icon" as a number, iconIndex: the place of the row's
+    // icon in a list of icons that the caller sends once (the record lists
+    // of large vaults repeat one icon thousands of times). Returns the
+    // record's title.
+    QString appendRecordTextIconAt(QString& out, const QSqlQuery& query, const Columns& columns, int iconIndex) const;
 
     // A fields JSON text in its stored form.
     QString encryptFields(const QString& json) const;
@@ -74,6 +79,9 @@ public:
     bool decryptFields(const QString& stored, QString* json) const;
 
 private:
+    // The record text with the icon as text (iconIndex < 0) or as its place in a list; returns the title.
+    QString appendText(QString& out, const QSqlQuery& query, const Columns& columns, int iconIndex) const;
+
     QString m_key;
     KAZLIB::KAZAES m_cipher;
 };

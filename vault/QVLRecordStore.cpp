@@ -4,12 +4,15 @@
 #include "vault/QVLConnection.h"
 #include "vault/QVLEventPump.h"
 #include "vault/QVLInteraction.h"
+#include "vault/QVLJson.h"
 #include "vault/QVLLog.h"
 #include "vault/QVLPassword.h"
 #include "vault/QVLRecordCodec.h"
 #include "vault/QVLTransaction.h"
 
+#include <QCollator>
 #include <QDebug>
+#include <QHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +21,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVector>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -80,6 +86,77 @@ QString QVLRecordStore::getAllPasswordData()
         codec.appendRecordText(out, query, columns);
     }
     out.append(QLatin1Char(']'));
+    return out;
+}
+
+QString QVLRecordStore::getPasswordList(const QString& locale)
+{
+    QString out(QStringLiteral("{\"Records\":["));
+    const QString empty = QStringLiteral("],\"Icons\":[],\"Order\":[]}");
+    if (!m_connection.open()) {
+        return out + empty;
+    }
+    QSqlQuery query(m_connection.database());
+    query.setForwardOnly(true);
+    // The text is at most about as long as the file is large (fields shrink
+    // from Base64 to JSON, repeated icons go): room for that much is taken
+    // once, and the part never written is given back at the end.
+    qint64 fileBytes = 1;
+    for (const char* pragma : { "PRAGMA page_count", "PRAGMA page_size" }) {
+        fileBytes *= query.exec(QLatin1String(pragma)) && query.next() ? query.value(0).toLongLong() : 0;
+    }
+    if (!query.exec(QLatin1String(QVLRecordCodec::kSelectAll))) {
+        return out + empty;
+    }
+    out.reserve(int(qBound<qint64>(4096, fileBytes, 256 * 1024 * 1024)));
+    const QVLRecordCodec::Columns columns(query.record());
+    const QVLRecordCodec codec = currentCodec();
+    QCollator collator { QLocale(locale) };
+    collator.setNumericMode(true);
+    std::vector<QCollatorSortKey> titleKeys;
+    QStringList icons;
+    QHash<QString, int> iconPlaces;
+    int lastIcon = -1;
+    while (query.next()) {
+        if (!titleKeys.empty()) {
+            out.append(QLatin1Char(','));
+        }
+        // Most records share the icon of the record before them.
+        const QString icon = query.value(columns.icon).toString();
+        int place = lastIcon;
+        if (place < 0 || icons.at(place) != icon) {
+            place = iconPlaces.value(icon, -1);
+            if (place < 0) {
+                place = icons.size();
+                icons.append(icon);
+                iconPlaces.insert(icon, place);
+            }
+        }
+        lastIcon = place;
+        titleKeys.push_back(collator.sortKey(codec.appendRecordTextIconAt(out, query, columns, place)));
+    }
+    out.append(QLatin1String("],\"Icons\":["));
+    for (int i = 0; i < icons.size(); ++i) {
+        out.append(QLatin1String(i ? ",\"" : "\""));
+        QVLJson::appendEscaped(out, icons.at(i));
+        out.append(QLatin1Char('"'));
+    }
+    out.append(QLatin1String("],\"Order\":["));
+    std::vector<int> order(titleKeys.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = int(i);
+    }
+    // Records come in id order: a stable sort keeps equal titles in it.
+    std::stable_sort(order.begin(), order.end(),
+                     [&titleKeys](int a, int b) { return titleKeys[size_t(a)].compare(titleKeys[size_t(b)]) < 0; });
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i) {
+            out.append(QLatin1Char(','));
+        }
+        out.append(QString::number(order[i]));
+    }
+    out.append(QLatin1String("]}"));
+    out.squeeze();
     return out;
 }
 

@@ -101,6 +101,7 @@ module.exports = {
   "main.emptyTrash": "清空回收站",
   "main.emptyTrashAsk": "要永久删除回收站中的 {0} 条记录吗？此操作无法撤销。",
   "main.noMatch": "没有符合搜索的记录。",
+  "main.loading": "正在打开保险库…",
   "main.listEmpty": "这里还没有记录。按 Ctrl+N 新建一条。",
   "main.trashEmpty": "回收站是空的。",
   "main.untitled": "（无标题）",

@@ -47,8 +47,11 @@
     return out;
   }
 
-  /* A vault record text (object) -> the page's record. */
-  function fromVault(r) {
+  /*
+   * A vault record text (object) -> the page's record. icons: the list's icons, when "Icon" is
+   * the place of the record's icon there (the main page's record list sends each icon once).
+   */
+  function fromVault(r, icons) {
     var body = r.Fields;
     var readable = !!body && typeof body === 'object' && !Array.isArray(body);
     var fields = [];
@@ -64,20 +67,22 @@
     } else if (body === '' || body === null || body === undefined) {
       readable = true;  /* a record stored without fields */
     }
+    var id = str(r.ID);
     return {
-      id: str(r.ID),
+      id: id,
       title: str(r.Title),
       deleted: str(r.Deleted) === '1',
       star: str(r.Star) === '1',
       labels: parseLabels(r.Labels),
       color: str(r.IconBGColor),
-      icon: str(r.Icon),
+      icon: icons && typeof r.Icon === 'number' ? str(icons[r.Icon]) : str(r.Icon),
       ts: Number(str(r.TimeStamp)) || 0,
       ext: str(r.ExternSeting),
       fields: fields,
       notes: notes,
       readable: readable,
-      search: null
+      search: null,
+      _n: Number(id) || 0    /* the id as a number: the order of creation */
     };
   }
 
@@ -184,12 +189,60 @@
     return box;
   }
 
+  /*
+   * The list's order: titles in the collation of the page's language, numbers in them compared as
+   * numbers ("Site 9" before "Site 10"), equal titles by id. The vault sends its records in this
+   * order (it collates with the same library, see getPasswordList), so the page sorts only a
+   * record whose title changed; collatorLocale() is the locale the vault is asked to use.
+   */
+  var collator = null;
+  var collatorLang = null;
+
+  function titleCollator() {
+    var lang = QV.lang || 'en';
+    if (collatorLang !== lang) {
+      collatorLang = lang;
+      try {
+        collator = new Intl.Collator(lang, { numeric: true });
+      } catch (e) {
+        collator = null;   /* an engine without Intl: titles in lower case, as code units */
+      }
+    }
+    return collator;
+  }
+
+  function collatorLocale() {
+    var c = titleCollator();
+    return c ? c.resolvedOptions().locale : '';
+  }
+
+  function idOf(rec) {
+    return rec._n === undefined ? Number(rec.id) || 0 : rec._n;
+  }
+
   function compare(a, b) {
-    var x = a.title.toLowerCase();
-    var y = b.title.toLowerCase();
-    if (x < y) return -1;
-    if (x > y) return 1;
-    return (Number(a.id) || 0) - (Number(b.id) || 0);
+    var c = titleCollator();
+    var d;
+    if (c) {
+      d = c.compare(a.title, b.title);
+    } else {
+      var x = a.title.toLowerCase();
+      var y = b.title.toLowerCase();
+      d = x < y ? -1 : x > y ? 1 : 0;
+    }
+    return d || idOf(a) - idOf(b);
+  }
+
+  /* Where rec belongs in records (sorted by compare): the first place whose record sorts after it. */
+  function insertionPlace(records, rec) {
+    var lo = 0;
+    var hi = records.length;
+    while (lo < hi) {
+      var mid = (lo + hi) >> 1;
+      if (compare(records[mid], rec) <= 0) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo;
   }
 
   QV.records = {
@@ -207,6 +260,8 @@
     isColor: isColor,
     iconNode: iconNode,
     compare: compare,
+    collatorLocale: collatorLocale,
+    insertionPlace: insertionPlace,
     parseLabels: parseLabels
   };
 })();

@@ -105,6 +105,7 @@ window.QV_STRINGS_EN = {
   "main.emptyTrash": "Empty trash",
   "main.emptyTrashAsk": "Delete the {0} records in the trash for good? This cannot be undone.",
   "main.noMatch": "Nothing matches the search.",
+  "main.loading": "Opening the vault…",
   "main.listEmpty": "No records here yet. Press Ctrl+N to add one.",
   "main.trashEmpty": "The trash is empty.",
   "main.untitled": "(untitled)",

@@ -5,12 +5,21 @@
  * Every change ends in one notice to the subscribers, in the order they subscribed, saying what
  * changed (batch() folds several changes into one notice). A notice is an object whose flags
  * name what changed:
- *   labels, fieldNames, records, view, query, current, editing, locked, problem
+ *   labels, fieldNames, records, view, query, current, editing, locked, loading, problem
  *   shown: the list's records were worked out again (records, labels, view, query or the lock
  *          changed); the current record is then one of them, or none, unless it is being edited.
  *
  * Views: ALL, STARRED, TRASH or a label id. Records are the page's records (records.js); the
  * store keeps each record's version (_ver, for the list's row cache) and search text up to date.
+ *
+ * Order: the store keeps its records in the list's order (R.compare: title, then id), as the vault
+ * sends them, so working out the list is one pass over the records with no sorting; a record
+ * whose title changed is moved to its place. Each record carries the keys an order needs from
+ * the start (_n, the id as a number; ts), so another order sorts once by them and is kept
+ * until the records change.
+ *
+ * Loading: between unlocking and the records' arrival the page shows its frame, the sidebar and
+ * a loading list; the records come in one load().
  */
 (function () {
   'use strict';
@@ -47,14 +56,21 @@
     return true;
   }
 
-  /* The records of a view that match the search words, in list order. */
+  /* The records of a view that match the search words, in list order (records are in it). */
   function select(records, view, words) {
     const out = [];
     for (let i = 0; i < records.length; i++) {
       const r = records[i];
       if (inView(r, view) && matches(r, words)) out.push(r);
     }
-    return out.sort(R.compare);
+    return out;
+  }
+
+  /* Takes rec out of records (in list order) and puts it in its place again. */
+  function place(records, rec) {
+    const i = records.indexOf(rec);
+    if (i >= 0) records.splice(i, 1);
+    records.splice(R.insertionPlace(records, rec), 0, rec);
   }
 
   function indexOfId(records, id) {
@@ -70,7 +86,7 @@
 
   class MainStore {
     constructor() {
-      this._records = [];           /* every record, trash included */
+      this._records = [];           /* every record, trash included, in list order */
       this._byId = new Map();
       this._labels = [];            /* [{id, name}] */
       this._fieldNames = [];        /* the vault's own field names, no duplicates */
@@ -80,6 +96,7 @@
       this._currentId = null;       /* the record in the detail pane (or in the editor) */
       this._editing = false;        /* false, 'record' or 'new' */
       this._locked = false;         /* the page holds no vault data */
+      this._loading = false;        /* unlocked, the records not read yet */
       this._lockedByPage = false;   /* ... because of the page's own "Lock" */
       this._problem = null;         /* {unreadable, broken} of the last reading */
       this._subscribers = [];
@@ -99,6 +116,7 @@
     get current() { return this._currentId === null ? null : this._byId.get(this._currentId) || null; }
     get editing() { return this._editing; }
     get locked() { return this._locked; }
+    get loading() { return this._loading; }
     get lockedByPage() { return this._lockedByPage; }
     get problem() { return this._problem; }
 
@@ -186,24 +204,44 @@
 
     /* ---- changing ---- */
 
-    /*
-     * What the vault holds: labels, field names and records as read, and what went wrong
-     * reading them. A view or current record that is gone is left.
-     */
-    load({ labels, fieldNames, records, problem }) {
+    /* The labels and field names the vault holds. */
+    loadNames({ labels, fieldNames }) {
       this._labels = labels;
       this._fieldNames = fieldNames.filter((n, i) => n && fieldNames.indexOf(n) === i);
-      this._records = records;
-      this._byId = new Map(records.map((r) => [r.id, r]));
-      this._problem = problem;
       if (!this.labelExists(this._view)) this._view = ALL;
+      this._changed({ labels: true, fieldNames: true, view: true });
+    }
+
+    /* The records are being read: the list shows that it is loading, with no records yet. */
+    startLoading() {
+      this._records = [];
+      this._byId = new Map();
+      this._loading = true;
+      this._changed({ records: true, loading: true, current: true });
+    }
+
+    /*
+     * What the vault holds: records as read (ordered: already in list order, as the vault sends
+     * them) and what went wrong reading them; labels and field names too when given. A view or
+     * current record that is gone is left.
+     */
+    load({ labels, fieldNames, records, ordered, problem }) {
+      if (labels) this.loadNames({ labels, fieldNames });
+      if (!ordered) records.sort(R.compare);
+      this._records = records;
+      const byId = new Map();
+      for (let i = 0; i < records.length; i++) byId.set(records[i].id, records[i]);
+      this._byId = byId;
+      this._problem = problem;
+      this._loading = false;
       if (this._currentId !== null && !this._byId.has(this._currentId)) this._currentId = null;
-      this._changed({ labels: true, fieldNames: true, records: true, view: true, current: true, problem: true });
+      this._changed({ records: true, view: true, current: true, loading: true, problem: true });
     }
 
     /* The vault is open again: the page may read it, starting in view. */
     unlock(view) {
       this._locked = false;
+      this._loading = false;
       this._lockedByPage = false;
       this._view = view;
       this._changed({ locked: true, view: true });
@@ -220,8 +258,9 @@
       this._query = '';
       this._problem = null;
       this._locked = true;
+      this._loading = false;
       this._lockedByPage = this._lockedByPage || !!byPage;
-      this._changed({ labels: true, fieldNames: true, records: true, query: true, current: true, editing: true, locked: true, problem: true });
+      this._changed({ labels: true, fieldNames: true, records: true, query: true, current: true, editing: true, locked: true, loading: true, problem: true });
     }
 
     setView(view) {
@@ -248,8 +287,10 @@
 
     /* Applies changes ({star}, {deleted, ts}, ...) to a record of the store. */
     patchRecord(rec, changes) {
+      const title = rec.title;
       Object.assign(rec, changes);
       touch(rec);
+      if (rec.title !== title) place(this._records, rec);
       this._changed({ records: true });
     }
 
@@ -260,10 +301,11 @@
      */
     recordSaved(rec) {
       touch(rec);
+      rec._n = Number(rec.id) || 0;
       const old = this._byId.get(rec.id);
       const i = old ? this._records.indexOf(old) : -1;
-      if (i >= 0) this._records[i] = rec;
-      else this._records.push(rec);
+      if (i >= 0) this._records.splice(i, 1);
+      this._records.splice(R.insertionPlace(this._records, rec), 0, rec);
       this._byId.set(rec.id, rec);
       this._editing = false;
       this._currentId = rec.id;
