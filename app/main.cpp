@@ -10,6 +10,7 @@
 #include "support/SingleInstance.h"
 #include "support/SystemUtils.h"
 #include "vault/QVLData.h"
+#include "webhost/ActivationToken.h"
 
 #include "support/DialogHooks.h"
 #include <QApplication>
@@ -26,6 +27,11 @@ int handOverToRunningInstance(int argc, char** argv)
     QStringList args;
     for (int i = 0; i < argc; ++i) {
         args << QString::fromLocal8Bit(argv[i]);
+    }
+    // The launch's id lets the running program come to the front.
+    const QString startupId = ActivationToken::ownStartupId();
+    if (!startupId.isEmpty()) {
+        args << XAppMainWin::kStartupIdArgument + startupId;
     }
     HandOver::SendCommandLine(AppConstants::kMsgHandlerName, args.join(QLatin1Char('@')));
     return 0;

@@ -16,6 +16,7 @@ const QString AppOptions::kLng = QStringLiteral("Lng");
 const QString AppOptions::kLastLoginEmail = QStringLiteral("LastLoginEmail");
 const QString AppOptions::kIsFirstUseAddImage = QStringLiteral("IsFirstUseAddImage");
 const QString AppOptions::kLastOpenLabelID = QStringLiteral("LastOpenLabelID");
+const QString AppOptions::kListSortOrder = QStringLiteral("ListSortOrder");
 const QString AppOptions::kFloatWinPos = QStringLiteral("FloatWinPos");
 const QString AppOptions::kApplication = QStringLiteral("Application");
 const QString AppOptions::kCrashTimes = QStringLiteral("crashtimes");
@@ -112,6 +113,26 @@ QString AppOptions::lastOpenLabelID()
 void AppOptions::setLastOpenLabelID(const QString& id)
 {
     AppSettings::setValue(kLastOpenLabelID, id);
+}
+
+namespace {
+bool isListSortOrder(const QString& order)
+{
+    return order == QLatin1String("title") || order == QLatin1String("changed") || order == QLatin1String("created");
+}
+} // namespace
+
+QString AppOptions::listSortOrder()
+{
+    const QString order = textValue(kListSortOrder, QStringLiteral("title"));
+    return isListSortOrder(order) ? order : QStringLiteral("title");
+}
+
+void AppOptions::setListSortOrder(const QString& order)
+{
+    if (isListSortOrder(order)) {
+        AppSettings::setValue(kListSortOrder, order);
+    }
 }
 
 QPoint AppOptions::floatWinPos()

@@ -19,6 +19,7 @@ public:
     static const QString kLastLoginEmail;
     static const QString kIsFirstUseAddImage;
     static const QString kLastOpenLabelID;
+    static const QString kListSortOrder;
     static const QString kFloatWinPos;
     static const QString kApplication;
     static const QString kCrashTimes;
@@ -38,6 +39,10 @@ public:
     static void setFirstUseAddImageDone();
     static QString lastOpenLabelID();
     static void setLastOpenLabelID(const QString& id);
+    // The main list's order: "title" (the default and what any other stored
+    // text reads as), "changed" or "created". Other texts are not stored.
+    static QString listSortOrder();
+    static void setListSortOrder(const QString& order);
     static QPoint floatWinPos();
     static void setFloatWinPos(const QPoint& pos);
 

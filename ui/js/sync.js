@@ -10,6 +10,7 @@
  * "#restart=false": opened from the login page to fetch the cloud copy of a typed e-mail address
  * before any vault is open; this form only downloads.
  * The dialog ends with 1 when a copy was transferred, 0 otherwise.
+ * It says where the cloud copy is kept (CloudLocation: the folder, or the server and bucket).
  */
 (function () {
   'use strict';
@@ -80,6 +81,7 @@
     icon.className = 'dlg-icon' + (kind === 'warn' ? ' danger' : kind === 'ok' ? ' ok' : '');
     $('#syncLead').textContent = leadKey ? t(leadKey) : '';
     $('#syncDetail').textContent = detailKey ? t(detailKey) : '';
+    QV.fitDialog();
   }
 
   /* Transfers are offered only after a comparison that worked, and uploads not from the login form. */
@@ -97,6 +99,18 @@
     $('#btnDownload').className = 'btn hidden';
     $('#btnVerify').className = 'btn link hidden';
     $('#btnClose').className = 'btn primary';
+  }
+
+  /* Where the copy goes: {"folder": path} or {"endpoint": address, "bucket": name} from the engine. */
+  function showWhere() {
+    var where = QV.parse.json(String(B.call(SYNC, 'CloudLocation', [], '') || ''), null);
+    var text = '';
+    if (where && typeof where === 'object') {
+      if (where.folder) text = t('sync.whereFolder', [String(where.folder)]);
+      else if (where.endpoint) text = t('sync.whereServer', [String(where.endpoint), String(where.bucket || '')]);
+    }
+    $('#syncWhere').textContent = text;
+    QV.fitDialog();
   }
 
   function cloudAnswered() {
@@ -120,6 +134,7 @@
     QV.later(function () {
       var v = Number(B.call(SYNC, 'VerifyWhickDataFileIsNewer', [], NaN));
       setBusy(false);
+      showWhere();
       verdict = v === 1 || v === -1 || v === -2 || (v === 0 && cloudAnswered()) ? v : null;
       if (verdict === 1) {
         show('down', 'sync.cloudNewer', fromLogin ? 'sync.cloudNewerLogin' : 'sync.cloudNewerDetail');
