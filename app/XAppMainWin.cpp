@@ -186,10 +186,23 @@ bool XAppMainWin::ExportToFile()
 {
     // Anyone at an unlocked screen could otherwise write every password to a
     // plain file.
+    const bool confirmed = m_exportConfirmed.isValid() && !m_exportConfirmed.hasExpired(kExportConfirmationMs);
+    m_exportConfirmed.invalidate();
+    if (!confirmed && !ConfirmExport()) {
+        return false;
+    }
+    m_exportConfirmed.invalidate();
+    return QVLData::instance().exportDatas();
+}
+
+bool XAppMainWin::ConfirmExport()
+{
+    m_exportConfirmed.invalidate();
     if (!MasterPasswordCheck::ask(this, QStringLiteral("mpw.export"))) {
         return false;
     }
-    return QVLData::instance().exportDatas();
+    m_exportConfirmed.start();
+    return true;
 }
 
 bool XAppMainWin::ImportFromFile(QString strFilePath, QString strAppType)
@@ -300,6 +313,7 @@ void XAppMainWin::lockVault()
     // the record key goes and the vault connection closes.
     evaluate(kLockedScript);
     SecretClipboard::instance().clearIfStillThere();
+    m_exportConfirmed.invalidate();
     QVLPassword::instance().clearKey();
     QVLData::instance().closeDatabase();
     m_vaultLocked = true;

@@ -3,6 +3,7 @@
 #include "app/XFloatWin.h"
 #include "webhost/XWebViewWindow.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSystemTrayIcon>
 
@@ -54,6 +55,7 @@ public:
     static const QString kStartupIdArgument;
     static constexpr int kMinimumWidth = 640;
     static constexpr int kMinimumHeight = 480;
+    static constexpr int kExportConfirmationMs = 60000;
 
 signals:
     void FirstShowMainWinSignals();
@@ -62,8 +64,13 @@ public slots:
     void setCanQuitApp(QString strCanQuit);
     void quitApp();
     void restartApp();
-    // Asks for the master password first (the export is not encrypted).
+    // Asks for the master password first (the export is not encrypted),
+    // unless the page has just had it confirmed (ConfirmExport).
     bool ExportToFile();
+    // The master-password question before an export, asked by the page so
+    // that a cancel is no failure: true when the password was given; the
+    // next ExportToFile within a minute then asks no more.
+    bool ConfirmExport();
     bool ImportFromFile(QString strFilePath, QString strAppType);
     void MainMiniSizeWin();
     void MiniszieToFloatWin();
@@ -95,6 +102,8 @@ private:
     bool m_goingToFloat = false;
     bool m_hideOnMinimise = true;
     bool m_vaultLocked = false;
+    // Set by ConfirmExport, used up by the next ExportToFile, dropped on lock.
+    QElapsedTimer m_exportConfirmed;
     XMsgHandleWidget* m_msgWidget = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_trayMenu = nullptr;

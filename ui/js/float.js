@@ -120,6 +120,8 @@
     if (ok) {
       $('#fq').value = '';
       results = [];
+      sel = -1;
+      QV.clear($('#fresults'));
     }
   }
 

@@ -108,8 +108,10 @@
       }
     }
 
+    /* The explanation, the master password (a cancel ends it quietly), then the file. */
     exportData() {
       if (!QV.showDialog('export.html', {}).ok) return;
+      if (B.has(null, 'ConfirmExport') && B.win('ConfirmExport', [], false) !== true) return;
       if (B.win('ExportToFile', [], false)) QV.toast(t('export.done'));
       else QV.tell(t('export.title'), t('export.notDone'), 'error');
     }
