@@ -7,7 +7,7 @@
 // bar's window shows black where the bar is not (see-through parts that
 // cannot be).
 #include "UiDriver.h"
-#include "app/LoginDialog.h"
+#include "app/VaultUi.h"
 #include "app/XAppMainWin.h"
 #include "app/XFloatWin.h"
 #include "appapi/XPopupDialog.h"
@@ -128,7 +128,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ui.data missing beside the program\n");
         return 1;
     }
-    LoginDialog::install();
+    VaultUi::install();
     SystemUtils::EnsurePath(SystemUtils::GetDocumentsDataPath());
     QObject context;
 
