@@ -4,6 +4,7 @@
 #include "app/XAppMainWin.h"
 #include "app/XFloatWin.h"
 #include "appapi/QVLPageOpera.h"
+#include "appapi/XPopupDialog.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
 #include "support/DialogHooks.h"
@@ -14,6 +15,7 @@
 #include "vault/QVLClock.h"
 #include "vault/QVLData.h"
 #include "vault/QVLPassword.h"
+#include "webhost/ActivationToken.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -50,6 +52,8 @@ private slots:
     void floatWindowRemembersWhereItWasLeft();
     void clearVault();
     void exportAndImportReachTheVault();
+    void secondStartBringsTheWindowToTheFront();
+    void neverSmallerThanItsPageCanLayOut();
 
 private:
     QVariant evaluate(const QString& script)
@@ -59,6 +63,9 @@ private:
     // Runs an event loop until something quits it; its result, or -99 after 15 s.
     static int runLoop();
     void advanceClock(int seconds) { m_now += qint64(seconds) * 1000; }
+
+    // Runs action on the next popup dialog that is shown and waiting.
+    static void whenDialogRuns(std::function<void(XPopupDialog*)> action);
 
     std::unique_ptr<XAppMainWin> m_win;
     int m_dialogs = 0;
@@ -108,6 +115,24 @@ int TestAppMainWin::runLoop()
     QObject::connect(&timeout, &QTimer::timeout, [] { QCoreApplication::exit(-99); });
     timeout.start(15000);
     return QCoreApplication::exec();
+}
+
+void TestAppMainWin::whenDialogRuns(std::function<void(XPopupDialog*)> action)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<XPopupDialog*>(w);
+            if (dialog && dialog->isVisible() && dialog->isExecuting()) {
+                timer->stop();
+                timer->deleteLater();
+                action(dialog);
+                return;
+            }
+        }
+    });
+    timer->start();
 }
 
 void TestAppMainWin::pageReachesVaultAndApplication()
@@ -316,13 +341,109 @@ void TestAppMainWin::exportAndImportReachTheVault()
     const int before = QJsonDocument::fromJson(vault.getAllPasswordData().toUtf8()).array().size();
     QVERIFY(before > 0);
     const QString target = SystemUtils::GetDocumentsDataPath() + QStringLiteral("export.csv");
+    const auto frame = [](XPopupDialog* d, const QString& script) {
+        return d->webView()->page()->mainFrame()->evaluateJavaScript(script);
+    };
+    const auto givePassword = [frame](const QString& password) {
+        return [frame, password](XPopupDialog* d) {
+            frame(d,
+                  QStringLiteral("document.getElementById('mpwPassword').value='%1';"
+                                 "document.getElementById('btnOk').click();")
+                      .arg(password));
+            if (d->isExecuting()) {
+                d->CloseWin(0); // refused: the dialog stays until cancelled
+            }
+        };
+    };
+    // The export asks for the master password first; cancelled or wrong, nothing is written (the
+    // file dialog's answer stays queued: no file dialog was shown).
     DialogHooks::setNextFileName(target);
+    whenDialogRuns([](XPopupDialog* d) { d->CloseWin(0); });
+    QVERIFY(!evaluate(QStringLiteral("xbxexternal.ExportToFile()")).toBool());
+    whenDialogRuns(givePassword(QStringLiteral("not it")));
+    QVERIFY(!m_win->ExportToFile());
+    // A page that ends with "passed" although the check never passed gets nothing either.
+    whenDialogRuns([](XPopupDialog* d) { d->CloseWin(1); });
+    QVERIFY(!m_win->ExportToFile());
+    QVERIFY(!QFile::exists(target));
+    // Given, the file dialog follows.
+    whenDialogRuns(givePassword(QStringLiteral("master pw")));
     QVERIFY(evaluate(QStringLiteral("xbxexternal.ExportToFile()")).toBool());
     QVERIFY(QFile::exists(target));
-    QVERIFY(!evaluate(QStringLiteral("xbxexternal.ExportToFile()")).toBool()); // cancelled
+    // Confirmed by the page just before (ConfirmExport): the export asks no more, once.
+    whenDialogRuns(givePassword(QStringLiteral("master pw")));
+    QVERIFY(evaluate(QStringLiteral("xbxexternal.ConfirmExport()")).toBool());
+    QVERIFY(!evaluate(QStringLiteral("xbxexternal.ExportToFile()")).toBool()); // file dialog cancelled
+    whenDialogRuns([](XPopupDialog* d) { d->CloseWin(0); });
+    QVERIFY(!m_win->ExportToFile());
+    // Locking drops a confirmation.
+    whenDialogRuns(givePassword(QStringLiteral("master pw")));
+    QVERIFY(m_win->ConfirmExport());
+    m_win->LockWin();
+    QVERIFY(QVLData::instance().checkPassword(QStringLiteral("me@example.org"), QStringLiteral("master pw")));
+    whenDialogRuns([](XPopupDialog* d) { d->CloseWin(0); });
+    QVERIFY(!m_win->ExportToFile());
     QVERIFY(evaluate(QStringLiteral("xbxexternal.ImportFromFile('%1', 'CSV')").arg(target)).toBool());
     QCOMPARE(QJsonDocument::fromJson(vault.getAllPasswordData().toUtf8()).array().size(), 2 * before);
     QVERIFY(!m_win->ImportFromFile(target, QStringLiteral("csv")));
+}
+
+void TestAppMainWin::secondStartBringsTheWindowToTheFront()
+{
+    // Behind another window: raised and given the keys, without a question.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+    // The launch id is not the user's argument: "quit" in it ends nothing.
+    m_win->handleCommandLine(
+        { QStringLiteral("quiverlock"), XAppMainWin::kStartupIdArgument + QStringLiteral("quitehost;1;2_TIME42") });
+    QTRY_VERIFY(m_win->isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_win->webView()));
+    QCOMPARE(m_dialogs, 0);
+    QTimer::singleShot(100, [] { QCoreApplication::exit(7); });
+    QCOMPARE(runLoop(), 7);
+    QCOMPARE(ActivationToken::userTime(QStringLiteral("quitehost;1;2_TIME42")), 42UL);
+    QCOMPARE(ActivationToken::userTime(QStringLiteral("no time here")), 0UL);
+
+    // Minimised: shown again.
+    m_win->showMinimized();
+    QTRY_VERIFY(m_win->isMinimized());
+    m_win->handleCommandLine({ QStringLiteral("quiverlock") });
+    QTRY_VERIFY(!m_win->isMinimized());
+    QTRY_VERIFY(m_win->isActiveWindow());
+
+    // Hidden in the tray: back through the master password.
+    m_win->hide();
+    m_win->handleCommandLine({ QStringLiteral("quiverlock") });
+    QCOMPARE(m_dialogs, 1);
+    QVERIFY(m_win->isVisible());
+
+    // A dialog open: it comes to the front, not the window behind it.
+    QWidget* active = nullptr;
+    whenDialogRuns([&](XPopupDialog* d) {
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        m_win->handleCommandLine({ QStringLiteral("quiverlock") });
+        QTRY_VERIFY(QApplication::activeWindow() == d);
+        active = QApplication::activeWindow();
+        d->CloseWin(0);
+    });
+    evaluate(QStringLiteral("xbxexternal.GetOperate('XPageOpera').ShowHtmlDialog('about.html', '', '')"));
+    QVERIFY(active != nullptr);
+}
+
+void TestAppMainWin::neverSmallerThanItsPageCanLayOut()
+{
+    QCOMPARE(m_win->minimumSize(), QSize(XAppMainWin::kMinimumWidth, XAppMainWin::kMinimumHeight));
+    m_win->resize(300, 200);
+    QCOMPARE(m_win->size(), m_win->minimumSize());
+    // The page's own size is larger, and the window opens at it.
+    m_win.reset();
+    m_win = std::make_unique<XAppMainWin>(nullptr);
+    m_win->start();
+    QVERIFY(m_win->width() > XAppMainWin::kMinimumWidth);
+    QVERIFY(m_win->height() > XAppMainWin::kMinimumHeight);
 }
 
 QUIVERLOCK_TEST_MAIN(TestAppMainWin)
