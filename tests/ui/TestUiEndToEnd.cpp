@@ -1290,6 +1290,14 @@ void TestUiEndToEnd::windowSizesTitlesAndLayout()
                  QStringLiteral("0"));
     QCOMPARE(js("document.getElementById('list').scrollTop").toInt(), 0);
     QCOMPARE(text(m_win.get(), "#view .d-title"), rowTitle(0));
+    // Also when the records arrive while the view is tiny (as it is at the start, before the
+    // window has its size): once it has its size, the first record is at the top.
+    m_win->webView()->resize(100, 30);
+    QVERIFY(js("window.onVaultUnlocked()").toBool());
+    m_win->webView()->resize(m_win->size());
+    QTRY_COMPARE(js("document.getElementById('list').scrollTop").toInt(), 0);
+    QCOMPARE(js("document.querySelector('#listInner .row-item.sel').getAttribute('data-index')").toString(),
+             QStringLiteral("0"));
 
     // Never smaller than its page can lay out.
     m_win->resize(400, 300);
@@ -1441,6 +1449,18 @@ void TestUiEndToEnd::smallTexts()
 
     // A new record's colour is chosen (its swatch marked) and stays the same once saved.
     QVERIFY(click(m_win.get(), "#navFixed button[data-id=\"-1\"]"));
+    QTRY_VERIFY(shownRows() > 1);
+    // Icons sit in the middle of their buttons, and so of their focus rings.
+    QVERIFY(pickRow(rowTitle(0)));
+    const QStringList offCentre = js("Array.prototype.filter.call(document.querySelectorAll('.iconbtn'),function(b){"
+                                     "var s=b.querySelector('svg');if(!s||!b.offsetWidth)return false;"
+                                     "var r=b.getBoundingClientRect(),i=s.getBoundingClientRect();"
+                                     "return Math.abs((r.left+r.right)-(i.left+i.right))>2||"
+                                     "Math.abs((r.top+r.bottom)-(i.top+i.bottom))>2;})"
+                                     ".map(function(b){return b.id||b.getAttribute('aria-label');})")
+                                      .toStringList();
+    QVERIFY2(offCentre.isEmpty(), qPrintable(offCentre.join(QLatin1Char(','))));
+    QVERIFY(js("document.querySelectorAll('#view .iconbtn').length").toInt() > 0);
     key(m_win.get(), Qt::Key_N, Qt::ControlModifier);
     const QString colour = js("document.querySelector('#edit .e-iconbox .rec-icon').style.backgroundColor").toString();
     QVERIFY(!colour.isEmpty());
