@@ -23,11 +23,13 @@
     render() {
       const store = this.store;
       const bar = this.bar;
-      QV.clear(bar);
       if (!store.multi || store.locked) {
-        bar.className = 'bulkbar hidden';
+        /* the usual case, on every change of the list: nothing to draw */
+        if (bar.firstChild) QV.clear(bar);
+        if (bar.className !== 'bulkbar hidden') bar.className = 'bulkbar hidden';
         return;
       }
+      QV.clear(bar);
       const records = store.selection;
       let inTrash = true;
       let allStarred = true;

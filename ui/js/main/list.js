@@ -273,7 +273,8 @@
       this.rows.selected = i;
       if (i >= 0) this.rows.ensureVisible(i);
       this.rows.render();
-      this.scroller.className = 'list-scroll' + (this.store.multi ? ' multi' : '');
+      const cls = 'list-scroll' + (this.store.multi ? ' multi' : '');
+      if (this.scroller.className !== cls) this.scroller.className = cls;
     }
 
     /* Where the current record's row is on the page (for a menu opened from the keyboard). */
