@@ -40,15 +40,19 @@
 
     /* Reads labels, field names and records from the vault, and the list's order. */
     load() {
-      this.store.setSort(String(B.app('getListSortOrder', [], 'title') || 'title'));
+      const sort = String(B.app('getListSortOrder', [], 'title') || 'title');
       const labels = QV.parse.idNames(B.app('getAllLabelsData', [], '[]'));
       const fieldNames = QV.parse.idNames(B.app('getAllFields', [], '[]')).map((x) => x.name);
       const parsed = QV.parse.records(B.app('getAllPasswordData', [], '[]'));
-      this.store.load({
-        labels,
-        fieldNames,
-        records: parsed.records.map(R.fromVault),
-        problem: { unreadable: parsed.unreadable, broken: parsed.broken }
+      /* one notice: the list is worked out once */
+      this.store.batch(() => {
+        this.store.setSort(sort);
+        this.store.load({
+          labels,
+          fieldNames,
+          records: parsed.records.map(R.fromVault),
+          problem: { unreadable: parsed.unreadable, broken: parsed.broken }
+        });
       });
     }
 
