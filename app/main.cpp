@@ -1,7 +1,9 @@
 #include "app/AppIcon.h"
+#include "app/LoginDialog.h"
 #include "app/Relaunch.h"
-#include "app/VaultUi.h"
 #include "app/XAppMainWin.h"
+#include "gui/CoreSeams.h"
+#include "gui/DialogHooks.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
 #include "support/CrashRecod.h"
@@ -12,7 +14,6 @@
 #include "vault/QVLData.h"
 #include "webhost/ActivationToken.h"
 
-#include "support/DialogHooks.h"
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
@@ -40,7 +41,7 @@ int handOverToRunningInstance(int argc, char** argv)
 // The master-password dialog, then the main window and the event loop.
 int runMainWindow()
 {
-    VaultUi::install();
+    LoginDialog::install();
     if (!QVLData::instance().initQVLData()) {
         return 0;
     }
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(AppConstants::kAppId);
     QApplication::setWindowIcon(AppIcon::programIcon());
     QApplication::setQuitOnLastWindowClosed(false);
+    CoreSeams::install();
 
     if (!SystemUtils::RegisterUiData(AppConstants::kUiDataName)) {
         DialogHooks::message(nullptr, QMessageBox::Critical, QStringLiteral("ReInstall Application"),

@@ -1,7 +1,8 @@
 #include "webhost/XWebViewWindow.h"
 
+#include "gui/DialogHooks.h"
+#include "gui/GuiUtils.h"
 #include "support/AppConstants.h"
-#include "support/DialogHooks.h"
 #include "support/KAZLog.h"
 #include "support/SystemUtils.h"
 #include "webhost/SystemBrowser.h"
@@ -378,7 +379,7 @@ QString XWebViewWindow::startFolder(const QString& dir)
 QString XWebViewWindow::fileDialog(bool save, const QString& caption, const QString& dir, const QString& filter,
                                    const QString& selectedFilter, const QString& options)
 {
-    QWidget* parent = SystemUtils::ActiveWidget();
+    QWidget* parent = GuiUtils::ActiveWidget();
     QString chosenFilter = selectedFilter;
     const QFileDialog::Options flags = fileDialogOptions(options);
     const QString start = startFolder(dir);

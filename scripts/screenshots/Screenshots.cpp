@@ -7,14 +7,17 @@
 // bar's window shows black where the bar is not (see-through parts that
 // cannot be).
 #include "UiDriver.h"
-#include "app/VaultUi.h"
+#include "app/LoginDialog.h"
 #include "app/XAppMainWin.h"
 #include "app/XFloatWin.h"
 #include "appapi/XPopupDialog.h"
+#include "gui/CoreSeams.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
 #include "support/KAZLng.h"
+#include "support/SettingsKeys.h"
 #include "support/SystemUtils.h"
+#include "util/DialogDriver.h"
 #include "util/TestHome.h"
 #include "vault/QVLData.h"
 #include "webhost/Translucency.h"
@@ -30,6 +33,7 @@
 
 #include <cstdio>
 
+using namespace DialogDriver;
 using namespace UiDriver;
 
 namespace {
@@ -88,10 +92,9 @@ bool opaqueOnScreen(QWidget* window)
     return black == 0;
 }
 
-void dialogShot(QObject* context, const QString& page, const QString& name,
-                std::function<void(XPopupDialog*)> before = {})
+void dialogShot(const QString& page, const QString& name, std::function<void(XPopupDialog*)> before = {})
 {
-    whenDialog(context, page, [name, before](XPopupDialog* d) {
+    whenDialog(page, [name, before](XPopupDialog* d) {
         if (before) {
             before(d);
         }
@@ -109,7 +112,7 @@ int main(int argc, char** argv)
     app.setAttribute(Qt::AA_Use96Dpi, true);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: ui_screenshots OUTDIR [lng]\n");
+        std::fprintf(stderr, "usage: ui_screenshots OUTDIR [lng] [--x11]\n");
         return 2;
     }
     g_out = args.at(1);
@@ -122,18 +125,18 @@ int main(int argc, char** argv)
     const QString lng
         = args.size() > 2 && !args.at(2).startsWith(QLatin1String("--")) ? args.at(2) : QStringLiteral("en");
     g_suffix = lng == QLatin1String("en") ? QString() : QLatin1Char('-') + lng;
-    AppSettings::setValue(QStringLiteral("Lng"), lng);
+    AppSettings::setValue(SettingsKeys::kLng, lng);
     KAZLng::instance().reset();
     if (!SystemUtils::RegisterUiData(AppConstants::kUiDataName)) {
         std::fprintf(stderr, "ui.data missing beside the program\n");
         return 1;
     }
-    VaultUi::install();
+    CoreSeams::install();
+    LoginDialog::install();
     SystemUtils::EnsurePath(SystemUtils::GetDocumentsDataPath());
-    QObject context;
 
     // The new-vault face, filled in.
-    whenDialog(&context, QStringLiteral("face=newdata"), [](XPopupDialog* d) {
+    whenDialog(QStringLiteral("face=newdata"), [](XPopupDialog* d) {
         fill(d, "#newEmail", QStringLiteral("jane.doe@example.com"));
         fill(d, "#newPassword", QStringLiteral("Correct-Horse-7"));
         fill(d, "#newPassword2", QStringLiteral("Correct-Horse-7"));
@@ -158,7 +161,7 @@ int main(int argc, char** argv)
         "{\"Title\":\"PIN\",\"Type\":\"2\",\"value\":\"4821\",\"expiredatas\":\"0\"}]}}]"));
 
     // The unlock face.
-    whenDialog(&context, QStringLiteral("face=login"), [](XPopupDialog* d) {
+    whenDialog(QStringLiteral("face=login"), [](XPopupDialog* d) {
         fill(d, "#loginPassword", QStringLiteral("Correct-Horse-7"));
         save(d, QStringLiteral("login"));
         click(d, "#loginGo");
@@ -180,8 +183,8 @@ int main(int argc, char** argv)
     click(&win, "#listInner .row-item[data-index=\"1\"]");
     eval(&win,
          "(function(){var r=document.querySelector('#listInner .row-item[data-index=\"1\"]').getBoundingClientRect();"
-         "r.target=document.querySelector('#listInner .row-item[data-index=\"1\"] .t1');"
-         "r.target.dispatchEvent(new MouseEvent('contextmenu',{bubbles:true,cancelable:true,button:2,"
+         "document.querySelector('#listInner .row-item[data-index=\"1\"] .t1').dispatchEvent("
+         "new MouseEvent('contextmenu',{bubbles:true,cancelable:true,button:2,"
          "clientX:r.left+90,clientY:r.top+30}));})()");
     save(&win, QStringLiteral("record-menu"));
     key(&win, Qt::Key_Escape);
@@ -205,21 +208,21 @@ int main(int argc, char** argv)
     save(&win, QStringLiteral("main-narrow"));
     win.setGeometry(wide);
 
-    dialogShot(&context, QStringLiteral("shortcuts.html"), QStringLiteral("shortcuts"));
+    dialogShot(QStringLiteral("shortcuts.html"), QStringLiteral("shortcuts"));
     eval(&win, "document.getElementById('list').focus()");
     key(&win, Qt::Key_F1);
 
-    dialogShot(&context, QStringLiteral("options.html"), QStringLiteral("options"));
+    dialogShot(QStringLiteral("options.html"), QStringLiteral("options"));
     click(&win, "#btnMenu");
     click(&win, "#menu button[data-cmd=options]");
 
-    dialogShot(&context, QStringLiteral("generator.html"), QStringLiteral("generator"));
+    dialogShot(QStringLiteral("generator.html"), QStringLiteral("generator"));
     click(&win, "#btnMenu");
     click(&win, "#menu button[data-cmd=generator]");
 
     // The sync dialog as the page's sync button opens it (the engine's first
     // answer shown, whatever the network gives here).
-    dialogShot(&context, QStringLiteral("syncdlg.html"), QStringLiteral("sync"), [](XPopupDialog*) { settle(1500); });
+    dialogShot(QStringLiteral("syncdlg.html"), QStringLiteral("sync"), [](XPopupDialog*) { settle(1500); });
     click(&win, "#btnSync");
 
     win.MiniszieToFloatWin();

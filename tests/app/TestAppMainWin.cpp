@@ -1,17 +1,20 @@
 #include "app/AutoLockCountdown.h"
 #include "app/Relaunch.h"
-#include "app/VaultUi.h"
 #include "app/XAppMainWin.h"
 #include "app/XFloatWin.h"
 #include "appapi/QVLPageOpera.h"
 #include "appapi/XPopupDialog.h"
+#include "gui/CoreSeams.h"
+#include "gui/DialogHooks.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
-#include "support/DialogHooks.h"
+#include "support/SettingsKeys.h"
 #include "support/SingleInstance.h"
 #include "support/SystemUtils.h"
+#include "util/DialogDriver.h"
 #include "util/TestFiles.h"
 #include "util/TestHome.h"
+#include "util/TestVault.h"
 #include "vault/QVLClock.h"
 #include "vault/QVLData.h"
 #include "vault/QVLPassword.h"
@@ -64,9 +67,6 @@ private:
     static int runLoop();
     void advanceClock(int seconds) { m_now += qint64(seconds) * 1000; }
 
-    // Runs action on the next popup dialog that is shown and waiting.
-    static void whenDialogRuns(std::function<void(XPopupDialog*)> action);
-
     std::unique_ptr<XAppMainWin> m_win;
     int m_dialogs = 0;
     bool m_dialogAnswer = true;
@@ -76,7 +76,7 @@ private:
 void TestAppMainWin::initTestCase()
 {
     QVERIFY(SystemUtils::RegisterUiData(AppConstants::kUiDataName));
-    VaultUi::install();
+    CoreSeams::install();
     QVLData::setLoginDialogRunner([this](const QString&) {
         ++m_dialogs;
         return m_dialogAnswer;
@@ -87,13 +87,9 @@ void TestAppMainWin::initTestCase()
 
 void TestAppMainWin::init()
 {
-    QVLData::instance().closeDatabase();
-    TestHome::instance().reset();
-    AppSettings::open()->clear();
+    TestVault::freshHome();
     SystemUtils::SetRestartFlag(false);
-    SystemUtils::EnsurePath(SystemUtils::GetDocumentsDataPath());
-    QVERIFY(
-        QVLData::instance().createNewQVLData(QStringLiteral("me@example.org"), QString(), QStringLiteral("master pw")));
+    QVERIFY(TestVault::create(QVLData::instance()));
     m_dialogs = 0;
     m_dialogAnswer = true;
     m_win = std::make_unique<XAppMainWin>(nullptr);
@@ -115,24 +111,6 @@ int TestAppMainWin::runLoop()
     QObject::connect(&timeout, &QTimer::timeout, [] { QCoreApplication::exit(-99); });
     timeout.start(15000);
     return QCoreApplication::exec();
-}
-
-void TestAppMainWin::whenDialogRuns(std::function<void(XPopupDialog*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<XPopupDialog*>(w);
-            if (dialog && dialog->isVisible() && dialog->isExecuting()) {
-                timer->stop();
-                timer->deleteLater();
-                action(dialog);
-                return;
-            }
-        }
-    });
-    timer->start();
 }
 
 void TestAppMainWin::pageReachesVaultAndApplication()
@@ -187,7 +165,7 @@ void TestAppMainWin::restartAppEndsTheLoopWithTheFlag()
 
 void TestAppMainWin::needRestartOptionRestartsOnce()
 {
-    AppSettings::setValue(QStringLiteral("NeedRestart"), QStringLiteral("1"));
+    AppSettings::setValue(SettingsKeys::kNeedRestart, QStringLiteral("1"));
     QTimer::singleShot(0, m_win.get(), [this] { QMetaObject::invokeMethod(m_win.get(), "onReadOptioinsChanged"); });
     QCOMPARE(runLoop(), 0);
     QVERIFY(SystemUtils::IsRestartFlagSet());
@@ -220,7 +198,7 @@ void TestAppMainWin::endOfRunReleasesTheLockThenRelaunchesOnce()
 
 void TestAppMainWin::autoLockHidesAndLocks()
 {
-    AppSettings::setValue(QStringLiteral("AutoLock"), QStringLiteral("1"));
+    AppSettings::setValue(SettingsKeys::kAutoLock, QStringLiteral("1"));
     QMetaObject::invokeMethod(m_win.get(), "onReadOptioinsChanged");
     QVERIFY(!QVLPassword::instance().key().isEmpty());
     QEvent deactivate(QEvent::WindowDeactivate);
@@ -240,7 +218,7 @@ void TestAppMainWin::autoLockHidesAndLocks()
 
 void TestAppMainWin::autoLockHeldOffByModalDialog()
 {
-    AppSettings::setValue(QStringLiteral("AutoLock"), QStringLiteral("1"));
+    AppSettings::setValue(SettingsKeys::kAutoLock, QStringLiteral("1"));
     QMetaObject::invokeMethod(m_win.get(), "onReadOptioinsChanged");
     QDialog dialog;
     dialog.setModal(true);
@@ -256,7 +234,7 @@ void TestAppMainWin::autoLockHeldOffByModalDialog()
 
 void TestAppMainWin::rereadingOptionsDropsTheCountdown()
 {
-    AppSettings::setValue(QStringLiteral("AutoLock"), QStringLiteral("1"));
+    AppSettings::setValue(SettingsKeys::kAutoLock, QStringLiteral("1"));
     QMetaObject::invokeMethod(m_win.get(), "onReadOptioinsChanged");
     QEvent deactivate(QEvent::WindowDeactivate);
     QApplication::sendEvent(m_win->webView(), &deactivate);
@@ -267,7 +245,7 @@ void TestAppMainWin::rereadingOptionsDropsTheCountdown()
     QTest::qWait(AutoLockCountdown::kFirstCheckMs + 200);
     QVERIFY(m_win->isVisible());
 
-    AppSettings::setValue(QStringLiteral("AutoLock"), QStringLiteral("0"));
+    AppSettings::setValue(SettingsKeys::kAutoLock, QStringLiteral("0"));
     QMetaObject::invokeMethod(m_win.get(), "onReadOptioinsChanged");
     QApplication::sendEvent(m_win->webView(), &deactivate);
     QVERIFY(!m_win->autoLock()->isCounting());
@@ -305,7 +283,7 @@ void TestAppMainWin::floatWindowPosition()
     QFETCH(QString, saved);
     QFETCH(QPoint, position);
     if (!saved.isNull()) {
-        AppSettings::setValue(QStringLiteral("FloatWinPos"), saved);
+        AppSettings::setValue(SettingsKeys::kFloatWinPos, saved);
     }
     m_win->MiniszieToFloatWin();
     QVERIFY(m_win->floatWin());
@@ -337,8 +315,7 @@ void TestAppMainWin::clearVault()
 
 void TestAppMainWin::exportAndImportReachTheVault()
 {
-    QVLData& vault = QVLData::instance();
-    const int before = QJsonDocument::fromJson(vault.getAllPasswordData().toUtf8()).array().size();
+    const int before = TestVault::records().size();
     QVERIFY(before > 0);
     const QString target = SystemUtils::GetDocumentsDataPath() + QStringLiteral("export.csv");
     const auto frame = [](XPopupDialog* d, const QString& script) {
@@ -358,33 +335,33 @@ void TestAppMainWin::exportAndImportReachTheVault()
     // The export asks for the master password first; cancelled or wrong, nothing is written (the
     // file dialog's answer stays queued: no file dialog was shown).
     DialogHooks::setNextFileName(target);
-    whenDialogRuns([](XPopupDialog* d) { d->CloseWin(0); });
+    DialogDriver::whenAnyDialog([](XPopupDialog* d) { d->CloseWin(0); });
     QVERIFY(!evaluate(QStringLiteral("xbxexternal.ExportToFile()")).toBool());
-    whenDialogRuns(givePassword(QStringLiteral("not it")));
+    DialogDriver::whenAnyDialog(givePassword(QStringLiteral("not it")));
     QVERIFY(!m_win->ExportToFile());
     // A page that ends with "passed" although the check never passed gets nothing either.
-    whenDialogRuns([](XPopupDialog* d) { d->CloseWin(1); });
+    DialogDriver::whenAnyDialog([](XPopupDialog* d) { d->CloseWin(1); });
     QVERIFY(!m_win->ExportToFile());
     QVERIFY(!QFile::exists(target));
     // Given, the file dialog follows.
-    whenDialogRuns(givePassword(QStringLiteral("master pw")));
+    DialogDriver::whenAnyDialog(givePassword(QStringLiteral("master pw")));
     QVERIFY(evaluate(QStringLiteral("xbxexternal.ExportToFile()")).toBool());
     QVERIFY(QFile::exists(target));
     // Confirmed by the page just before (ConfirmExport): the export asks no more, once.
-    whenDialogRuns(givePassword(QStringLiteral("master pw")));
+    DialogDriver::whenAnyDialog(givePassword(QStringLiteral("master pw")));
     QVERIFY(evaluate(QStringLiteral("xbxexternal.ConfirmExport()")).toBool());
     QVERIFY(!evaluate(QStringLiteral("xbxexternal.ExportToFile()")).toBool()); // file dialog cancelled
-    whenDialogRuns([](XPopupDialog* d) { d->CloseWin(0); });
+    DialogDriver::whenAnyDialog([](XPopupDialog* d) { d->CloseWin(0); });
     QVERIFY(!m_win->ExportToFile());
     // Locking drops a confirmation.
-    whenDialogRuns(givePassword(QStringLiteral("master pw")));
+    DialogDriver::whenAnyDialog(givePassword(QStringLiteral("master pw")));
     QVERIFY(m_win->ConfirmExport());
     m_win->LockWin();
     QVERIFY(QVLData::instance().checkPassword(QStringLiteral("me@example.org"), QStringLiteral("master pw")));
-    whenDialogRuns([](XPopupDialog* d) { d->CloseWin(0); });
+    DialogDriver::whenAnyDialog([](XPopupDialog* d) { d->CloseWin(0); });
     QVERIFY(!m_win->ExportToFile());
     QVERIFY(evaluate(QStringLiteral("xbxexternal.ImportFromFile('%1', 'CSV')").arg(target)).toBool());
-    QCOMPARE(QJsonDocument::fromJson(vault.getAllPasswordData().toUtf8()).array().size(), 2 * before);
+    QCOMPARE(TestVault::records().size(), 2 * before);
     QVERIFY(!m_win->ImportFromFile(target, QStringLiteral("csv")));
 }
 
@@ -421,7 +398,7 @@ void TestAppMainWin::secondStartBringsTheWindowToTheFront()
 
     // A dialog open: it comes to the front, not the window behind it.
     QWidget* active = nullptr;
-    whenDialogRuns([&](XPopupDialog* d) {
+    DialogDriver::whenAnyDialog([&](XPopupDialog* d) {
         other.activateWindow();
         QTRY_VERIFY(other.isActiveWindow());
         m_win->handleCommandLine({ QStringLiteral("quiverlock") });

@@ -1,15 +1,19 @@
 #include "UiDriver.h"
-#include "app/VaultUi.h"
+#include "app/LoginDialog.h"
 #include "app/XAppMainWin.h"
 #include "app/XFloatWin.h"
 #include "appapi/SecretClipboard.h"
 #include "appapi/XPopupDialog.h"
+#include "gui/CoreSeams.h"
+#include "gui/DialogHooks.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
-#include "support/DialogHooks.h"
 #include "support/KAZLng.h"
+#include "support/SettingsKeys.h"
 #include "support/SystemUtils.h"
+#include "util/DialogDriver.h"
 #include "util/TestHome.h"
+#include "util/TestVault.h"
 #include "vault/QVLData.h"
 #include "vault/QVLPassword.h"
 #include "webhost/SystemBrowser.h"
@@ -18,11 +22,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QWebView>
 #include <QWindow>
 #include <QtTest>
 
+using namespace DialogDriver;
 using namespace UiDriver;
 
 namespace {
@@ -106,7 +113,8 @@ private slots:
 
 private:
     void startMainWindow();
-    void openVault();
+    // The vault of kEmail and kMaster with these records, its e-mail remembered.
+    void openVault(const QJsonArray& records = QJsonArray());
     void useLanguage(const QString& lng);
     // Adds a record with the fields given (empty ones are left out); its id.
     static QString addRecord(const QString& title, const QString& user = QString(), const QString& password = QString(),
@@ -130,17 +138,14 @@ private:
 void TestUiEndToEnd::initTestCase()
 {
     QVERIFY(SystemUtils::RegisterUiData(AppConstants::kUiDataName));
-    VaultUi::install();
+    CoreSeams::install();
+    LoginDialog::install();
 }
 
 void TestUiEndToEnd::init()
 {
-    QVLData::instance().closeDatabase();
-    QVLPassword::instance().clearKey();
-    TestHome::instance().reset();
-    AppSettings::open()->clear();
+    TestVault::freshHome();
     KAZLng::instance().reset();
-    SystemUtils::EnsurePath(SystemUtils::GetDocumentsDataPath());
     QApplication::clipboard()->clear();
 }
 
@@ -153,10 +158,10 @@ void TestUiEndToEnd::cleanup()
     QTRY_VERIFY(dialogStepsDone());
 }
 
-void TestUiEndToEnd::openVault()
+void TestUiEndToEnd::openVault(const QJsonArray& records)
 {
-    QVERIFY(QVLData::instance().createNewQVLData(kEmail, QString(), kMaster));
-    AppSettings::setValue(QStringLiteral("LastLoginEmail"), kEmail);
+    QVERIFY(TestVault::create(QVLData::instance(), records, kEmail, kMaster));
+    AppSettings::setValue(SettingsKeys::kLastLoginEmail, kEmail);
 }
 
 void TestUiEndToEnd::startMainWindow()
@@ -196,7 +201,7 @@ QString TestUiEndToEnd::addRecord(const QString& title, const QString& user, con
 
 void TestUiEndToEnd::setDeletedInVault(const QString& id, bool deleted)
 {
-    for (const QJsonValue& v : vaultRecords()) {
+    for (const QJsonValue& v : TestVault::records()) {
         QJsonObject record = v.toObject();
         if (record.value("ID").toString() == id) {
             record.insert("Deleted", deleted ? "1" : "0");
@@ -271,7 +276,7 @@ void TestUiEndToEnd::createVaultThroughTheNewDataFace_data()
 void TestUiEndToEnd::createVaultThroughTheNewDataFace()
 {
     QFETCH(QString, lng);
-    AppSettings::setValue(QStringLiteral("Lng"), lng);
+    AppSettings::setValue(SettingsKeys::kLng, lng);
     KAZLng::instance().reset();
     QVERIFY(!QFile::exists(QVLData::instance().dataFilePath()));
 
@@ -279,7 +284,7 @@ void TestUiEndToEnd::createVaultThroughTheNewDataFace()
     QString button;
     QSize size;
     QStringList loginTexts;
-    whenDialog(this, QStringLiteral("face=newdata"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("face=newdata"), [&](XPopupDialog* d) {
         size = d->size();
         loginTexts = untranslated(d);
         heading = text(d, "#faceNew h1");
@@ -339,7 +344,7 @@ void TestUiEndToEnd::recordLifecycleThroughThePage()
 {
     openVault();
     startMainWindow();
-    const int samples = vaultRecords().size();
+    const int samples = TestVault::records().size();
 
     // Tab from the search box walks the title bar, then the sidebar.
     js("document.getElementById('search').focus()");
@@ -361,11 +366,11 @@ void TestUiEndToEnd::recordLifecycleThroughThePage()
     QVERIFY(fill(m_win.get(), ".e-field:nth-of-type(1) .e-fvalue input", QStringLiteral("alice")));
     QVERIFY(fill(m_win.get(), ".e-field:nth-of-type(2) .e-fvalue input", QStringLiteral("pa55word!")));
     key(m_win.get(), Qt::Key_S, Qt::ControlModifier);
-    QJsonObject rec = vaultRecord(QStringLiteral("Quokka Bank"));
+    QJsonObject rec = TestVault::findRecord(QStringLiteral("Quokka Bank"));
     QVERIFY(!rec.isEmpty());
-    QCOMPARE(vaultRecords().size(), samples + 1);
-    QCOMPARE(fieldValue(rec, lngText("field.username")), QStringLiteral("alice"));
-    QCOMPARE(fieldValue(rec, lngText("field.password")), QStringLiteral("pa55word!"));
+    QCOMPARE(TestVault::records().size(), samples + 1);
+    QCOMPARE(TestVault::fieldValue(rec, lngText("field.username")), QStringLiteral("alice"));
+    QCOMPARE(TestVault::fieldValue(rec, lngText("field.password")), QStringLiteral("pa55word!"));
     const QString id = rec.value("ID").toString();
     QCOMPARE(text(m_win.get(), "#view .d-title"), QStringLiteral("Quokka Bank"));
     // The password is masked until shown.
@@ -376,7 +381,7 @@ void TestUiEndToEnd::recordLifecycleThroughThePage()
     key(m_win.get(), Qt::Key_N, Qt::ControlModifier);
     QVERIFY(fill(m_win.get(), "#eTitle", markup));
     QVERIFY(click(m_win.get(), "#edit .e-foot .btn.primary"));
-    QVERIFY(!vaultRecord(markup).isEmpty());
+    QVERIFY(!TestVault::findRecord(markup).isEmpty());
     QCOMPARE(text(m_win.get(), "#view .d-title"), markup);
     QVERIFY(js("document.querySelectorAll('img[src=x]').length").toInt() == 0);
     QVERIFY(!js("window.pwned").toBool());
@@ -389,9 +394,9 @@ void TestUiEndToEnd::recordLifecycleThroughThePage()
     QVERIFY(click(m_win.get(), QStringLiteral("#view button[aria-label=\"%1\"]").arg(lngText("detail.edit"))));
     QVERIFY(fill(m_win.get(), "#eTitle", QStringLiteral("Quokka Bank Ltd")));
     QVERIFY(click(m_win.get(), "#edit .e-foot .btn.primary"));
-    rec = vaultRecord(QStringLiteral("Quokka Bank Ltd"));
+    rec = TestVault::findRecord(QStringLiteral("Quokka Bank Ltd"));
     QCOMPARE(rec.value("ID").toString(), id);
-    QCOMPARE(fieldValue(rec, lngText("field.password")), QStringLiteral("pa55word!"));
+    QCOMPARE(TestVault::fieldValue(rec, lngText("field.password")), QStringLiteral("pa55word!"));
 
     // Search: Ctrl+F, typed words; passwords are not searched; Escape clears.
     key(m_win.get(), Qt::Key_F, Qt::ControlModifier);
@@ -414,7 +419,7 @@ void TestUiEndToEnd::recordLifecycleThroughThePage()
 
     // Star.
     QVERIFY(click(m_win.get(), QStringLiteral("#view button[aria-label=\"%1\"]").arg(lngText("detail.star"))));
-    QCOMPARE(vaultRecord(QStringLiteral("Quokka Bank Ltd")).value("Star").toString(), QStringLiteral("1"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Quokka Bank Ltd")).value("Star").toString(), QStringLiteral("1"));
     key(m_win.get(), Qt::Key_Escape); // still in the search box? Escape in the list does nothing
     QVERIFY(fill(m_win.get(), "#search", QString()));
     QVERIFY(click(m_win.get(), "#navFixed button[data-id=\"-2\"]"));
@@ -432,7 +437,7 @@ void TestUiEndToEnd::recordLifecycleThroughThePage()
     QVERIFY(click(m_win.get(), "#listInner .row-item"));
     js("document.getElementById('list').focus()");
     key(m_win.get(), Qt::Key_Delete);
-    QCOMPARE(vaultRecord(QStringLiteral("Quokka Bank Ltd")).value("Deleted").toString(), QStringLiteral("1"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Quokka Bank Ltd")).value("Deleted").toString(), QStringLiteral("1"));
     QTRY_COMPARE(shownRows(), 0);
     QVERIFY(fill(m_win.get(), "#search", QString()));
     QVERIFY(click(m_win.get(), "#navFixed button[data-id=\"-3\"]"));
@@ -440,7 +445,7 @@ void TestUiEndToEnd::recordLifecycleThroughThePage()
     QCOMPARE(rowTitle(0), QStringLiteral("Quokka Bank Ltd"));
     QVERIFY(visible(m_win.get(), "#view .banner"));
     QVERIFY(click(m_win.get(), "#view .banner .btn:not(.danger)"));
-    QCOMPARE(vaultRecord(QStringLiteral("Quokka Bank Ltd")).value("Deleted").toString(), QStringLiteral("0"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Quokka Bank Ltd")).value("Deleted").toString(), QStringLiteral("0"));
     QTRY_COMPARE(shownRows(), 0);
 }
 
@@ -448,8 +453,8 @@ void TestUiEndToEnd::deleteForeverAsksFirst()
 {
     openVault();
     // A new record is never in the trash: moved there by an update.
-    const int id
-        = QVLData::instance().addPasswordData(QStringLiteral("[{\"Title\":\"Old Forum\",\"Fields\":{\"Fields\":[]}}]"));
+    const int id = QVLData::instance().addPasswordData(
+        TestVault::recordsText({ TestVault::record(QStringLiteral("Old Forum")) }));
     QVERIFY(id > 0);
     QVERIFY(QVLData::instance().updatePasswordData(
         QStringLiteral("{\"ID\":\"%1\",\"Title\":\"Old Forum\",\"Deleted\":\"1\",\"Star\":\"0\","
@@ -462,19 +467,19 @@ void TestUiEndToEnd::deleteForeverAsksFirst()
 
     // Escape cancels; the danger question starts on its cancel button.
     QString focused;
-    whenDialog(this, QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
         focused = eval(d, "document.activeElement.id").toString();
         QVERIFY(text(d, "#dlgMessage").contains(QStringLiteral("Old Forum")));
         key(d, Qt::Key_Escape);
     });
     QVERIFY(click(m_win.get(), "#view .banner .btn.danger"));
     QCOMPARE(focused, QStringLiteral("btnCancel"));
-    QVERIFY(!vaultRecord(QStringLiteral("Old Forum")).isEmpty());
+    QVERIFY(!TestVault::findRecord(QStringLiteral("Old Forum")).isEmpty());
 
-    whenDialog(this, QStringLiteral("confirm.html"), [&](XPopupDialog* d) { QVERIFY(click(d, "#btnOk")); });
+    whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* d) { QVERIFY(click(d, "#btnOk")); });
     QVERIFY(click(m_win.get(), "#view .banner .btn.danger"));
     QVERIFY(dialogStepsDone());
-    QVERIFY(vaultRecord(QStringLiteral("Old Forum")).isEmpty());
+    QVERIFY(TestVault::findRecord(QStringLiteral("Old Forum")).isEmpty());
     QTRY_COMPARE(shownRows(), 0);
 }
 
@@ -491,10 +496,7 @@ void TestUiEndToEnd::leavingTheEditorAsksFirst_data()
 void TestUiEndToEnd::leavingTheEditorAsksFirst()
 {
     QFETCH(QString, leave);
-    openVault();
-    QVERIFY(
-        QVLData::instance().addPasswordData(QStringLiteral("[{\"Title\":\"Draft Keeper\",\"Fields\":{\"Fields\":[]}}]"))
-        > 0);
+    openVault({ TestVault::record(QStringLiteral("Draft Keeper")) });
     startMainWindow();
     QVERIFY(fill(m_win.get(), "#search", QStringLiteral("draft keeper")));
     QTRY_COMPARE(shownRows(), 1);
@@ -504,7 +506,7 @@ void TestUiEndToEnd::leavingTheEditorAsksFirst()
 
     // Asked, and staying: the changes are still in the editor.
     QString question;
-    whenDialog(this, QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
         question = text(d, "#dlgMessage");
         key(d, Qt::Key_Escape);
     });
@@ -515,23 +517,20 @@ void TestUiEndToEnd::leavingTheEditorAsksFirst()
     QCOMPARE(js("document.getElementById('eTitle').value").toString(), QStringLiteral("Draft Keeper v2"));
 
     // Asked, and leaving: the vault keeps the record as it was.
-    whenDialog(this, QStringLiteral("confirm.html"), [&](XPopupDialog* d) { QVERIFY(click(d, "#btnOk")); });
+    whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* d) { QVERIFY(click(d, "#btnOk")); });
     QVERIFY(click(m_win.get(), leave));
     QVERIFY(dialogStepsDone());
     QVERIFY(js("document.getElementById('eTitle') === null || "
                "document.getElementById('eTitle').value !== 'Draft Keeper v2'")
                 .toBool());
-    QVERIFY(!vaultRecord(QStringLiteral("Draft Keeper")).isEmpty());
-    QVERIFY(vaultRecord(QStringLiteral("Draft Keeper v2")).isEmpty());
+    QVERIFY(!TestVault::findRecord(QStringLiteral("Draft Keeper")).isEmpty());
+    QVERIFY(TestVault::findRecord(QStringLiteral("Draft Keeper v2")).isEmpty());
 }
 
 void TestUiEndToEnd::changeMasterPasswordThroughItsDialog()
 {
-    openVault();
-    QVERIFY(QVLData::instance().addPasswordData(
-                QStringLiteral("[{\"Title\":\"Mail\",\"Fields\":{\"Fields\":[{\"Title\":\"Password\",\"Type\":\"2\","
-                               "\"value\":\"m41l-pw\",\"expiredatas\":\"0\"}]}}]"))
-            > 0);
+    openVault({ TestVault::record(QStringLiteral("Mail"),
+                                  { TestVault::field(QStringLiteral("Password"), QStringLiteral("m41l-pw")) }) });
     startMainWindow();
 
     QString email;
@@ -539,7 +538,7 @@ void TestUiEndToEnd::changeMasterPasswordThroughItsDialog()
     QString wrongMessage;
     int grownBy = 0;
     bool scrolls = true;
-    whenDialog(this, QStringLiteral("changepwd.html"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("changepwd.html"), [&](XPopupDialog* d) {
         size = d->size();
         email = eval(d, "document.getElementById('pwdEmail').value").toString();
         QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("pwdOld"));
@@ -578,17 +577,16 @@ void TestUiEndToEnd::changeMasterPasswordThroughItsDialog()
     QVERIFY(QVLData::instance().checkPassword(kEmail, QStringLiteral("n3w-master!")));
     QVERIFY(!QVLData::instance().checkPassword(kEmail, kMaster));
     // The records were encrypted again and read with the new key.
-    QCOMPARE(fieldValue(vaultRecord(QStringLiteral("Mail")), QStringLiteral("Password")), QStringLiteral("m41l-pw"));
+    QCOMPARE(TestVault::fieldValue(TestVault::findRecord(QStringLiteral("Mail")), QStringLiteral("Password")),
+             QStringLiteral("m41l-pw"));
 }
 
 void TestUiEndToEnd::lockDropsThePageDataAndUnlockReadsItAgain()
 {
-    openVault();
-    QVERIFY(QVLData::instance().addPasswordData(QStringLiteral(
-                "[{\"Title\":\"Secret Shop\",\"Fields\":{\"Fields\":[{\"Title\":\"Password\",\"Type\":\"2\","
-                "\"value\":\"sh0p-pw\",\"expiredatas\":\"0\"},{\"Title\":\"User\",\"Type\":\"1\","
-                "\"value\":\"shopper\",\"expiredatas\":\"0\"}]}}]"))
-            > 0);
+    openVault({ TestVault::record(
+        QStringLiteral("Secret Shop"),
+        { TestVault::field(QStringLiteral("Password"), QStringLiteral("sh0p-pw")),
+          TestVault::field(QStringLiteral("User"), QStringLiteral("shopper"), QStringLiteral("1")) }) });
     startMainWindow();
     QVERIFY(fill(m_win.get(), "#search", QStringLiteral("secret shop")));
     QTRY_COMPARE(shownRows(), 1);
@@ -621,7 +619,7 @@ void TestUiEndToEnd::lockDropsThePageDataAndUnlockReadsItAgain()
     QCOMPARE(js("window.QVFloatCopy('1')").toString(), QStringLiteral("0"));
 
     // Back: the master password, then the page reads the vault again (no reload).
-    whenDialog(this, QStringLiteral("face=login"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("face=login"), [&](XPopupDialog* d) {
         QCOMPARE(eval(d, "document.getElementById('loginEmail').value").toString(), kEmail);
         QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("loginPassword"));
         QTest::keyClicks(d->webView(), QStringLiteral("wrong"));
@@ -645,11 +643,8 @@ void TestUiEndToEnd::lockDropsThePageDataAndUnlockReadsItAgain()
 
 void TestUiEndToEnd::menuLockDropsThePageDataUntilThePasswordIsGiven()
 {
-    openVault();
-    QVERIFY(QVLData::instance().addPasswordData(QStringLiteral(
-                "[{\"Title\":\"Menu Lock\",\"Fields\":{\"Fields\":[{\"Title\":\"Password\",\"Type\":\"2\","
-                "\"value\":\"m3nu-pw\",\"expiredatas\":\"0\"}]}}]"))
-            > 0);
+    openVault({ TestVault::record(QStringLiteral("Menu Lock"),
+                                  { TestVault::field(QStringLiteral("Password"), QStringLiteral("m3nu-pw")) }) });
     startMainWindow();
     QVERIFY(fill(m_win.get(), "#search", QStringLiteral("menu lock")));
     QTRY_COMPARE(shownRows(), 1);
@@ -663,7 +658,7 @@ void TestUiEndToEnd::menuLockDropsThePageDataUntilThePasswordIsGiven()
     QVERIFY(!js("document.body.textContent").toString().contains(QStringLiteral("Menu Lock")));
     QCOMPARE(js("window.QVFloatSearch('menu')").toString(), QStringLiteral("\"locked\""));
 
-    whenDialog(this, QStringLiteral("face=login"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("face=login"), [&](XPopupDialog* d) {
         QVERIFY(fill(d, "#loginPassword", kMaster));
         key(d, Qt::Key_Return);
     });
@@ -676,12 +671,10 @@ void TestUiEndToEnd::menuLockDropsThePageDataUntilThePasswordIsGiven()
 
 void TestUiEndToEnd::floatBarFindsAndCopies()
 {
-    openVault();
-    QVERIFY(QVLData::instance().addPasswordData(QStringLiteral(
-                "[{\"Title\":\"Float Club\",\"Fields\":{\"Fields\":[{\"Title\":\"Password\",\"Type\":\"2\","
-                "\"value\":\"fl0at-pw\",\"expiredatas\":\"0\"},{\"Title\":\"Login\",\"Type\":\"1\","
-                "\"value\":\"fl0ater\",\"expiredatas\":\"0\"}]}}]"))
-            > 0);
+    openVault({ TestVault::record(
+        QStringLiteral("Float Club"),
+        { TestVault::field(QStringLiteral("Password"), QStringLiteral("fl0at-pw")),
+          TestVault::field(QStringLiteral("Login"), QStringLiteral("fl0ater"), QStringLiteral("1")) }) });
     startMainWindow();
     m_win->MiniszieToFloatWin();
     XFloatWin* bar = m_win->floatWin();
@@ -725,7 +718,7 @@ void TestUiEndToEnd::floatBarFindsAndCopies()
     QCOMPARE(eval(bar, "document.getElementById('fq').value").toString(), QString());
 
     // Escape on the empty bar goes back to the main window, through the master password.
-    whenDialog(this, QStringLiteral("face=login"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("face=login"), [&](XPopupDialog* d) {
         QVERIFY(fill(d, "#loginPassword", kMaster));
         QVERIFY(click(d, "#loginGo"));
     });
@@ -747,25 +740,22 @@ void TestUiEndToEnd::exportAndImportBackThroughThePages_data()
 void TestUiEndToEnd::exportAndImportBackThroughThePages()
 {
     QFETCH(QString, fileName);
-    openVault();
-    QVERIFY(QVLData::instance().addPasswordData(QStringLiteral(
-                "[{\"Title\":\"Round Trip\",\"Fields\":{\"Fields\":[{\"Title\":\"Password\",\"Type\":\"2\","
-                "\"value\":\"r0und-pw\",\"expiredatas\":\"0\"}]}}]"))
-            > 0);
+    openVault({ TestVault::record(QStringLiteral("Round Trip"),
+                                  { TestVault::field(QStringLiteral("Password"), QStringLiteral("r0und-pw")) }) });
     startMainWindow();
-    const int before = vaultRecords().size();
+    const int before = TestVault::records().size();
     const QString path = SystemUtils::GetDocumentsDataPath() + fileName;
 
     // Export: the explanation, Enter on its focused button, the master password (refused until
     // it is right; cancelled, nothing is written), then the file chooser.
-    const auto exportStep = [this] {
-        whenDialog(this, QStringLiteral("export.html"), [&](XPopupDialog* d) {
+    const auto exportStep = [] {
+        whenDialog(QStringLiteral("export.html"), [&](XPopupDialog* d) {
             QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("btnOk"));
             key(d, Qt::Key_Return);
         });
     };
     exportStep();
-    whenDialog(this, QStringLiteral("masterpwd.html"), [&](XPopupDialog* d) { key(d, Qt::Key_Escape); });
+    whenDialog(QStringLiteral("masterpwd.html"), [&](XPopupDialog* d) { key(d, Qt::Key_Escape); });
     QVERIFY(click(m_win.get(), "#btnMenu"));
     QVERIFY(click(m_win.get(), "#menu button[data-cmd=export]"));
     QTRY_VERIFY(dialogStepsDone());
@@ -775,7 +765,7 @@ void TestUiEndToEnd::exportAndImportBackThroughThePages()
     QString shownEmail;
     QString wrong;
     exportStep();
-    whenDialog(this, QStringLiteral("masterpwd.html"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("masterpwd.html"), [&](XPopupDialog* d) {
         shownEmail = text(d, "#mpwEmail");
         QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("mpwPassword"));
         QTest::keyClicks(d->webView(), QStringLiteral("not the one"));
@@ -797,13 +787,13 @@ void TestUiEndToEnd::exportAndImportBackThroughThePages()
     DialogHooks::setNextFileName(path);
     QString chosen;
     QString report;
-    whenDialog(this, QStringLiteral("import.html"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("import.html"), [&](XPopupDialog* d) {
         QVERIFY(click(d, "#impChoose"));
         chosen = text(d, "#impPath");
         QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("btnOk"));
         key(d, Qt::Key_Return);
     });
-    whenDialog(this, QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
         report = text(d, "#dlgMessage");
         key(d, Qt::Key_Return);
     });
@@ -812,15 +802,15 @@ void TestUiEndToEnd::exportAndImportBackThroughThePages()
     QTRY_VERIFY(dialogStepsDone());
     QCOMPARE(chosen, path);
     QCOMPARE(report, lngText("import.done").replace(QStringLiteral("{0}"), QString::number(before)));
-    QCOMPARE(vaultRecords().size(), 2 * before);
+    QCOMPARE(TestVault::records().size(), 2 * before);
     QVERIFY(fill(m_win.get(), "#search", QStringLiteral("round trip")));
     QTRY_COMPARE(shownRows(), 2);
     int copies = 0;
-    for (const QJsonValue& v : vaultRecords()) {
+    for (const QJsonValue& v : TestVault::records()) {
         const QJsonObject r = v.toObject();
         if (r.value("Title").toString() == QLatin1String("Round Trip")) {
             ++copies;
-            QCOMPARE(fieldValue(r, QStringLiteral("Password")), QStringLiteral("r0und-pw"));
+            QCOMPARE(TestVault::fieldValue(r, QStringLiteral("Password")), QStringLiteral("r0und-pw"));
         }
     }
     QCOMPARE(copies, 2);
@@ -879,7 +869,7 @@ void TestUiEndToEnd::shortcutsOnTheCurrentRecord()
              QStringLiteral("0,10"));
     QTest::keyClicks(m_win->webView(), QStringLiteral("Renamed Shop"));
     key(m_win.get(), Qt::Key_S, Qt::ControlModifier);
-    const QJsonObject renamed = vaultRecord(QStringLiteral("Renamed Shop"));
+    const QJsonObject renamed = TestVault::findRecord(QStringLiteral("Renamed Shop"));
     QVERIFY(!renamed.isEmpty());
     const QString id = renamed.value("ID").toString();
 
@@ -888,23 +878,23 @@ void TestUiEndToEnd::shortcutsOnTheCurrentRecord()
     QVERIFY(pickRow(QStringLiteral("Renamed Shop")));
     js("document.getElementById('list').focus()");
     key(m_win.get(), Qt::Key_D, Qt::ControlModifier);
-    QCOMPARE(vaultRecord(QStringLiteral("Renamed Shop")).value("Deleted").toString(), QStringLiteral("1"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Renamed Shop")).value("Deleted").toString(), QStringLiteral("1"));
     QTRY_COMPARE(shownRows(), 0);
     QCOMPARE(text(m_win.get(), "#qv-toast .toast-act"), lngText("main.undo"));
     key(m_win.get(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(vaultRecord(QStringLiteral("Renamed Shop")).value("Deleted").toString(), QStringLiteral("0"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Renamed Shop")).value("Deleted").toString(), QStringLiteral("0"));
     QTRY_COMPARE(shownRows(), 1);
     QCOMPARE(text(m_win.get(), "#view .d-title"), QStringLiteral("Renamed Shop"));
     js("document.getElementById('list').focus()");
     key(m_win.get(), Qt::Key_Delete);
-    QCOMPARE(vaultRecord(QStringLiteral("Renamed Shop")).value("Deleted").toString(), QStringLiteral("1"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Renamed Shop")).value("Deleted").toString(), QStringLiteral("1"));
     QVERIFY(click(m_win.get(), "#qv-toast .toast-act"));
-    QCOMPARE(vaultRecord(QStringLiteral("Renamed Shop")).value("Deleted").toString(), QStringLiteral("0"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Renamed Shop")).value("Deleted").toString(), QStringLiteral("0"));
     // Once used, Undo is gone.
     QVERIFY(!js("window.QV.runToastAction()").toBool());
 
     // Ctrl+Shift+N: a new label, named in the question; it has its own colour.
-    whenDialog(this, QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
         QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("dlgInput"));
         QTest::keyClicks(d->webView(), QStringLiteral("Shops"));
         key(d, Qt::Key_Return);
@@ -923,7 +913,7 @@ void TestUiEndToEnd::shortcutsOnTheCurrentRecord()
     // F1 and "?" open the shortcuts sheet, in the page's language.
     QStringList sheetTexts;
     QString sheetTitle;
-    whenDialog(this, QStringLiteral("shortcuts.html"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("shortcuts.html"), [&](XPopupDialog* d) {
         sheetTexts = untranslated(d);
         sheetTitle = d->windowTitle();
         key(d, Qt::Key_Escape);
@@ -934,7 +924,7 @@ void TestUiEndToEnd::shortcutsOnTheCurrentRecord()
     QVERIFY2(sheetTexts.isEmpty(), qPrintable(sheetTexts.join(QLatin1Char(' '))));
     QCOMPARE(sheetTitle, lngText("keys.title"));
     bool sheetAgain = false;
-    whenDialog(this, QStringLiteral("shortcuts.html"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("shortcuts.html"), [&](XPopupDialog* d) {
         sheetAgain = true;
         key(d, Qt::Key_Return);
     });
@@ -1012,7 +1002,7 @@ void TestUiEndToEnd::recordMenuOnARightClick()
                                 .mid(QStringLiteral("label-").size());
     QVERIFY(!labelId.isEmpty());
     QVERIFY(click(m_win.get(), "#labelMenu button"));
-    QCOMPARE(vaultRecord(QStringLiteral("Menu Shop")).value("Labels").toString(), labelId);
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Menu Shop")).value("Labels").toString(), labelId);
     QVERIFY(rightClick(m_win.get(), "#listInner .row-item[data-index=\"0\"] .t1"));
     QVERIFY(click(m_win.get(), "#recordMenu button[data-cmd=labels]"));
     QCOMPARE(js("document.querySelector('#labelMenu button').getAttribute('aria-checked')").toString(),
@@ -1022,7 +1012,7 @@ void TestUiEndToEnd::recordMenuOnARightClick()
     // To the trash from the menu; in the trash the menu offers restore and delete for good.
     QVERIFY(rightClick(m_win.get(), "#listInner .row-item[data-index=\"0\"] .t1"));
     QVERIFY(click(m_win.get(), "#recordMenu button[data-cmd=trash]"));
-    QCOMPARE(vaultRecord(QStringLiteral("Menu Shop")).value("Deleted").toString(), QStringLiteral("1"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Menu Shop")).value("Deleted").toString(), QStringLiteral("1"));
     QVERIFY(click(m_win.get(), "#navFixed button[data-id=\"-3\"]"));
     searchFor(QStringLiteral("menu shop"), 1);
     QVERIFY(rightClick(m_win.get(), "#listInner .row-item[data-index=\"0\"] .t1"));
@@ -1031,7 +1021,7 @@ void TestUiEndToEnd::recordMenuOnARightClick()
                  .toString(),
              QStringLiteral("restore deleteForever"));
     QVERIFY(click(m_win.get(), "#recordMenu button[data-cmd=restore]"));
-    QCOMPARE(vaultRecord(QStringLiteral("Menu Shop")).value("Deleted").toString(), QStringLiteral("0"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Menu Shop")).value("Deleted").toString(), QStringLiteral("0"));
 }
 
 void TestUiEndToEnd::multiSelectAndBulkActions_data()
@@ -1092,7 +1082,7 @@ void TestUiEndToEnd::multiSelectAndBulkActions()
     // Star them all; the bar then offers to take the stars off.
     QVERIFY(click(m_win.get(), "#bulkBar button[data-cmd=star]"));
     for (const QString& title : titles) {
-        QCOMPARE(vaultRecord(title).value("Star").toString(), QStringLiteral("1"));
+        QCOMPARE(TestVault::findRecord(title).value("Star").toString(), QStringLiteral("1"));
     }
     QCOMPARE(js("document.querySelector('#bulkBar button[data-cmd=star]').getAttribute('aria-label')").toString(),
              lngText("bulk.unstar"));
@@ -1104,7 +1094,7 @@ void TestUiEndToEnd::multiSelectAndBulkActions()
     const QString labelId = labelCmd.mid(QStringLiteral("label-").size());
     QVERIFY(click(m_win.get(), QStringLiteral("#labelMenu button[data-cmd=\"%1\"]").arg(labelCmd)));
     for (const QString& title : titles) {
-        QVERIFY(vaultRecord(title).value("Labels").toString().split(QLatin1Char(',')).contains(labelId));
+        QVERIFY(TestVault::findRecord(title).value("Labels").toString().split(QLatin1Char(',')).contains(labelId));
     }
     QVERIFY(click(m_win.get(), "#bulkBar button[data-cmd=labels]"));
     QCOMPARE(
@@ -1114,20 +1104,20 @@ void TestUiEndToEnd::multiSelectAndBulkActions()
         QStringLiteral("true"));
     QVERIFY(click(m_win.get(), QStringLiteral("#labelMenu button[data-cmd=\"%1\"]").arg(labelCmd)));
     for (const QString& title : titles) {
-        QVERIFY(!vaultRecord(title).value("Labels").toString().split(QLatin1Char(',')).contains(labelId));
+        QVERIFY(!TestVault::findRecord(title).value("Labels").toString().split(QLatin1Char(',')).contains(labelId));
     }
 
     // To the trash, and back with Undo, still selected.
     QVERIFY(click(m_win.get(), "#bulkBar button[data-cmd=trash]"));
     for (const QString& title : titles) {
-        QCOMPARE(vaultRecord(title).value("Deleted").toString(), QStringLiteral("1"));
+        QCOMPARE(TestVault::findRecord(title).value("Deleted").toString(), QStringLiteral("1"));
     }
     QTRY_COMPARE(shownRows(), 0);
     QCOMPARE(text(m_win.get(), "#qv-toast .toast-text"),
              lngText("bulk.movedToTrash").replace(QStringLiteral("{0}"), QStringLiteral("4")));
     QVERIFY(click(m_win.get(), "#qv-toast .toast-act"));
     for (const QString& title : titles) {
-        QCOMPARE(vaultRecord(title).value("Deleted").toString(), QStringLiteral("0"));
+        QCOMPARE(TestVault::findRecord(title).value("Deleted").toString(), QStringLiteral("0"));
     }
     QTRY_COMPARE(shownRows(), 4);
     QCOMPARE(pickedTitles(), titles);
@@ -1145,29 +1135,29 @@ void TestUiEndToEnd::multiSelectAndBulkActions()
                  .toString(),
              QStringLiteral("restore deleteForever clear"));
     QString asked;
-    whenDialog(this, QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
         asked = text(d, "#dlgMessage");
         key(d, Qt::Key_Escape);
     });
     QVERIFY(click(m_win.get(), "#bulkBar button[data-cmd=deleteForever]"));
     QVERIFY(dialogStepsDone());
     QCOMPARE(asked, lngText("bulk.deleteForeverAsk").replace(QStringLiteral("{0}"), QStringLiteral("4")));
-    QCOMPARE(vaultRecords().size() > 0, true);
-    QVERIFY(!vaultRecord(QStringLiteral("Bulk A")).isEmpty());
+    QCOMPARE(TestVault::records().size() > 0, true);
+    QVERIFY(!TestVault::findRecord(QStringLiteral("Bulk A")).isEmpty());
     QVERIFY(pickRow(QStringLiteral("Bulk A")));
     QVERIFY(pickRow(QStringLiteral("Bulk B"), Qt::ShiftModifier));
     QVERIFY(click(m_win.get(), "#bulkBar button[data-cmd=restore]"));
-    QCOMPARE(vaultRecord(QStringLiteral("Bulk A")).value("Deleted").toString(), QStringLiteral("0"));
-    QCOMPARE(vaultRecord(QStringLiteral("Bulk B")).value("Deleted").toString(), QStringLiteral("0"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Bulk A")).value("Deleted").toString(), QStringLiteral("0"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Bulk B")).value("Deleted").toString(), QStringLiteral("0"));
     QTRY_COMPARE(shownRows(), 2);
     js("document.getElementById('list').focus()");
     key(m_win.get(), Qt::Key_A, Qt::ControlModifier);
-    whenDialog(this, QStringLiteral("confirm.html"), [&](XPopupDialog* d) { QVERIFY(click(d, "#btnOk")); });
+    whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* d) { QVERIFY(click(d, "#btnOk")); });
     key(m_win.get(), Qt::Key_D, Qt::ControlModifier);
     QVERIFY(dialogStepsDone());
-    QVERIFY(vaultRecord(QStringLiteral("Bulk C")).isEmpty());
-    QVERIFY(vaultRecord(QStringLiteral("Bulk D")).isEmpty());
-    QVERIFY(!vaultRecord(QStringLiteral("Bulk A")).isEmpty());
+    QVERIFY(TestVault::findRecord(QStringLiteral("Bulk C")).isEmpty());
+    QVERIFY(TestVault::findRecord(QStringLiteral("Bulk D")).isEmpty());
+    QVERIFY(!TestVault::findRecord(QStringLiteral("Bulk A")).isEmpty());
     QTRY_COMPARE(shownRows(), 0);
 }
 
@@ -1186,18 +1176,18 @@ void TestUiEndToEnd::dragRecordsOntoTheSidebar()
     QVERIFY(pickRow(QStringLiteral("Drag Two"), Qt::ControlModifier));
     QVERIFY(drag(m_win.get(), "#listInner .row-item[data-index=\"0\"]",
                  QStringLiteral("#navLabels .nav-item[data-id=\"%1\"]").arg(labelId)));
-    QCOMPARE(vaultRecord(QStringLiteral("Drag One")).value("Labels").toString(), labelId);
-    QCOMPARE(vaultRecord(QStringLiteral("Drag Two")).value("Labels").toString(), labelId);
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Drag One")).value("Labels").toString(), labelId);
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Drag Two")).value("Labels").toString(), labelId);
     QVERIFY(!visible(m_win.get(), "#dragGhost"));
     QCOMPARE(js("document.querySelectorAll('.droptarget').length").toInt(), 0);
 
     // One record dragged onto the star and onto the trash.
     QVERIFY(pickRow(QStringLiteral("Drag One")));
     QVERIFY(drag(m_win.get(), "#listInner .row-item[data-index=\"0\"]", "#navFixed .nav-item[data-id=\"-2\"]"));
-    QCOMPARE(vaultRecord(QStringLiteral("Drag One")).value("Star").toString(), QStringLiteral("1"));
-    QCOMPARE(vaultRecord(QStringLiteral("Drag Two")).value("Star").toString(), QStringLiteral("0"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Drag One")).value("Star").toString(), QStringLiteral("1"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Drag Two")).value("Star").toString(), QStringLiteral("0"));
     QVERIFY(drag(m_win.get(), "#listInner .row-item[data-index=\"0\"]", "#navFixed .nav-item[data-id=\"-3\"]"));
-    QCOMPARE(vaultRecord(QStringLiteral("Drag One")).value("Deleted").toString(), QStringLiteral("1"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Drag One")).value("Deleted").toString(), QStringLiteral("1"));
     QTRY_COMPARE(shownRows(), 1);
 
     // A press and release without moving only chooses the row.
@@ -1253,16 +1243,16 @@ void TestUiEndToEnd::focusComesBackAfterDialogs()
     QVERIFY(fill(m_win.get(), "#eTitle", QStringLiteral("Focus One changed")));
 
     // "Unsaved changes", answered by staying: Ctrl+S through the window then saves.
-    whenDialog(this, QStringLiteral("confirm.html"), [&](XPopupDialog* d) { key(d, Qt::Key_Escape); });
+    whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* d) { key(d, Qt::Key_Escape); });
     QVERIFY(pickRow(QStringLiteral("Focus Two")));
     QVERIFY(dialogStepsDone());
     QTRY_VERIFY(m_win->isActiveWindow());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_win->webView()));
     windowKey(m_win.get(), Qt::Key_S, Qt::ControlModifier);
-    QVERIFY(!vaultRecord(QStringLiteral("Focus One changed")).isEmpty());
+    QVERIFY(!TestVault::findRecord(QStringLiteral("Focus One changed")).isEmpty());
 
     // After a dialog of the menu, Ctrl+F and typing through the window reach the search box.
-    whenDialog(this, QStringLiteral("about.html"), [&](XPopupDialog* d) { key(d, Qt::Key_Escape); });
+    whenDialog(QStringLiteral("about.html"), [&](XPopupDialog* d) { key(d, Qt::Key_Escape); });
     QVERIFY(click(m_win.get(), "#btnMenu"));
     QVERIFY(click(m_win.get(), "#menu button[data-cmd=about]"));
     QVERIFY(dialogStepsDone());
@@ -1349,7 +1339,7 @@ void TestUiEndToEnd::dialogsFitTheirContent()
     int withNote = 0;
     int back = 0;
     bool fitNote = false;
-    whenDialog(this, QStringLiteral("options.html"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("options.html"), [&](XPopupDialog* d) {
         declared = d->height();
         const QString other = eval(d,
                                    "(function(s){for(var i=0;i<s.options.length;i++)"
@@ -1380,7 +1370,7 @@ void TestUiEndToEnd::dialogsFitTheirContent()
     DialogHooks::setNextFileName(longPath);
     bool fitPath = false;
     int importGrew = 0;
-    whenDialog(this, QStringLiteral("import.html"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("import.html"), [&](XPopupDialog* d) {
         const int before = d->height();
         QVERIFY(click(d, "#impChoose"));
         QCOMPARE(text(d, "#impMsg"), lngText("import.badType"));
@@ -1396,7 +1386,7 @@ void TestUiEndToEnd::dialogsFitTheirContent()
 
     // A long message (the backup's report names the file): all of it shows.
     bool fitMessage = false;
-    whenDialog(this, QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
         fitMessage = fits(d);
         key(d, Qt::Key_Escape);
     });
@@ -1418,7 +1408,7 @@ void TestUiEndToEnd::smallTexts()
     useLanguage(lng);
     openVault();
     // No starred record and one record in the trash.
-    for (const QJsonValue& v : vaultRecords()) {
+    for (const QJsonValue& v : TestVault::records()) {
         QJsonObject record = v.toObject();
         if (record.value("Star").toString() == QLatin1String("1")) {
             record.insert("Star", "0");
@@ -1439,7 +1429,7 @@ void TestUiEndToEnd::smallTexts()
     QVERIFY(click(m_win.get(), "#navFixed button[data-id=\"-3\"]"));
     QTRY_COMPARE(shownRows(), 1);
     QString asked;
-    whenDialog(this, QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
         asked = text(d, "#dlgMessage");
         key(d, Qt::Key_Escape);
     });
@@ -1468,7 +1458,7 @@ void TestUiEndToEnd::smallTexts()
     QCOMPARE(js("document.querySelector('#edit .swatch.sel').style.backgroundColor").toString(), colour);
     QTest::keyClicks(m_win->webView(), QStringLiteral("Colourful"));
     key(m_win.get(), Qt::Key_S, Qt::ControlModifier);
-    QVERIFY(!vaultRecord(QStringLiteral("Colourful")).value("IconBGColor").toString().isEmpty());
+    QVERIFY(!TestVault::findRecord(QStringLiteral("Colourful")).value("IconBGColor").toString().isEmpty());
     QCOMPARE(js("document.querySelector('#view .d-head .rec-icon').style.backgroundColor").toString(), colour);
     // A record without a colour of its own: the swatch of the colour it shows is marked.
     searchFor(QStringLiteral("lonely"), 0);
@@ -1540,7 +1530,7 @@ void TestUiEndToEnd::opaqueWithoutACompositor()
     QCOMPARE(radius(m_win.get(), ".frame"), QStringLiteral("0px"));
     QString dialogRadius;
     bool dialogTranslucent = true;
-    whenDialog(this, QStringLiteral("about.html"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("about.html"), [&](XPopupDialog* d) {
         dialogTranslucent = d->testAttribute(Qt::WA_TranslucentBackground);
         dialogRadius = radius(d, ".frame");
         key(d, Qt::Key_Escape);
@@ -1582,7 +1572,7 @@ void TestUiEndToEnd::secretsLeaveTheClipboard()
     QMetaObject::invokeMethod(m_win.get(), "DecActiveNLock");
     QVERIFY(m_win->isVaultLocked());
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("mine"));
-    whenDialog(this, QStringLiteral("face=login"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("face=login"), [&](XPopupDialog* d) {
         QVERIFY(fill(d, "#loginPassword", kMaster));
         key(d, Qt::Key_Return);
     });
@@ -1625,7 +1615,7 @@ void TestUiEndToEnd::dialogPages()
     QFETCH(QString, page);
     QFETCH(QSize, size);
     QFETCH(QString, lng);
-    AppSettings::setValue(QStringLiteral("Lng"), lng);
+    AppSettings::setValue(SettingsKeys::kLng, lng);
     KAZLng::instance().reset();
     openVault();
 
@@ -1633,7 +1623,7 @@ void TestUiEndToEnd::dialogPages()
     QString csp;
     QStringList untranslatedKeys;
     QString title;
-    whenDialog(this, page, [&](XPopupDialog* d) {
+    whenDialog(page, [&](XPopupDialog* d) {
         shown = d->size();
         title = d->windowTitle();
         csp = eval(d, "document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content").toString();

@@ -1,6 +1,6 @@
-#include "support/AutoCursor.h"
+#include "gui/AutoCursor.h"
 
-#include "support/SystemUtils.h"
+#include "gui/GuiUtils.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -11,7 +11,7 @@ AutoCursor::AutoCursor()
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_disabled = SystemUtils::ActiveWidget();
+    m_disabled = GuiUtils::ActiveWidget();
     if (m_disabled) {
         m_focus = m_disabled->focusWidget();
         m_disabled->setEnabled(false);
@@ -28,7 +28,7 @@ AutoCursor::~AutoCursor()
     if (m_disabled) {
         m_disabled->setEnabled(true);
     }
-    if (QWidget* w = SystemUtils::ActiveWidget()) {
+    if (QWidget* w = GuiUtils::ActiveWidget()) {
         w->setEnabled(true);
     }
     // The keys go where they went before, so the window answers them without a click.
