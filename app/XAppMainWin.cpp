@@ -10,6 +10,7 @@
 #include "appapi/QVLPageOpera.h"
 #include "appapi/QVLSyncAdapterPageOpera.h"
 #include "appapi/SecretClipboard.h"
+#include "gui/ActivationToken.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
 #include "support/KAZInfoCollecter.h"
@@ -17,7 +18,6 @@
 #include "support/SystemUtils.h"
 #include "vault/QVLData.h"
 #include "vault/QVLPassword.h"
-#include "webhost/ActivationToken.h"
 #include "webhost/XWebPage.h"
 #include "webhost/XWebPageExtension_sub.h"
 

@@ -1,7 +1,7 @@
 #include "app/XMinisizeAnimationWin.h"
 
+#include "gui/Translucency.h"
 #include "support/AppConstants.h"
-#include "webhost/Translucency.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -2,6 +2,7 @@
 #include "app/LoginDialog.h"
 #include "app/Relaunch.h"
 #include "app/XAppMainWin.h"
+#include "gui/ActivationToken.h"
 #include "gui/CoreSeams.h"
 #include "gui/DialogHooks.h"
 #include "support/AppConstants.h"
@@ -12,7 +13,6 @@
 #include "support/SingleInstance.h"
 #include "support/SystemUtils.h"
 #include "vault/QVLData.h"
-#include "webhost/ActivationToken.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,11 +2,11 @@
 
 #include "gui/DialogHooks.h"
 #include "gui/GuiUtils.h"
+#include "gui/Translucency.h"
 #include "support/AppConstants.h"
 #include "support/KAZLog.h"
 #include "support/SystemUtils.h"
 #include "webhost/SystemBrowser.h"
-#include "webhost/Translucency.h"
 #include "webhost/XWebPage.h"
 
 #include <QApplication>

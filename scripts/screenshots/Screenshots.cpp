@@ -12,6 +12,7 @@
 #include "app/XFloatWin.h"
 #include "appapi/XPopupDialog.h"
 #include "gui/CoreSeams.h"
+#include "gui/Translucency.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
 #include "support/KAZLng.h"
@@ -20,7 +21,6 @@
 #include "util/DialogDriver.h"
 #include "util/TestHome.h"
 #include "vault/QVLData.h"
-#include "webhost/Translucency.h"
 
 #include <QApplication>
 #include <QDir>

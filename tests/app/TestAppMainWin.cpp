@@ -4,6 +4,7 @@
 #include "app/XFloatWin.h"
 #include "appapi/QVLPageOpera.h"
 #include "appapi/XPopupDialog.h"
+#include "gui/ActivationToken.h"
 #include "gui/CoreSeams.h"
 #include "gui/DialogHooks.h"
 #include "support/AppConstants.h"
@@ -18,7 +19,6 @@
 #include "vault/QVLClock.h"
 #include "vault/QVLData.h"
 #include "vault/QVLPassword.h"
-#include "webhost/ActivationToken.h"
 
 #include <QApplication>
 #include <QDialog>

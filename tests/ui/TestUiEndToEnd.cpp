@@ -6,6 +6,7 @@
 #include "appapi/XPopupDialog.h"
 #include "gui/CoreSeams.h"
 #include "gui/DialogHooks.h"
+#include "gui/Translucency.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
 #include "support/KAZLng.h"
@@ -17,7 +18,6 @@
 #include "vault/QVLData.h"
 #include "vault/QVLPassword.h"
 #include "webhost/SystemBrowser.h"
-#include "webhost/Translucency.h"
 
 #include <QApplication>
 #include <QClipboard>

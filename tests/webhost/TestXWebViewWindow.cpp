@@ -1,8 +1,8 @@
 #include "TestWindow.h"
 #include "gui/DialogHooks.h"
+#include "gui/Translucency.h"
 #include "util/TestHome.h"
 #include "webhost/SystemBrowser.h"
-#include "webhost/Translucency.h"
 #include "webhost/XWebPage.h"
 #include "webhost/XWebPageExtension_sub.h"
 

@@ -1,4 +1,4 @@
-#include "webhost/ActivationToken.h"
+#include "gui/ActivationToken.h"
 
 #include <QRegularExpression>
 #include <QX11Info>

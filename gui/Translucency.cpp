@@ -1,4 +1,4 @@
-#include "webhost/Translucency.h"
+#include "gui/Translucency.h"
 
 #include <QGuiApplication>
 #include <QX11Info>
