@@ -392,8 +392,8 @@ module.exports = {
   "sync.off": "云同步已关闭。",
   "sync.offDetail": "在选项中开启它，即可在云端保存密码库的副本。",
   "sync.unreachable": "无法检查云端副本。",
-  "sync.whereFolder": "云端副本保存在文件夹 {0}",
-  "sync.whereServer": "云端副本保存在 {0} 的存储桶“{1}”中",
+  "sync.whereFolder": "云端副本保存在此文件夹中：",
+  "sync.whereServer": "云端副本保存在此服务器上的存储桶“{0}”中：",
 
   "float.drag": "拖动以移动",
   "float.searchPh": "查找密码",

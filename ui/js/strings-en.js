@@ -396,8 +396,8 @@ window.QV_STRINGS_EN = {
   "sync.off": "Cloud sync is turned off.",
   "sync.offDetail": "Turn it on in the options to keep a copy of the vault in the cloud.",
   "sync.unreachable": "The cloud copy could not be checked.",
-  "sync.whereFolder": "The cloud copy is kept in the folder {0}",
-  "sync.whereServer": "The cloud copy is kept on {0} in the bucket \u201c{1}\u201d",
+  "sync.whereFolder": "The cloud copy is kept in this folder:",
+  "sync.whereServer": "The cloud copy is kept in the bucket \u201c{0}\u201d on this server:",
 
   "float.drag": "Drag to move",
   "float.searchPh": "Find a password",

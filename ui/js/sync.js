@@ -105,11 +105,19 @@
   function showWhere() {
     var where = QV.parse.json(String(B.call(SYNC, 'CloudLocation', [], '') || ''), null);
     var text = '';
+    var place = '';
     if (where && typeof where === 'object') {
-      if (where.folder) text = t('sync.whereFolder', [String(where.folder)]);
-      else if (where.endpoint) text = t('sync.whereServer', [String(where.endpoint), String(where.bucket || '')]);
+      if (where.folder) {
+        text = t('sync.whereFolder');
+        place = String(where.folder);
+      } else if (where.endpoint) {
+        text = t('sync.whereServer', [String(where.bucket || '')]);
+        place = String(where.endpoint);
+      }
     }
-    $('#syncWhere').textContent = text;
+    $('#syncWhereText').textContent = text;
+    $('#syncWherePath').textContent = place;
+    $('#syncWhere').className = 'sync-where' + (place ? '' : ' hidden');
     QV.fitDialog();
   }
 
