@@ -94,9 +94,10 @@
       if (ev.button !== 0) return;
       const m = mods(ev);
       const keep = !m.shift && !m.ctrl && store.multi && store.isSelected(rec.id);
+      /* leaving the editor may ask first: the button is up again by then, nothing to drag */
+      const wasEditing = !!store.editing;
       if (!keep) this.on.onSelect(rec, 'mouse', m);
-      /* a dialog opened by the choice (leaving a changed editor) leaves nothing to drag */
-      if (store.editing || store.currentId === null) return;
+      if (wasEditing || store.editing || store.currentId === null) return;
       this.drag = { x: ev.clientX, y: ev.clientY, rec, keep, moving: false, target: null };
     }
 
@@ -121,6 +122,15 @@
           if (d.target) d.target.className = d.target.className.replace(/\s*droptarget\b/, '');
           d.target = hit;
           if (hit) hit.className += ' droptarget';
+        }
+      });
+      /* a release the page never sees (outside the window) ends the drag where it is */
+      window.addEventListener('blur', () => {
+        const d = this.drag;
+        this.drag = null;
+        if (d && d.moving) {
+          $('#dragGhost').className = 'dragghost hidden';
+          if (d.target) d.target.className = d.target.className.replace(/\s*droptarget\b/, '');
         }
       });
       document.addEventListener('mouseup', (ev) => {
