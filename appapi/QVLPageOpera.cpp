@@ -47,9 +47,9 @@ QString QVLPageOpera::getAllPasswordData()
     return m_data->getAllPasswordData();
 }
 
-QString QVLPageOpera::getPasswordList(QString strLocale)
+QString QVLPageOpera::getPasswordList()
 {
-    return m_data->getPasswordList(strLocale);
+    return m_data->getPasswordList();
 }
 
 QString QVLPageOpera::getAllLabelsData()

@@ -291,9 +291,9 @@ QString QVLData::getAllPasswordData()
     return m_records->getAllPasswordData();
 }
 
-QString QVLData::getPasswordList(const QString& locale)
+QString QVLData::getPasswordList()
 {
-    return m_records->getPasswordList(locale);
+    return m_records->getPasswordList();
 }
 
 int QVLData::addPasswordData(const QString& dataJson)

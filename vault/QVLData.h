@@ -123,7 +123,7 @@ public:
     QString getAllPasswordData();
     // The record list for the main page: each icon once, records in title
     // order (see QVLRecordStore::getPasswordList).
-    QString getPasswordList(const QString& locale);
+    QString getPasswordList();
     int addPasswordData(const QString& dataJson);
     int InsertDataToDatabase(QSqlQuery& query, const QString& dataJson);
     bool updatePasswordData(const QString& dataJson);

@@ -10,7 +10,6 @@
 #include "vault/QVLRecordCodec.h"
 #include "vault/QVLTransaction.h"
 
-#include <QCollator>
 #include <QDebug>
 #include <QHash>
 #include <QFile>
@@ -89,7 +88,7 @@ QString QVLRecordStore::getAllPasswordData()
     return out;
 }
 
-QString QVLRecordStore::getPasswordList(const QString& locale)
+QString QVLRecordStore::getPasswordList()
 {
     QString out(QStringLiteral("{\"Records\":["));
     const QString empty = QStringLiteral("],\"Icons\":[],\"Order\":[]}");
@@ -111,9 +110,9 @@ QString QVLRecordStore::getPasswordList(const QString& locale)
     out.reserve(int(qBound<qint64>(4096, fileBytes, 256 * 1024 * 1024)));
     const QVLRecordCodec::Columns columns(query.record());
     const QVLRecordCodec codec = currentCodec();
-    QCollator collator { QLocale(locale) };
-    collator.setNumericMode(true);
-    std::vector<QCollatorSortKey> titleKeys;
+    // The page's order: the title in lower case, compared as UTF-16 code
+    // units (as the page compares its strings), then the id.
+    std::vector<QString> titleKeys;
     QStringList icons;
     QHash<QString, int> iconPlaces;
     int lastIcon = -1;
@@ -133,7 +132,7 @@ QString QVLRecordStore::getPasswordList(const QString& locale)
             }
         }
         lastIcon = place;
-        titleKeys.push_back(collator.sortKey(codec.appendRecordTextIconAt(out, query, columns, place)));
+        titleKeys.push_back(codec.appendRecordTextIconAt(out, query, columns, place).toLower());
     }
     out.append(QLatin1String("],\"Icons\":["));
     for (int i = 0; i < icons.size(); ++i) {
@@ -148,7 +147,7 @@ QString QVLRecordStore::getPasswordList(const QString& locale)
     }
     // Records come in id order: a stable sort keeps equal titles in it.
     std::stable_sort(order.begin(), order.end(),
-                     [&titleKeys](int a, int b) { return titleKeys[size_t(a)].compare(titleKeys[size_t(b)]) < 0; });
+                     [&titleKeys](int a, int b) { return titleKeys[size_t(a)] < titleKeys[size_t(b)]; });
     for (size_t i = 0; i < order.size(); ++i) {
         if (i) {
             out.append(QLatin1Char(','));

@@ -26,11 +26,10 @@ public:
     // "Records" holds the record texts in ascending id order, trash included,
     // each with "Icon" as the place of its icon in "Icons", which holds each
     // distinct icon once; "Order" holds the places of the records in
-    // "Records" sorted by title (the collation of locale, a BCP 47 name, with
-    // numbers in titles compared as numbers; equal titles by id), so that the
-    // page need not sort them. The text is built once, in one pass over the
-    // rows.
-    QString getPasswordList(const QString& locale);
+    // "Records" sorted by title (in lower case, compared as UTF-16 code
+    // units, as the page sorts; equal titles by id), so that the page need
+    // not sort them. The text is built once, in one pass over the rows.
+    QString getPasswordList();
     // Inserts the records of a JSON array text with the caller's query (and
     // in the caller's transaction, if any): the id of the record inserted
     // for the last element, -1 when that one was not inserted.

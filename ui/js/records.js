@@ -23,6 +23,9 @@
 
   var TYPE = { TEXT: '1', PASSWORD: '2', URL: '3', EMAIL: '4', NUMBER: '5', GENERIC: '6' };
   var SECRET_TITLE = /pass|pwd|pin\b|^pin|secret|密码|口令|密碼/i;
+  var USER_TITLE = /user|login|account|e-?mail|用户|帐号|账号|登录|邮箱/i;
+  /* the one-time code field ("One-time code"): its value is the code's secret, never copied as it is */
+  var ONE_TIME_CODE_TYPE = '7';
 
   function str(v) {
     return v === undefined || v === null ? '' : String(v);
@@ -67,9 +70,8 @@
     } else if (body === '' || body === null || body === undefined) {
       readable = true;  /* a record stored without fields */
     }
-    var id = str(r.ID);
     return {
-      id: id,
+      id: str(r.ID),
       title: str(r.Title),
       deleted: str(r.Deleted) === '1',
       star: str(r.Star) === '1',
@@ -81,8 +83,7 @@
       fields: fields,
       notes: notes,
       readable: readable,
-      search: null,
-      _n: Number(id) || 0    /* the id as a number: the order of creation */
+      search: null
     };
   }
 
@@ -138,6 +139,37 @@
     return '';
   }
 
+  /*
+   * The field that holds the record's user name: the first one with a value whose title reads
+   * like one (user, login, account, e-mail, ...), else the first e-mail field; null when none.
+   */
+  function userNameField(rec) {
+    for (var i = 0; i < rec.fields.length; i++) {
+      var f = rec.fields[i];
+      if (f.value && !isSecret(f) && USER_TITLE.test(f.title)) return f;
+    }
+    for (var j = 0; j < rec.fields.length; j++) {
+      if (rec.fields[j].value && effectiveType(rec.fields[j]) === TYPE.EMAIL) return rec.fields[j];
+    }
+    return null;
+  }
+
+  /* The first web address with a value; null when none. */
+  function urlField(rec) {
+    for (var i = 0; i < rec.fields.length; i++) {
+      if (rec.fields[i].value && effectiveType(rec.fields[i]) === TYPE.URL) return rec.fields[i];
+    }
+    return null;
+  }
+
+  /* The first one-time code field with a secret; null when none (and always, until records have them). */
+  function oneTimeCodeField(rec) {
+    for (var i = 0; i < rec.fields.length; i++) {
+      if (rec.fields[i].value && str(rec.fields[i].type) === ONE_TIME_CODE_TYPE) return rec.fields[i];
+    }
+    return null;
+  }
+
   function firstSecret(rec) {
     for (var i = 0; i < rec.fields.length; i++) {
       if (isSecret(rec.fields[i]) && rec.fields[i].value) return rec.fields[i];
@@ -166,6 +198,11 @@
   /* The icon of a record: its image, or its first letter on its colour. */
   var PALETTE = ['#2f6fed', '#23845a', '#cc3b3b', '#d9822b', '#7b4fd6', '#0f8b8d', '#c2417a', '#5b6475'];
 
+  /* The colour a record's icon shows: its own, or one of the palette picked by its id. */
+  function colorOf(rec) {
+    return isColor(rec.color) ? rec.color.toLowerCase() : PALETTE[(Number(rec.id) || 0) % PALETTE.length];
+  }
+
   function iconNode(rec, size) {
     var box = document.createElement('div');
     box.className = 'rec-icon';
@@ -179,7 +216,7 @@
       var letter = (rec.title || '?').replace(/^\s+/, '').charAt(0).toUpperCase() || '?';
       box.textContent = letter;
     }
-    var colour = isColor(rec.color) ? rec.color : PALETTE[(Number(rec.id) || 0) % PALETTE.length];
+    var colour = colorOf(rec);
     box.style.backgroundColor = isImageUrl(rec.icon) && !isColor(rec.color) ? 'transparent' : colour;
     if (size) {
       box.style.width = size + 'px';
@@ -189,60 +226,79 @@
     return box;
   }
 
-  /*
-   * The list's order: titles in the collation of the page's language, numbers in them compared as
-   * numbers ("Site 9" before "Site 10"), equal titles by id. The vault sends its records in this
-   * order (it collates with the same library, see getPasswordList), so the page sorts only a
-   * record whose title changed; collatorLocale() is the locale the vault is asked to use.
-   */
-  var collator = null;
-  var collatorLang = null;
+  /* Each label's own colour, picked by its id. */
+  var LABEL_PALETTE = ['#2f6fed', '#23845a', '#d9822b', '#7b4fd6', '#cc3b3b', '#0f8b8d', '#c2417a', '#8a6d00', '#5b6475'];
 
-  function titleCollator() {
-    var lang = QV.lang || 'en';
-    if (collatorLang !== lang) {
-      collatorLang = lang;
-      try {
-        collator = new Intl.Collator(lang, { numeric: true });
-      } catch (e) {
-        collator = null;   /* an engine without Intl: titles in lower case, as code units */
-      }
-    }
-    return collator;
+  function labelColor(id) {
+    var n = Math.abs(Number(id) || 0);
+    return LABEL_PALETTE[n % LABEL_PALETTE.length];
   }
 
-  function collatorLocale() {
-    var c = titleCollator();
-    return c ? c.resolvedOptions().locale : '';
+  /*
+   * Sort keys, worked out once per record and kept on it: the title in lower case (_tk, made
+   * again only when the title changes) and the id as a number (_n). A comparison is then two
+   * string comparisons, with no case mapping in the sort's inner loop.
+   */
+  function titleKey(rec) {
+    if (rec._tkOf !== rec.title) {
+      rec._tkOf = rec.title;
+      rec._tk = rec.title.toLowerCase();
+    }
+    return rec._tk;
   }
 
   function idOf(rec) {
-    return rec._n === undefined ? Number(rec.id) || 0 : rec._n;
-  }
-
-  function compare(a, b) {
-    var c = titleCollator();
-    var d;
-    if (c) {
-      d = c.compare(a.title, b.title);
-    } else {
-      var x = a.title.toLowerCase();
-      var y = b.title.toLowerCase();
-      d = x < y ? -1 : x > y ? 1 : 0;
+    if (rec._nOf !== rec.id) {
+      rec._nOf = rec.id;
+      rec._n = Number(rec.id) || 0;
     }
-    return d || idOf(a) - idOf(b);
+    return rec._n;
   }
 
-  /* Where rec belongs in records (sorted by compare): the first place whose record sorts after it. */
-  function insertionPlace(records, rec) {
+  /* List orders: by title (A to Z), by the last change and by creation (newest first). */
+  function compare(a, b) {
+    var x = titleKey(a);
+    var y = titleKey(b);
+    if (x < y) return -1;
+    if (x > y) return 1;
+    return idOf(a) - idOf(b);
+  }
+
+  /* Where rec belongs in records (sorted by cmp): the first place whose record sorts after it. */
+  function insertionPlace(records, rec, cmp) {
     var lo = 0;
     var hi = records.length;
     while (lo < hi) {
       var mid = (lo + hi) >> 1;
-      if (compare(records[mid], rec) <= 0) lo = mid + 1;
+      if (cmp(records[mid], rec) <= 0) lo = mid + 1;
       else hi = mid;
     }
     return lo;
+  }
+
+  /* Whether records are in the order of cmp (one pass). */
+  function isSorted(records, cmp) {
+    for (var i = 1; i < records.length; i++) if (cmp(records[i - 1], records[i]) > 0) return false;
+    return true;
+  }
+
+  function compareChanged(a, b) {
+    return (b.ts || 0) - (a.ts || 0) || compare(a, b);
+  }
+
+  /* ids grow with every record the vault adds: the highest is the newest */
+  function compareCreated(a, b) {
+    return idOf(b) - idOf(a);
+  }
+
+  var SORTS = { title: compare, changed: compareChanged, created: compareCreated };
+
+  function comparator(sort) {
+    return SORTS[sort] || compare;
+  }
+
+  function isSort(sort) {
+    return Object.prototype.hasOwnProperty.call(SORTS, sort);
   }
 
   QV.records = {
@@ -255,13 +311,21 @@
     searchText: searchText,
     subtitle: subtitle,
     firstSecret: firstSecret,
+    userNameField: userNameField,
+    urlField: urlField,
+    oneTimeCodeField: oneTimeCodeField,
     clone: clone,
     isImageUrl: isImageUrl,
     isColor: isColor,
     iconNode: iconNode,
+    colorOf: colorOf,
+    labelColor: labelColor,
     compare: compare,
-    collatorLocale: collatorLocale,
     insertionPlace: insertionPlace,
+    isSorted: isSorted,
+    comparator: comparator,
+    isSort: isSort,
+    SORTS: Object.keys(SORTS),
     parseLabels: parseLabels
   };
 })();

@@ -5,21 +5,26 @@
  * Every change ends in one notice to the subscribers, in the order they subscribed, saying what
  * changed (batch() folds several changes into one notice). A notice is an object whose flags
  * name what changed:
- *   labels, fieldNames, records, view, query, current, editing, locked, loading, problem
- *   shown: the list's records were worked out again (records, labels, view, query or the lock
- *          changed); the current record is then one of them, or none, unless it is being edited.
+ *   labels, fieldNames, records, view, query, sort, current, editing, locked, loading, problem,
+ *   selection
+ *   shown: the list's records were worked out again (records, labels, view, query, sort or the
+ *          lock changed); the current record is then one of them, or none, unless it is being
+ *          edited, and the selection holds only listed records.
  *
  * Views: ALL, STARRED, TRASH or a label id. Records are the page's records (records.js); the
  * store keeps each record's version (_ver, for the list's row cache) and search text up to date.
  *
- * Order: the store keeps its records in the list's order (R.compare: title, then id), as the vault
- * sends them, so working out the list is one pass over the records with no sorting; a record
- * whose title changed is moved to its place. Each record carries the keys an order needs from
- * the start (_n, the id as a number; ts), so another order sorts once by them and is kept
- * until the records change.
+ * Selection: the current record is the one in the detail pane. Several records are selected
+ * (Ctrl+click, Shift+click, Ctrl+A) when the selection holds two or more ids; an empty selection
+ * means "the current record alone". The anchor is where a Shift range starts.
+ *
+ * Order: the store keeps every order it has shown as a sorted array of all records (records
+ * carry their sort keys, see records.js), sorted once and then kept in order as records change
+ * (a changed record is moved to its place), so working out the list is one pass with no sort.
+ * The vault sends its records in title order: that one is taken as it comes.
  *
  * Loading: between unlocking and the records' arrival the page shows its frame, the sidebar and
- * a loading list; the records come in one load().
+ * a loading list (loading is true); the records come in one load().
  */
 (function () {
   'use strict';
@@ -56,21 +61,14 @@
     return true;
   }
 
-  /* The records of a view that match the search words, in list order (records are in it). */
-  function select(records, view, words) {
+  /* The records of a view that match the search words, in the order of sorted. */
+  function select(sorted, view, words) {
     const out = [];
-    for (let i = 0; i < records.length; i++) {
-      const r = records[i];
+    for (let i = 0; i < sorted.length; i++) {
+      const r = sorted[i];
       if (inView(r, view) && matches(r, words)) out.push(r);
     }
     return out;
-  }
-
-  /* Takes rec out of records (in list order) and puts it in its place again. */
-  function place(records, rec) {
-    const i = records.indexOf(rec);
-    if (i >= 0) records.splice(i, 1);
-    records.splice(R.insertionPlace(records, rec), 0, rec);
   }
 
   function indexOfId(records, id) {
@@ -86,14 +84,18 @@
 
   class MainStore {
     constructor() {
-      this._records = [];           /* every record, trash included, in list order */
+      this._records = [];           /* every record, trash included */
+      this._orders = {};            /* sort -> every record in that order, for the orders used */
       this._byId = new Map();
       this._labels = [];            /* [{id, name}] */
       this._fieldNames = [];        /* the vault's own field names, no duplicates */
       this._view = ALL;
       this._query = '';
+      this._sort = 'title';         /* the list's order: a key of R.SORTS */
       this._shown = [];             /* the list's records, in order */
       this._currentId = null;       /* the record in the detail pane (or in the editor) */
+      this._selected = new Set();   /* ids of the selected records when several are; else empty */
+      this._anchorId = null;        /* where a Shift range starts */
       this._editing = false;        /* false, 'record' or 'new' */
       this._locked = false;         /* the page holds no vault data */
       this._loading = false;        /* unlocked, the records not read yet */
@@ -111,6 +113,7 @@
     get fieldNames() { return this._fieldNames; }
     get view() { return this._view; }
     get query() { return this._query; }
+    get sort() { return this._sort; }
     get shown() { return this._shown; }
     get currentId() { return this._currentId; }
     get current() { return this._currentId === null ? null : this._byId.get(this._currentId) || null; }
@@ -119,6 +122,25 @@
     get loading() { return this._loading; }
     get lockedByPage() { return this._lockedByPage; }
     get problem() { return this._problem; }
+    get anchorId() { return this._anchorId; }
+
+    /* Whether two or more records are selected. */
+    get multi() { return this._selected.size > 1; }
+
+    isSelected(id) {
+      return this._selected.size ? this._selected.has(id) : id !== null && id === this._currentId;
+    }
+
+    /* The records the bulk commands act on, in list order: the selected ones, else the current one. */
+    get selection() {
+      if (!this._selected.size) {
+        const cur = this.current;
+        return cur ? [cur] : [];
+      }
+      const out = [];
+      for (let i = 0; i < this._shown.length; i++) if (this._selected.has(this._shown[i].id)) out.push(this._shown[i]);
+      return out;
+    }
 
     record(id) { return this._byId.get(String(id)) || null; }
 
@@ -155,7 +177,7 @@
     find(query) {
       const words = searchWords(query);
       if (!words.length) return [];
-      return select(this._records, ALL, words).filter((r) => r.readable);
+      return select(this._records, ALL, words, 'title').filter((r) => r.readable);
     }
 
     /* Where the record with this id is in the list; -1 when it is not listed. */
@@ -189,22 +211,60 @@
       const notice = this._pending;
       if (!notice) return;
       this._pending = null;
-      if (notice.records || notice.labels || notice.view || notice.query || notice.locked) {
-        this._refilter();
+      if (notice.records || notice.labels || notice.view || notice.query || notice.sort || notice.locked) {
+        if (this._refilter()) notice.selection = true;
         notice.shown = true;
       }
       for (const fn of this._subscribers) fn(notice, this);
     }
 
+    /* Works out the listed records again; true when the selection lost records. */
     _refilter() {
-      this._shown = select(this._records, this._view, searchWords(this._query));
+      this._shown = select(this._sorted(), this._view, searchWords(this._query));
       /* the detail pane shows a record of the list, or none; the editor keeps its record */
       if (!this._editing && this.shownIndex(this._currentId) < 0) this._currentId = null;
+      if (!this._selected.size) return false;
+      const before = this._selected.size;
+      const kept = new Set();
+      for (let i = 0; i < this._shown.length; i++) if (this._selected.has(this._shown[i].id)) kept.add(this._shown[i].id);
+      this._selected = kept.size > 1 ? kept : new Set();
+      if (this._anchorId !== null && this.shownIndex(this._anchorId) < 0) this._anchorId = null;
+      return this._selected.size !== before;
+    }
+
+    /* Every record in the list's order, sorted once per order and kept. */
+    _sorted() {
+      let sorted = this._orders[this._sort];
+      if (!sorted) {
+        sorted = this._records.slice().sort(R.comparator(this._sort));
+        this._orders[this._sort] = sorted;
+      }
+      return sorted;
+    }
+
+    /* oldRec (if any) leaves every kept order, newRec (if any) goes to its place in each. */
+    _reorder(oldRec, newRec) {
+      /* many changes in one batch: sorted again once, when the list is worked out */
+      if (this._depth) {
+        this._orders = {};
+        return;
+      }
+      for (const sort of Object.keys(this._orders)) {
+        const sorted = this._orders[sort];
+        if (oldRec) {
+          const i = sorted.indexOf(oldRec);
+          if (i >= 0) sorted.splice(i, 1);
+        }
+        if (newRec) {
+          const cmp = R.comparator(sort);
+          sorted.splice(R.insertionPlace(sorted, newRec, cmp), 0, newRec);
+        }
+      }
     }
 
     /* ---- changing ---- */
 
-    /* The labels and field names the vault holds. */
+    /* The labels and field names the vault holds; a view of a label that is gone is left. */
     loadNames({ labels, fieldNames }) {
       this._labels = labels;
       this._fieldNames = fieldNames.filter((n, i) => n && fieldNames.indexOf(n) === i);
@@ -215,20 +275,22 @@
     /* The records are being read: the list shows that it is loading, with no records yet. */
     startLoading() {
       this._records = [];
+      this._orders = {};
       this._byId = new Map();
       this._loading = true;
       this._changed({ records: true, loading: true, current: true });
     }
 
     /*
-     * What the vault holds: records as read (ordered: already in list order, as the vault sends
-     * them) and what went wrong reading them; labels and field names too when given. A view or
-     * current record that is gone is left.
+     * What the vault holds: records as read and what went wrong reading them; labels and field
+     * names too when given. byTitle: the records come in title order (checked in one pass, and
+     * sorted when they are not). A current record that is gone is left.
      */
-    load({ labels, fieldNames, records, ordered, problem }) {
+    load({ labels, fieldNames, records, byTitle, problem }) {
       if (labels) this.loadNames({ labels, fieldNames });
-      if (!ordered) records.sort(R.compare);
       this._records = records;
+      this._orders = {};
+      if (byTitle && R.isSorted(records, R.compare)) this._orders.title = records.slice();
       const byId = new Map();
       for (let i = 0; i < records.length; i++) byId.set(records[i].id, records[i]);
       this._byId = byId;
@@ -250,17 +312,20 @@
     /* Everything the page holds of the vault goes; byPage: the page's own "Lock" (kept until unlock). */
     drop(byPage) {
       this._records = [];
+      this._orders = {};
       this._byId = new Map();
       this._labels = [];
       this._fieldNames = [];
       this._currentId = null;
+      this._selected = new Set();
+      this._anchorId = null;
       this._editing = false;
       this._query = '';
       this._problem = null;
       this._locked = true;
       this._loading = false;
       this._lockedByPage = this._lockedByPage || !!byPage;
-      this._changed({ labels: true, fieldNames: true, records: true, query: true, current: true, editing: true, locked: true, loading: true, problem: true });
+      this._changed({ labels: true, fieldNames: true, records: true, query: true, current: true, editing: true, locked: true, loading: true, problem: true, selection: true });
     }
 
     setView(view) {
@@ -273,10 +338,38 @@
       this._changed({ query: true });
     }
 
-    /* The record shown in the detail pane (id or null); shown anew even when it is the same. */
+    /* The list's order: 'title', 'changed' or 'created' (anything else: 'title'). */
+    setSort(sort) {
+      this._sort = R.isSort(sort) ? sort : 'title';
+      this._changed({ sort: true });
+    }
+
+    /*
+     * The record shown in the detail pane (id or null); shown anew even when it is the same. It
+     * becomes the anchor of Shift ranges, and a selection of several records is given up.
+     */
     setCurrent(id) {
       this._currentId = id === null || id === undefined ? null : String(id);
-      this._changed({ current: true });
+      this._anchorId = this._currentId;
+      const flags = { current: true };
+      if (this._selected.size) {
+        this._selected = new Set();
+        flags.selection = true;
+      }
+      this._changed(flags);
+    }
+
+    /*
+     * Selects the listed records with these ids (fewer than two: the current record alone);
+     * current becomes the current record, anchor (when given) the start of Shift ranges.
+     */
+    setSelection(ids, current, anchor) {
+      const kept = new Set();
+      for (let i = 0; i < ids.length; i++) if (this.shownIndex(String(ids[i])) >= 0) kept.add(String(ids[i]));
+      this._selected = kept.size > 1 ? kept : new Set();
+      if (current !== undefined) this._currentId = current === null ? null : String(current);
+      if (anchor !== undefined) this._anchorId = anchor === null ? null : String(anchor);
+      this._changed({ selection: true, current: true });
     }
 
     /* false, or what the editor works on: 'record' (a copy of the current one) or 'new'. */
@@ -288,9 +381,22 @@
     /* Applies changes ({star}, {deleted, ts}, ...) to a record of the store. */
     patchRecord(rec, changes) {
       const title = rec.title;
+      const ts = rec.ts;
       Object.assign(rec, changes);
       touch(rec);
-      if (rec.title !== title) place(this._records, rec);
+      const moved = { title: rec.title !== title, changed: rec.title !== title || rec.ts !== ts, created: false };
+      /* one record moves to its place; many changed in one batch are sorted again once */
+      for (const sort of Object.keys(this._orders)) {
+        if (!moved[sort]) continue;
+        if (this._depth) {
+          delete this._orders[sort];
+        } else {
+          const sorted = this._orders[sort];
+          const i = sorted.indexOf(rec);
+          if (i >= 0) sorted.splice(i, 1);
+          sorted.splice(R.insertionPlace(sorted, rec, R.comparator(sort)), 0, rec);
+        }
+      }
       this._changed({ records: true });
     }
 
@@ -301,11 +407,11 @@
      */
     recordSaved(rec) {
       touch(rec);
-      rec._n = Number(rec.id) || 0;
       const old = this._byId.get(rec.id);
       const i = old ? this._records.indexOf(old) : -1;
-      if (i >= 0) this._records.splice(i, 1);
-      this._records.splice(R.insertionPlace(this._records, rec), 0, rec);
+      if (i >= 0) this._records[i] = rec;
+      else this._records.push(rec);
+      this._reorder(old, rec);
       this._byId.set(rec.id, rec);
       this._editing = false;
       this._currentId = rec.id;
@@ -324,7 +430,9 @@
     removeRecord(rec) {
       const i = this._records.indexOf(rec);
       if (i >= 0) this._records.splice(i, 1);
+      this._reorder(rec, null);
       this._byId.delete(rec.id);
+      this._selected.delete(rec.id);
       if (this._currentId === rec.id) this._currentId = null;
       this._changed({ records: true, current: true });
     }
@@ -335,6 +443,7 @@
         if (r.deleted) this._byId.delete(r.id);
         return !r.deleted;
       });
+      for (const sort of Object.keys(this._orders)) this._orders[sort] = this._orders[sort].filter((r) => !r.deleted);
       this._changed({ records: true });
     }
 
