@@ -11,8 +11,8 @@
 #include "vault/QVLTransaction.h"
 
 #include <QDebug>
-#include <QHash>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -12,8 +12,8 @@
 //   peak          the process's peak resident memory (VmHWM) at that point
 //   idle          its resident memory 5 s later
 // then, on the live page, the parts of a reading (the vault's text, parsing,
-// making the records) and the cost of the title order: the vault's collation
-// sort, a full sort in the page (what a page without the vault's order would
+// making the records) and the cost of the title order: the vault's sort by
+// lower-case keys, a full sort in the page (what a page without the vault's order would
 // pay) and placing one changed record.
 #include "ScaleData.h"
 #include "app/LoginDialog.h"
@@ -24,7 +24,6 @@
 #include "vault/QVLData.h"
 
 #include <QApplication>
-#include <QCollator>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -43,8 +42,8 @@
 
 namespace {
 
-const char* const kCases[][2] = { { "imported", "1000" },  { "imported", "10000" }, { "imported", "50000" },
-                                  { "legacy", "10000" },   { "editor", "10000" },   { "editor", "50000" } };
+const char* const kCases[][2] = { { "imported", "1000" }, { "imported", "10000" }, { "imported", "50000" },
+                                  { "legacy", "10000" },  { "editor", "10000" },   { "editor", "50000" } };
 
 QString workDir()
 {
@@ -99,7 +98,8 @@ QString templateHome(const QString& bin, const QString& kind, int n)
     QDir(dir).removeRecursively();
     QStringList args { dir, kind == QLatin1String("legacy") ? QStringLiteral("imported") : kind, QString::number(n) };
     if (kind == QLatin1String("legacy")) {
-        args << QStringLiteral("--legacy-icon") << QStringLiteral(QUIVERLOCK_SOURCE_DIR "/bench/scale/legacy-icon48.png");
+        args << QStringLiteral("--legacy-icon")
+             << QStringLiteral(QUIVERLOCK_SOURCE_DIR "/bench/scale/legacy-icon48.png");
     }
     if (QProcess::execute(bin + QStringLiteral("/scale_make_home"), args) != 0) {
         return QString();
@@ -147,7 +147,7 @@ void paint(XAppMainWin& win)
 // The parts of a reading on the live page, and the page's sorts.
 const char kPageProbe[] = R"JS((function () {
   var B = QV.bridge, R = QV.records, t = [Date.now()];
-  var text = B.app('getPasswordList', [R.collatorLocale()], '');
+  var text = B.app('getPasswordList', [], '');
   t.push(Date.now());
   var chars = text.length;
   var p = QV.parse.recordsByTitle(text);
@@ -161,7 +161,7 @@ const char kPageProbe[] = R"JS((function () {
   t.push(Date.now());
   var moved = recs.pop();
   moved.title = 'M ' + moved.title;
-  recs.splice(R.insertionPlace(recs, moved), 0, moved);
+  recs.splice(R.insertionPlace(recs, moved, R.compare), 0, moved);
   t.push(Date.now());
   var sorted = true;
   for (var j = 1; j < recs.length; j++) if (R.compare(recs[j - 1], recs[j]) > 0) { sorted = false; break; }
@@ -190,8 +190,8 @@ int runCase(int argc, char** argv, const QString& kind, int n)
     QElapsedTimer clock;
     LoginDialog::install();
     DialogDriver::whenDialog(QStringLiteral("login.html"), [&clock](XPopupDialog* dialog) {
-        DialogDriver::eval(dialog, QStringLiteral("document.getElementById('loginPassword').value = '%1';")
-                                       .arg(ScaleData::kPassword));
+        DialogDriver::eval(
+            dialog, QStringLiteral("document.getElementById('loginPassword').value = '%1';").arg(ScaleData::kPassword));
         clock.start();
         DialogDriver::eval(dialog, QStringLiteral("document.getElementById('loginGo').click();"));
     });
@@ -223,25 +223,24 @@ int runCase(int argc, char** argv, const QString& kind, int n)
 
     // The parts, on the live page (a second reading), and the vault's sort of the titles.
     const QJsonObject parts
-        = QJsonDocument::fromJson(DialogDriver::eval(&win, QString::fromLatin1(kPageProbe)).toString().toUtf8()).object();
+        = QJsonDocument::fromJson(DialogDriver::eval(&win, QString::fromLatin1(kPageProbe)).toString().toUtf8())
+              .object();
     QStringList titles;
     for (const ScaleData::Entry& e : ScaleData::entries(n)) {
         titles << e.title;
     }
     QElapsedTimer sortClock;
     sortClock.start();
-    QCollator collator { QLocale(QStringLiteral("en")) };
-    collator.setNumericMode(true);
-    std::vector<QCollatorSortKey> keys;
+    std::vector<QString> keys;
     keys.reserve(size_t(titles.size()));
     for (const QString& title : titles) {
-        keys.push_back(collator.sortKey(title));
+        keys.push_back(title.toLower());
     }
     std::vector<int> order(keys.size());
     for (size_t i = 0; i < order.size(); ++i) {
         order[i] = int(i);
     }
-    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
     const double nativeSortMs = sortClock.nsecsElapsed() / 1e6;
 
     std::printf("%s-%d login=%.0f first=%.0f painted=%.0f peak=%ld idle=%ld text=%d chars=%d parse=%d build=%d "
@@ -278,8 +277,8 @@ int main(int argc, char** argv)
     std::printf("Unlocking at scale in the main window (offscreen), a fresh process per case; times in ms from the\n"
                 "password accepted, memory in MiB; load average %s\n",
                 load.open(QIODevice::ReadOnly) ? load.readAll().split(' ').value(0).constData() : "?");
-    std::printf("%-15s %7s %7s %8s %6s %6s | %6s %9s %6s %6s %9s %9s %6s\n", "case", "login", "first", "painted", "peak",
-                "idle", "text", "chars", "parse", "build", "vaultsort", "pagesort", "place");
+    std::printf("%-15s %7s %7s %8s %6s %6s | %6s %9s %6s %6s %9s %9s %6s\n", "case", "login", "first", "painted",
+                "peak", "idle", "text", "chars", "parse", "build", "vaultsort", "pagesort", "place");
     int failures = 0;
     for (const auto& c : kCases) {
         QProcess child;

@@ -108,7 +108,8 @@ public:
         f.covered.assign(size_t(tilesX) * tilesY, 0);
         const uint32_t background = pixel(0, 0);
         for (int y = 0; y < m_height; ++y) {
-            const uint32_t* row = reinterpret_cast<const uint32_t*>(m_image->data + size_t(y) * m_image->bytes_per_line);
+            const uint32_t* row
+                = reinterpret_cast<const uint32_t*>(m_image->data + size_t(y) * m_image->bytes_per_line);
             for (int x = 0; x < m_width; ++x) {
                 const size_t t = size_t(y / kTile) * tilesX + size_t(x / kTile);
                 f.hash[t] = (f.hash[t] ^ row[x]) * 1099511628211ull;
@@ -240,7 +241,8 @@ private:
         // The fields after the command name in parentheses: state is the 3rd, utime the 14th.
         const char* p = std::strrchr(buffer, ')');
         long values[13] = {};
-        if (!p || std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &values[0], &values[1]) != 2) {
+        if (!p
+            || std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &values[0], &values[1]) != 2) {
             return 0;
         }
         return values[0] + values[1];

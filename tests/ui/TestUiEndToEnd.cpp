@@ -634,7 +634,8 @@ void TestUiEndToEnd::lockDropsThePageDataAndUnlockReadsItAgain()
     QVERIFY(m_win->isVisible());
     QVERIFY(!m_win->isVaultLocked());
     QCOMPARE(js("window.pageMarker").toInt(), 1);
-    QVERIFY(shownRows() > 0);
+    // The window is back with its loading list; the records follow.
+    QTRY_VERIFY(shownRows() > 0);
     QVERIFY(fill(m_win.get(), "#search", QStringLiteral("secret shop")));
     QTRY_COMPARE(shownRows(), 1);
     QCOMPARE(rowTitle(0), QStringLiteral("Secret Shop"));

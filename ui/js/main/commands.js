@@ -102,11 +102,17 @@
       const reading = this.reading;
       /* a timer runs after the page is painted */
       setTimeout(() => {
-        if (reading !== this.reading || !this.store.loading) return;
-        this.loadRecords();
-        this.showAt(0);
-        this.list.focus();
+        if (reading === this.reading) this.finishReading();
       }, 0);
+    }
+
+    /* Reads the records now if the page is still waiting for them (the float bar asks early). */
+    finishReading() {
+      if (this.store.locked || !this.store.loading) return;
+      this.reading++;
+      this.loadRecords();
+      this.showAt(0);
+      this.list.focus();
     }
 
     /*
