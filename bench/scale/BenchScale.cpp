@@ -9,6 +9,8 @@
 // from the click on Unlock:
 //   first frame   the window's first paint (frame, sidebar, loading list)
 //   list painted  the records listed and painted
+//   cpu           the process's processor time from the click to the painted
+//                 list (on a busy machine a steadier figure than the clock)
 //   peak          the process's peak resident memory (VmHWM) at that point
 //   idle          its resident memory 5 s later
 // then, on the live page, the parts of a reading (the vault's text, parsing,
@@ -36,6 +38,8 @@
 #include <QTimer>
 #include <QWebView>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -62,6 +66,15 @@ long statusKib(const char* key)
         }
     }
     return -1;
+}
+
+// The process's processor time (user and system) in ms, less since.
+double cpuMsSince(double since)
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime) - since;
 }
 
 // Copies a folder tree.
@@ -188,11 +201,13 @@ int runCase(int argc, char** argv, const QString& kind, int n)
     }
     // The login dialog as the program shows it; the click on Unlock starts the clock.
     QElapsedTimer clock;
+    double cpuAtClick = 0;
     LoginDialog::install();
-    DialogDriver::whenDialog(QStringLiteral("login.html"), [&clock](XPopupDialog* dialog) {
+    DialogDriver::whenDialog(QStringLiteral("login.html"), [&clock, &cpuAtClick](XPopupDialog* dialog) {
         DialogDriver::eval(
             dialog, QStringLiteral("document.getElementById('loginPassword').value = '%1';").arg(ScaleData::kPassword));
         clock.start();
+        cpuAtClick = cpuMsSince(0);
         DialogDriver::eval(dialog, QStringLiteral("document.getElementById('loginGo').click();"));
     });
     if (!QVLData::instance().initQVLData()) {
@@ -215,6 +230,7 @@ int runCase(int argc, char** argv, const QString& kind, int n)
     }
     paint(win);
     const double paintedMs = clock.nsecsElapsed() / 1e6;
+    const double cpuMs = cpuMsSince(cpuAtClick);
     const long peak = statusKib("VmHWM:");
     QEventLoop idle;
     QTimer::singleShot(5000, &idle, &QEventLoop::quit);
@@ -243,12 +259,13 @@ int runCase(int argc, char** argv, const QString& kind, int n)
     std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
     const double nativeSortMs = sortClock.nsecsElapsed() / 1e6;
 
-    std::printf("%s-%d login=%.0f first=%.0f painted=%.0f peak=%ld idle=%ld text=%d chars=%d parse=%d build=%d "
-                "vaultsort=%.0f pagesort=%d place=%d ordered=%d\n",
-                qPrintable(kind), n, loginMs, firstPaint.ms, paintedMs, peak / 1024, idleKib / 1024,
-                parts.value("text").toInt(), parts.value("chars").toInt(), parts.value("parse").toInt(),
-                parts.value("build").toInt(), nativeSortMs, parts.value("pageSort").toInt(),
-                parts.value("place").toInt(), parts.value("ordered").toBool() ? 1 : 0);
+    std::printf(
+        "%s-%d login=%.0f first=%.0f painted=%.0f cpu=%.0f peak=%ld idle=%ld text=%d chars=%d parse=%d build=%d "
+        "vaultsort=%.0f pagesort=%d place=%d ordered=%d\n",
+        qPrintable(kind), n, loginMs, firstPaint.ms, paintedMs, cpuMs, peak / 1024, idleKib / 1024,
+        parts.value("text").toInt(), parts.value("chars").toInt(), parts.value("parse").toInt(),
+        parts.value("build").toInt(), nativeSortMs, parts.value("pageSort").toInt(), parts.value("place").toInt(),
+        parts.value("ordered").toBool() ? 1 : 0);
     return 0;
 }
 
@@ -277,8 +294,8 @@ int main(int argc, char** argv)
     std::printf("Unlocking at scale in the main window (offscreen), a fresh process per case; times in ms from the\n"
                 "password accepted, memory in MiB; load average %s\n",
                 load.open(QIODevice::ReadOnly) ? load.readAll().split(' ').value(0).constData() : "?");
-    std::printf("%-15s %7s %7s %8s %6s %6s | %6s %9s %6s %6s %9s %9s %6s\n", "case", "login", "first", "painted",
-                "peak", "idle", "text", "chars", "parse", "build", "vaultsort", "pagesort", "place");
+    std::printf("%-15s %7s %7s %8s %6s %6s %6s | %6s %9s %6s %6s %9s %9s %6s\n", "case", "login", "first", "painted",
+                "cpu", "peak", "idle", "text", "chars", "parse", "build", "vaultsort", "pagesort", "place");
     int failures = 0;
     for (const auto& c : kCases) {
         QProcess child;
@@ -292,9 +309,10 @@ int main(int argc, char** argv)
             continue;
         }
         const auto f = [&line](const char* name) { return qPrintable(field(line, QLatin1String(name))); };
-        std::printf("%-15s %7s %7s %8s %6s %6s | %6s %9s %6s %6s %9s %9s %6s%s\n",
-                    qPrintable(line.section(QLatin1Char(' '), 0, 0)), f("login"), f("first"), f("painted"), f("peak"),
-                    f("idle"), f("text"), f("chars"), f("parse"), f("build"), f("vaultsort"), f("pagesort"), f("place"),
+        std::printf("%-15s %7s %7s %8s %6s %6s %6s | %6s %9s %6s %6s %9s %9s %6s%s\n",
+                    qPrintable(line.section(QLatin1Char(' '), 0, 0)), f("login"), f("first"), f("painted"), f("cpu"),
+                    f("peak"), f("idle"), f("text"), f("chars"), f("parse"), f("build"), f("vaultsort"), f("pagesort"),
+                    f("place"),
                     field(line, QStringLiteral("ordered")) == QLatin1String("1") ? "" : "  (list NOT in title order)");
     }
     return failures == 0 ? 0 : 1;

@@ -41,8 +41,11 @@ template() {
         else
             "$bin/scale_make_home" "$dir" "$kind" "$n" >/dev/null
         fi
-        printf '%s\n%s\n' "$password" "$password" | keepassxc-cli import -q -p "$dir/keepass.xml" "$dir/db.kdbx"
         touch "$dir/ready"
+    fi
+    # bench_scale shares the homes; the KeePassXC database is made here once.
+    if [ ! -f "$dir/db.kdbx" ]; then
+        printf '%s\n%s\n' "$password" "$password" | keepassxc-cli import -q -p "$dir/keepass.xml" "$dir/db.kdbx"
     fi
     echo "$dir"
 }
