@@ -99,7 +99,7 @@ QString QVLRecordStore::getPasswordList()
     query.setForwardOnly(true);
     // The text is at most about as long as the file is large (fields shrink
     // from Base64 to JSON, repeated icons go): room for that much is taken
-    // once, and the part never written is given back at the end.
+    // once, so the text is never copied while it grows.
     qint64 fileBytes = 1;
     for (const char* pragma : { "PRAGMA page_count", "PRAGMA page_size" }) {
         fileBytes *= query.exec(QLatin1String(pragma)) && query.next() ? query.value(0).toLongLong() : 0;
@@ -155,7 +155,8 @@ QString QVLRecordStore::getPasswordList()
         out.append(QString::number(order[i]));
     }
     out.append(QLatin1String("]}"));
-    out.squeeze();
+    // No squeeze: the room never written was never touched, so it costs no
+    // memory, while a squeeze would copy the whole text once more.
     return out;
 }
 
