@@ -302,13 +302,20 @@ int main(int argc, char** argv)
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(c[0]), QString::fromLatin1(c[1]) });
         child.waitForFinished(600000);
-        const QString line = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
+        // The figures are the last line (a home made on the way prints its own first).
+        const QString line
+            = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed().section(QLatin1Char('\n'), -1);
         if (child.exitCode() != 0 || line.isEmpty()) {
             std::printf("%s-%s FAILED\n", c[0], c[1]);
             ++failures;
             continue;
         }
-        const auto f = [&line](const char* name) { return qPrintable(field(line, QLatin1String(name))); };
+        std::vector<QByteArray> held; // keeps each figure's text alive until the row is printed
+        held.reserve(16);
+        const auto f = [&line, &held](const char* name) {
+            held.push_back(field(line, QLatin1String(name)).toLocal8Bit());
+            return held.back().constData();
+        };
         std::printf("%-15s %7s %7s %8s %6s %6s %6s | %6s %9s %6s %6s %9s %9s %6s%s\n",
                     qPrintable(line.section(QLatin1Char(' '), 0, 0)), f("login"), f("first"), f("painted"), f("cpu"),
                     f("peak"), f("idle"), f("text"), f("chars"), f("parse"), f("build"), f("vaultsort"), f("pagesort"),

@@ -59,6 +59,7 @@ cleanup() {
     [ -n "$app" ] && kill "$app" 2>/dev/null || true
     kill "$xvfb" 2>/dev/null || true
     [ -n "$run" ] && rm -rf "$run"
+    true
 }
 trap cleanup EXIT
 sleep 1
