@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,10 +27,17 @@ constexpr int kSqliteLocked = 6;
 // language files are not installed beside the tool.
 QString translated(const QString& key, const QString& english)
 {
-    if (!QFileInfo(KAZLng::instance().getLngDir()).isDir()) {
-        return english;
+    // Looked up once a run: a lookup reads the whole language file.
+    static QHash<QString, QString> cache;
+    const auto it = cache.constFind(key);
+    if (it != cache.constEnd()) {
+        return it.value();
     }
-    return KAZLng::instance().translate(key, english);
+    const QString text = QFileInfo(KAZLng::instance().getLngDir()).isDir()
+        ? KAZLng::instance().translate(key, english)
+        : english;
+    cache.insert(key, text);
+    return text;
 }
 
 QString listLine(const CliRecord& r)
