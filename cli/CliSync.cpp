@@ -158,10 +158,8 @@ int CliSync::run(CliContext& ctx, const QCommandLineParser& parser, const QStrin
                             QStringLiteral("the cloud copy has changes this vault lacks; 'sync download' takes them "
                                            "(--force uploads over them)"));
         }
-        if (result == QVLSync::kNothingToDo && !force) {
-            ctx.message(QStringLiteral("Nothing to upload: the cloud copy is the same."));
-            return CliContext::kExitOk;
-        }
+        // "The same" also holds when this vault changed within the second of the last sync (the
+        // engine's times are whole seconds): sending it again loses nothing, skipping it might.
         rc = vault.beginWrite();
         vault.rollback();
         if (rc != CliContext::kExitOk) {

@@ -33,9 +33,8 @@ QString translated(const QString& key, const QString& english)
     if (it != cache.constEnd()) {
         return it.value();
     }
-    const QString text = QFileInfo(KAZLng::instance().getLngDir()).isDir()
-        ? KAZLng::instance().translate(key, english)
-        : english;
+    const QString text
+        = QFileInfo(KAZLng::instance().getLngDir()).isDir() ? KAZLng::instance().translate(key, english) : english;
     cache.insert(key, text);
     return text;
 }
