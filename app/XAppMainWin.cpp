@@ -1,5 +1,6 @@
 #include "app/XAppMainWin.h"
 
+#include "app/AppIcon.h"
 #include "app/AutoLockCountdown.h"
 #include "app/XFloatWin.h"
 #include "app/XMinisizeAnimationWin.h"
@@ -47,7 +48,7 @@ XAppMainWin::XAppMainWin(QWidget* parent)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
     setObjectName(AppConstants::kMainWindowName);
     setWindowTitle(AppConstants::kProductName);
-    setWindowIcon(QIcon(AppConstants::kLogoResource));
+    setWindowIcon(AppIcon::programIcon());
 
     m_msgWidget = new XMsgHandleWidget(this);
     connect(m_msgWidget, &XMsgHandleWidget::commandLineReceived, this, &XAppMainWin::handleCommandLine);
@@ -109,7 +110,7 @@ void XAppMainWin::buildTray()
     m_trayMenu->addSeparator();
     m_trayMenu->addAction(exitAction);
 
-    m_tray = new QSystemTrayIcon(QIcon(AppConstants::kLogoResource), this);
+    m_tray = new QSystemTrayIcon(AppIcon::programIcon(), this);
     m_tray->setContextMenu(m_trayMenu);
     m_tray->setToolTip(lng.translate(QStringLiteral("title"), AppConstants::kProductName));
     connect(m_tray, &QSystemTrayIcon::activated, this, &XAppMainWin::OnTrayIconActivated);

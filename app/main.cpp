@@ -1,3 +1,4 @@
+#include "app/AppIcon.h"
 #include "app/LoginDialog.h"
 #include "app/Relaunch.h"
 #include "app/XAppMainWin.h"
@@ -55,7 +56,11 @@ int main(int argc, char** argv)
     QApplication::setFont(QFont());
     QApplication::setApplicationName(AppConstants::kProductName);
     QApplication::setOrganizationName(AppConstants::kMakerName);
-    QApplication::setWindowIcon(QIcon(AppConstants::kLogoResource));
+    // The window class is "Quiverlock" (the application name); the desktop
+    // entry's StartupWMClass and, on Wayland, the desktop file name tie the
+    // windows to the installed entry.
+    QApplication::setDesktopFileName(AppConstants::kAppId);
+    QApplication::setWindowIcon(AppIcon::programIcon());
     QApplication::setQuitOnLastWindowClosed(false);
 
     if (!SystemUtils::RegisterUiData(AppConstants::kUiDataName)) {

@@ -2,16 +2,22 @@
 # Debian packages the build, the tests and the program need.
 QUIVERLOCK_APT_PACKAGES=(
     cmake g++ make ccache pkg-config clang-format
-    qtbase5-dev qtbase5-dev-tools libqt5webkit5-dev libqt5sql5 qt5keychain-dev
+    qtbase5-dev qtbase5-dev-tools libqt5webkit5-dev libqt5sql5 libqt5svg5-dev qt5keychain-dev
     libsqlcipher-dev sqlcipher
     libsodium-dev libzxcvbn-dev diceware
     curl xvfb xauth
+    desktop-file-utils appstream
 )
+# What scripts/package needs besides: CPack's dependency lookup (dpkg-shlibdeps,
+# file) and Debian's package checker. --check also makes a Debian root.
+QUIVERLOCK_PACKAGE_APT_PACKAGES=(dpkg-dev file lintian)
+QUIVERLOCK_CHECK_APT_PACKAGES=(debootstrap)
 
+# Installs what is missing of the packages above and of those named as arguments.
 quiverlock_install_deps() {
     local missing=()
     local p
-    for p in "${QUIVERLOCK_APT_PACKAGES[@]}"; do
+    for p in "${QUIVERLOCK_APT_PACKAGES[@]}" "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     # Node.js may come from elsewhere with its own npm; Debian's only when absent.

@@ -20,6 +20,9 @@ inline const QString kMsgHandlerName = QStringLiteral("XQuiverlockMsgHandler_201
 inline const QString kCrashReportPage = QStringLiteral("cr.html");
 inline const QString kUsageReportPage = QStringLiteral("ic.html");
 inline const QString kRecoverPage = QStringLiteral("sendrecoverinfo.asp");
+// The program's reverse-DNS id: the name of its desktop entry, its AppStream
+// file and its icon in the icon theme.
+inline const QString kAppId = QStringLiteral("com.github.quiverlock.Quiverlock");
 inline const QString kLogoResource = QStringLiteral(":/App/images/logo64.png");
 inline const QString kQrcPrefix = QStringLiteral("qrc:/App/");
 

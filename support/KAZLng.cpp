@@ -1,6 +1,7 @@
 #include "support/KAZLng.h"
 
 #include "support/AppSettings.h"
+#include "support/KAZLog.h"
 #include "support/SystemUtils.h"
 
 #include "support/DialogHooks.h"
@@ -34,7 +35,7 @@ void KAZLng::reset()
 
 QString KAZLng::getLngDir() const
 {
-    return m_lngDir.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/lng/") : m_lngDir;
+    return m_lngDir.isEmpty() ? SystemUtils::GetProgramDataPath() + QStringLiteral("lng/") : m_lngDir;
 }
 
 void KAZLng::setLngDir(const QString& dir)
@@ -79,6 +80,7 @@ QString KAZLng::getLngFilePath()
         QCoreApplication::quit();
     }
     m_filePath = path;
+    KAZ_LOG_DEBUG(QStringLiteral("language file %1").arg(path).toLocal8Bit().constData());
     return m_filePath;
 }
 

@@ -3,8 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-// The language files: "lng/<id>/language.lng" beside the program. Chooses the
-// file once per run and answers text lookups by key.
+// The language files: "lng/<id>/language.lng" in the program's data folder
+// (SystemUtils::GetProgramDataPath). Chooses the file once per run and answers
+// text lookups by key.
 class KAZLng
 {
 public:

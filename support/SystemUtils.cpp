@@ -17,6 +17,10 @@
 #ifndef QUIVERLOCK_VERSION
 #define QUIVERLOCK_VERSION ""
 #endif
+// The installed data folder relative to the installed program.
+#ifndef QUIVERLOCK_DATA_FROM_BIN
+#define QUIVERLOCK_DATA_FROM_BIN "../share/quiverlock"
+#endif
 
 namespace SystemUtils {
 
@@ -72,9 +76,18 @@ void EnsurePath(const QString& path)
     QDir().mkpath(path);
 }
 
+QString GetProgramDataPath()
+{
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    if (QFileInfo::exists(programDir.path() + AppConstants::kUiDataName)) {
+        return programDir.path() + QLatin1Char('/');
+    }
+    return QDir::cleanPath(programDir.filePath(QStringLiteral(QUIVERLOCK_DATA_FROM_BIN))) + QLatin1Char('/');
+}
+
 bool RegisterUiData(const QString& relativeName)
 {
-    const QString file = QCoreApplication::applicationDirPath() + relativeName;
+    const QString file = QDir::cleanPath(GetProgramDataPath() + relativeName);
     return QResource::registerResource(file, QString());
 }
 
@@ -133,9 +146,9 @@ void SetAutoRun(bool on, const QString& valueName)
     if (!file.open(QIODevice::WriteOnly)) {
         return;
     }
-    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2 /AUTORUN\n"
+    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2 /AUTORUN\nIcon=%3\n"
                                         "X-GNOME-Autostart-enabled=true\n")
-                             .arg(valueName, exec);
+                             .arg(valueName, exec, AppConstants::kAppId);
     file.write(text.toUtf8());
     file.commit();
 }

@@ -15,6 +15,13 @@ namespace SystemUtils {
 QString GetDocumentsDataPath();
 QString GetAppDataPath();
 void EnsurePath(const QString& path);
+// The folder that holds the program's data files (ui.data, lng/), with a
+// trailing slash: the program's own folder when ui.data lies beside it (a
+// build folder), else the installed data folder, found relative to the
+// program (<prefix>/bin/ -> <prefix>/share/quiverlock/) so that an installed
+// tree works under any prefix.
+QString GetProgramDataPath();
+// Registers GetProgramDataPath() + relativeName as a compiled resource file.
 bool RegisterUiData(const QString& relativeName);
 QString GetQrcUrl(const QString& page);
 QString GetFileVersion(const QString& path);

@@ -1,6 +1,7 @@
 #include "webhost/XWebViewWindow.h"
 
 #include "support/DialogHooks.h"
+#include "support/KAZLog.h"
 #include "support/SystemUtils.h"
 #include "webhost/SystemBrowser.h"
 #include "webhost/XWebPage.h"
@@ -471,8 +472,14 @@ void XWebViewWindow::StartedDo()
     m_pageLoaded = false;
 }
 
-void XWebViewWindow::FinishedDo(bool)
+void XWebViewWindow::FinishedDo(bool ok)
 {
+    // Without query and fragment, which may carry what a page passed along.
+    KAZ_LOG_DEBUG(QStringLiteral("page %1 %2")
+                      .arg(m_view->url().adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString(),
+                           ok ? QStringLiteral("loaded") : QStringLiteral("failed to load"))
+                      .toLocal8Bit()
+                      .constData());
     m_view->setFocus(Qt::ActiveWindowFocusReason);
     m_pageLoaded = true;
     emit exitwait();

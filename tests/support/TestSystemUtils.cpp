@@ -187,6 +187,8 @@ void TestSystemUtils::autoRun()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
     QVERIFY(text.contains(QStringLiteral("Exec=") + QCoreApplication::applicationFilePath()));
+    // The desktop shows the installed icon beside the entry.
+    QVERIFY(text.contains(QStringLiteral("\nIcon=") + AppConstants::kAppId + QLatin1Char('\n')));
     SetAutoRun(false, QStringLiteral("Quiverlock"));
     QVERIFY(!QFile::exists(entry));
 }
