@@ -30,11 +30,15 @@ int CliAdd::run(CliContext& ctx, const QCommandLineParser& parser, const QString
     if (title.isEmpty()) {
         return ctx.usage(QStringLiteral("the title must not be empty"));
     }
-    CliVault vault(ctx);
-    int rc = vault.open();
     CliRecordChanges changes;
+    int rc = changes.parse(ctx, parser);
+    if (rc != CliContext::kExitOk) {
+        return rc;
+    }
+    CliVault vault(ctx);
+    rc = vault.open();
     if (rc == CliContext::kExitOk) {
-        rc = changes.read(ctx, parser);
+        rc = changes.readPassword(ctx);
     }
     if (rc == CliContext::kExitOk) {
         rc = vault.beginWrite();

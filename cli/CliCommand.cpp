@@ -30,11 +30,16 @@ CliCommand::~CliCommand() = default;
 QList<QCommandLineOption> CliCommand::allOptions() const
 {
     QList<QCommandLineOption> list = options();
-    if (usesVault()) {
-        list << QCommandLineOption(kVault, QStringLiteral("The vault file (default: the program's own vault)."),
-                                   QStringLiteral("PATH"))
-             << QCommandLineOption(kEmail, QStringLiteral("The account's e-mail address."), QStringLiteral("EMAIL"));
+    // Every command takes them, so that a script may give them always; the help
+    // shows them where they mean something.
+    QCommandLineOption vault(kVault, QStringLiteral("The vault file (default: the program's own vault)."),
+                             QStringLiteral("PATH"));
+    QCommandLineOption email(kEmail, QStringLiteral("The account's e-mail address."), QStringLiteral("EMAIL"));
+    if (!usesVault()) {
+        vault.setFlags(QCommandLineOption::HiddenFromHelp);
+        email.setFlags(QCommandLineOption::HiddenFromHelp);
     }
+    list << vault << email;
     list << QCommandLineOption(kJson, QStringLiteral("Print the result as JSON."))
          << QCommandLineOption({ QStringLiteral("q"), kQuiet }, QStringLiteral("Print no confirmations."))
          << QCommandLineOption({ QStringLiteral("h"), kHelp }, QStringLiteral("Show this help."));
@@ -47,6 +52,9 @@ QString CliCommand::helpText() const
                        .arg(CliContext::kProgramName, m_name,
                             m_syntax.isEmpty() ? QString() : QLatin1Char(' ') + m_syntax, m_summary);
     for (const QCommandLineOption& option : allOptions()) {
+        if (option.flags() & QCommandLineOption::HiddenFromHelp) {
+            continue;
+        }
         QStringList names;
         for (const QString& n : option.names()) {
             names << (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
@@ -87,13 +95,11 @@ int CliCommand::execute(CliContext& ctx, const QStringList& arguments)
         ctx.out().flush();
         return CliContext::kExitOk;
     }
-    if (usesVault()) {
-        if (parser.isSet(kVault)) {
-            ctx.vaultOption = parser.value(kVault);
-        }
-        if (parser.isSet(kEmail)) {
-            ctx.email = parser.value(kEmail);
-        }
+    if (parser.isSet(kVault)) {
+        ctx.vaultOption = parser.value(kVault);
+    }
+    if (parser.isSet(kEmail)) {
+        ctx.email = parser.value(kEmail);
     }
     ctx.json = ctx.json || parser.isSet(kJson);
     ctx.quiet = ctx.quiet || parser.isSet(kQuiet);

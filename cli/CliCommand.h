@@ -33,7 +33,7 @@ protected:
 
     // The command's own options.
     virtual QList<QCommandLineOption> options() const { return {}; }
-    // Whether the command works on a vault (and so takes --vault and --email).
+    // Whether the command works on a vault (and so its help shows --vault and --email).
     virtual bool usesVault() const { return true; }
     // More help after the options: what the command prints, notes.
     virtual QString details() const { return QString(); }

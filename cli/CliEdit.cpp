@@ -25,14 +25,18 @@ QString CliEdit::details() const
 
 int CliEdit::run(CliContext& ctx, const QCommandLineParser& parser, const QStringList& args)
 {
-    CliVault vault(ctx);
     CliRecordChanges changes;
-    int rc = vault.open();
-    if (rc == CliContext::kExitOk) {
-        rc = changes.read(ctx, parser);
+    int rc = changes.parse(ctx, parser);
+    if (rc != CliContext::kExitOk) {
+        return rc;
     }
-    if (rc == CliContext::kExitOk && changes.isEmpty()) {
-        rc = ctx.usage(QStringLiteral("nothing to change"));
+    if (changes.isEmpty()) {
+        return ctx.usage(QStringLiteral("nothing to change"));
+    }
+    CliVault vault(ctx);
+    rc = vault.open();
+    if (rc == CliContext::kExitOk) {
+        rc = changes.readPassword(ctx);
     }
     if (rc == CliContext::kExitOk) {
         rc = vault.beginWrite();

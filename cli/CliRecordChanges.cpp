@@ -87,7 +87,7 @@ QString CliRecordChanges::details(bool forEdit)
     return text + CliGeneratorOptions::details();
 }
 
-int CliRecordChanges::read(CliContext& ctx, const QCommandLineParser& parser)
+int CliRecordChanges::parse(CliContext& ctx, const QCommandLineParser& parser)
 {
     if (parser.isSet(kTitle)) {
         m_title = parser.value(kTitle).trimmed();
@@ -150,14 +150,22 @@ int CliRecordChanges::read(CliContext& ctx, const QCommandLineParser& parser)
         m_password = password;
         QVLSecretMemory::wipe(password);
         m_generated = true;
-    } else if (parser.isSet(kPasswordPrompt)) {
-        QString password;
-        if (!ctx.terminal().readSecret(QStringLiteral("Password of the record: "), &password)) {
-            return ctx.fail(CliContext::kExitUsage, QStringLiteral("no password given for the record"));
-        }
-        m_password = password;
-        QVLSecretMemory::wipe(password);
     }
+    m_prompt = parser.isSet(kPasswordPrompt);
+    return CliContext::kExitOk;
+}
+
+int CliRecordChanges::readPassword(CliContext& ctx)
+{
+    if (!m_prompt) {
+        return CliContext::kExitOk;
+    }
+    QString password;
+    if (!ctx.terminal().readSecret(QStringLiteral("Password of the record: "), &password)) {
+        return ctx.fail(CliContext::kExitUsage, QStringLiteral("no password given for the record"));
+    }
+    m_password = password;
+    QVLSecretMemory::wipe(password);
     return CliContext::kExitOk;
 }
 

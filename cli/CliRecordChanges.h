@@ -24,9 +24,11 @@ public:
     static QList<QCommandLineOption> options(bool forEdit);
     static QString details(bool forEdit);
 
-    // Reads and checks the options; a password asked for is read now (after
-    // the master password). An exit code, the problem told.
-    int read(CliContext& ctx, const QCommandLineParser& parser);
+    // Reads and checks the options (a password to generate is generated), before
+    // the vault is opened. An exit code, the problem told.
+    int parse(CliContext& ctx, const QCommandLineParser& parser);
+    // Reads the record's password when asked for, after the master password.
+    int readPassword(CliContext& ctx);
     // Whether any change was asked for.
     bool isEmpty() const;
     bool restores() const { return m_restore; }
@@ -53,5 +55,6 @@ private:
     // Ids of the labels the vault knows, to keep the others a record lists.
     QStringList m_knownLabelIds;
     bool m_generated = false;
+    bool m_prompt = false;
     bool m_restore = false;
 };
