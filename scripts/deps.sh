@@ -1,5 +1,6 @@
 # Sourced by scripts/run and scripts/test: installs what is missing.
-# Debian packages the build, the tests and the program need.
+# Debian packages the build, the tests and the program need (node-acorn: the pages' check
+# parses their scripts).
 QUIVERLOCK_APT_PACKAGES=(
     cmake g++ make ccache pkg-config clang-format
     qtbase5-dev qtbase5-dev-tools libqt5webkit5-dev libqt5sql5 libqt5svg5-dev qt5keychain-dev
@@ -7,6 +8,7 @@ QUIVERLOCK_APT_PACKAGES=(
     libsodium-dev libzxcvbn-dev diceware
     curl xvfb xauth
     desktop-file-utils appstream
+    node-acorn
 )
 # What scripts/package needs besides: CPack's dependency lookup (dpkg-shlibdeps,
 # file) and Debian's package checker. --check also makes a Debian root.

@@ -1,23 +1,18 @@
 #!/bin/sh
-# Static checks of the pages: syntax, engine features QtWebKit 5.212 lacks, markup insertion,
-# a Content-Security-Policy on every page, and complete language files.
+# Static checks of the pages (a CTest test, ui.PageCheck): scripts at the language level and with
+# the library the pages' engine (QtWebKit 5.212) has, no markup or script built from text, a
+# Content-Security-Policy and no inline script or style on every page, and complete language
+# files. It first proves that it still finds the faults planted in tests/data/pagecheck. Needs
+# node and Debian's node-acorn (scripts/deps.sh installs both).
 set -e
 root=$(cd "$(dirname "$0")/../.." && pwd)
-cd "$root/ui"
+# Debian's node modules, for a node that does not look there itself
+NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+export NODE_PATH
 fail=0
-for f in js/*.js; do node --check "$f" || fail=1; done
-if grep -nE '=>|`|\basync\b|\bawait\b|\bfetch\(|\blet |\bconst |\.includes\(|padStart|Object\.(values|entries)|^\s*(import|export) |customElements|IntersectionObserver|TextEncoder' js/*.js \
-    | grep -v '^js/strings-en.js' | grep -vE '^[^:]+:[0-9]+:\s*(\*|/\*|//)'; then
-  echo "features the engine lacks (or newer syntax) found above"; fail=1
-fi
-if grep -nE 'innerHTML|outerHTML|insertAdjacentHTML|document\.write|\beval\(|new Function' js/*.js; then
-  echo "markup or script built from text found above"; fail=1
-fi
-for f in *.html; do
-  grep -q 'http-equiv="Content-Security-Policy"' "$f" || { echo "$f: no Content-Security-Policy"; fail=1; }
-  if grep -nE '<script>|<style|style="| on[a-z]+="' "$f"; then echo "$f: inline script or style"; fail=1; fi
-done
-if grep -n 'var(--' css/*.css; then echo "custom properties found above"; fail=1; fi
+planted="$root/tests/data/pagecheck"
+node "$root/scripts/uipreview/check-pages.js" "$planted" --expect "$planted/findings.txt" || fail=1
+node "$root/scripts/uipreview/check-pages.js" "$root/ui" || fail=1
 node "$root/scripts/uipreview/genlng.js" --check || fail=1
 [ $fail -eq 0 ] && echo "pages: all checks passed"
 exit $fail

@@ -1,8 +1,12 @@
 // Development check only: loads the preview site (pages plus the fake bridge) from a compiled
 // resource in a real QtWebKit view, runs a step list, prints every console message and
 // writes a screenshot. Build and run through qtwebkit-check.sh.
+// A script argument "@file" names a probe list instead (engine-probes.txt: a name, a tab, a
+// script per line): each probe runs on its own and is reported as "yes" when it parsed and ran
+// without an exception, "NO" otherwise.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QResource>
@@ -57,7 +61,26 @@ int main(int argc, char** argv)
         app.processEvents(QEventLoop::AllEvents, 50);
     while (t.elapsed() < 1500)
         app.processEvents(QEventLoop::AllEvents, 50);
-    const QVariant r = page->mainFrame()->evaluateJavaScript(QString::fromUtf8(argv[5]));
+    const QString script = QString::fromUtf8(argv[5]);
+    if (script.startsWith(QLatin1Char('@'))) {
+        QFile probes(script.mid(1));
+        if (!probes.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            std::fprintf(stderr, "no probe file %s\n", qPrintable(script.mid(1)));
+            return 2;
+        }
+        const QStringList lines = QString::fromUtf8(probes.readAll()).split(QLatin1Char('\n'));
+        for (const QString& line : lines) {
+            const int tab = line.indexOf(QLatin1Char('\t'));
+            if (line.startsWith(QLatin1Char('#')) || tab < 0)
+                continue;
+            // A syntax error or an exception leaves the result without "ok".
+            const QVariant r = page->mainFrame()->evaluateJavaScript(
+                QStringLiteral("(function(){\n%1\n;return 'ok';})()").arg(line.mid(tab + 1)));
+            std::printf("%-45s %s\n", qPrintable(line.left(tab)), r.toString() == QLatin1String("ok") ? "yes" : "NO");
+        }
+        return 0;
+    }
+    const QVariant r = page->mainFrame()->evaluateJavaScript(script);
     std::printf("result: %s\n", qPrintable(r.toString()));
     QElapsedTimer t2;
     t2.start();

@@ -72,6 +72,8 @@ private slots:
     void createVaultThroughTheNewDataFace();
     void recordLifecycleThroughThePage();
     void deleteForeverAsksFirst();
+    void leavingTheEditorAsksFirst_data();
+    void leavingTheEditorAsksFirst();
     void changeMasterPasswordThroughItsDialog();
     void lockDropsThePageDataAndUnlockReadsItAgain();
     void menuLockDropsThePageDataUntilThePasswordIsGiven();
@@ -345,6 +347,53 @@ void TestUiEndToEnd::deleteForeverAsksFirst()
     QVERIFY(dialogStepsDone());
     QVERIFY(vaultRecord(QStringLiteral("Old Forum")).isEmpty());
     QTRY_COMPARE(shownRows(), 0);
+}
+
+void TestUiEndToEnd::leavingTheEditorAsksFirst_data()
+{
+    // How the user leaves the editor of a changed record: another place in
+    // the page takes the detail pane.
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("the edited record's own row") << "#listInner .row-item";
+    QTest::newRow("a view in the sidebar") << "#navFixed button[data-id=\"-2\"]";
+    QTest::newRow("a new record") << "#btnNew";
+}
+
+void TestUiEndToEnd::leavingTheEditorAsksFirst()
+{
+    QFETCH(QString, leave);
+    openVault();
+    QVERIFY(
+        QVLData::instance().addPasswordData(QStringLiteral("[{\"Title\":\"Draft Keeper\",\"Fields\":{\"Fields\":[]}}]"))
+        > 0);
+    startMainWindow();
+    QVERIFY(fill(m_win.get(), "#search", QStringLiteral("draft keeper")));
+    QTRY_COMPARE(shownRows(), 1);
+    QVERIFY(click(m_win.get(), "#listInner .row-item"));
+    QVERIFY(click(m_win.get(), QStringLiteral("#view button[aria-label=\"%1\"]").arg(lngText("detail.edit"))));
+    QVERIFY(fill(m_win.get(), "#eTitle", QStringLiteral("Draft Keeper v2")));
+
+    // Asked, and staying: the changes are still in the editor.
+    QString question;
+    whenDialog(this, QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
+        question = text(d, "#dlgMessage");
+        key(d, Qt::Key_Escape);
+    });
+    QVERIFY(click(m_win.get(), leave));
+    QVERIFY(dialogStepsDone());
+    QCOMPARE(question, lngText("editor.discardAsk"));
+    QVERIFY(visible(m_win.get(), "#edit .e-title"));
+    QCOMPARE(js("document.getElementById('eTitle').value").toString(), QStringLiteral("Draft Keeper v2"));
+
+    // Asked, and leaving: the vault keeps the record as it was.
+    whenDialog(this, QStringLiteral("confirm.html"), [&](XPopupDialog* d) { QVERIFY(click(d, "#btnOk")); });
+    QVERIFY(click(m_win.get(), leave));
+    QVERIFY(dialogStepsDone());
+    QVERIFY(js("document.getElementById('eTitle') === null || "
+               "document.getElementById('eTitle').value !== 'Draft Keeper v2'")
+                .toBool());
+    QVERIFY(!vaultRecord(QStringLiteral("Draft Keeper")).isEmpty());
+    QVERIFY(vaultRecord(QStringLiteral("Draft Keeper v2")).isEmpty());
 }
 
 void TestUiEndToEnd::changeMasterPasswordThroughItsDialog()

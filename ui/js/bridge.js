@@ -5,7 +5,7 @@
  * operations (move, close, clipboard, file dialogs, ...). Operation objects are handed out by
  * xbxexternal.GetOperate(name): "XPageOpera" (application operations, plus the vault operations
  * in the main window and the login dialog), "QVLSyncAdapter" (main window) and "SyncObject"
- * (sync dialog). Calls are synchronous: a slot's result is the call's value. Structured results
+ * (sync dialog). Dialogs and the float window reach the main page's script through "parent_top". Calls are synchronous: a slot's result is the call's value. Structured results
  * come back as text and are parsed here. Nothing here throws: a missing bridge or a failing call
  * gives the caller's fallback value.
  */
@@ -51,6 +51,21 @@
     return r === undefined || r === null ? fallback : r;
   }
 
+  /*
+   * Runs script in the main window's page ("parent_top", published to dialogs and the float
+   * window) and gives its result; fallback when there is no main page or the script fails.
+   */
+  function top(script, fallback) {
+    var frame = window.parent_top;
+    if (!frame || !frame.evaluateJavaScript) return fallback;
+    try {
+      var r = frame.evaluateJavaScript(script);
+      return r === undefined || r === null ? fallback : r;
+    } catch (e) {
+      return fallback;
+    }
+  }
+
   QV.bridge = {
     available: function () { return !!ext(); },
     ext: ext,
@@ -64,7 +79,8 @@
     /* an operation of the page's "XPageOpera" object */
     app: function (method, args, fallback) { return invoke(op('XPageOpera'), method, args, fallback); },
     /* an operation of any named object */
-    call: function (objName, method, args, fallback) { return invoke(op(objName), method, args, fallback); }
+    call: function (objName, method, args, fallback) { return invoke(op(objName), method, args, fallback); },
+    top: top
   };
 
   /* ---- parsing of the texts that the native side sends ---- */
@@ -106,7 +122,7 @@
    */
   function parseRecordList(text) {
     var all = parseJson(text, null);
-    if (Object.prototype.toString.call(all) !== '[object Array]') return { records: [], broken: 0, unreadable: true };
+    if (!Array.isArray(all)) return { records: [], broken: 0, unreadable: true };
     var records = [];
     var broken = 0;
     for (var i = 0; i < all.length; i++) {
@@ -120,7 +136,7 @@
   function parseIdNameList(text) {
     var out = [];
     var list = parseJson(text, null);
-    if (Object.prototype.toString.call(list) !== '[object Array]') return out;
+    if (!Array.isArray(list)) return out;
     for (var i = 0; i < list.length; i++) {
       var item = list[i];
       if (!item || typeof item !== 'object') continue;

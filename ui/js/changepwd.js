@@ -5,15 +5,8 @@
   var B = QV.bridge;
   var $ = QV.$;
   var t = QV.t;
-  var MIN_PASSWORD = 6;
+  var MIN_PASSWORD = QV.MIN_PASSWORD;
   var done = false;
-
-  function strength() {
-    var pw = $('#pwdNew').value;
-    var s = pw ? QV.strength(pw) : 0;
-    $('#pwdStrength').className = 'strength' + (s ? ' s' + s : '');
-    $('#pwdStrengthText').textContent = s ? t('strength.' + s) : '';
-  }
 
   function ok() {
     if (done) {
@@ -21,7 +14,7 @@
       return;
     }
     var msg = $('#pwdMsg');
-    var email = $('#pwdEmail').value.replace(/^\s+|\s+$/g, '');
+    var email = $('#pwdEmail').value.trim();
     var old = $('#pwdOld').value;
     var pw = $('#pwdNew').value;
     var pw2 = $('#pwdNew2').value;
@@ -74,15 +67,8 @@
   QV.ready(function () {
     QV.declareSize(440, 470, true);
     QV.titlebar($('#bar'));
-    $('#pwdNew').addEventListener('input', strength);
-    $('#pwdReveal').addEventListener('click', function () {
-      var show = $('#pwdNew').type === 'password';
-      $('#pwdNew').type = show ? 'text' : 'password';
-      $('#pwdNew2').type = show ? 'text' : 'password';
-      var b = $('#pwdReveal');
-      QV.clear(b);
-      b.appendChild(QV.icon(show ? 'eyeoff' : 'eye'));
-    });
+    QV.strengthMeter($('#pwdNew'), $('#pwdStrength'), $('#pwdStrengthText'));
+    QV.revealButton($('#pwdReveal'), [$('#pwdNew'), $('#pwdNew2')]);
     $('#btnOk').addEventListener('click', ok);
     $('#btnCancel').addEventListener('click', cancel);
     $('#btnX').addEventListener('click', cancel);

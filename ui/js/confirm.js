@@ -8,7 +8,7 @@
   function ok() {
     var input = $('#dlgInput');
     if (p.input) {
-      var v = input.value.replace(/^\s+|\s+$/g, '');
+      var v = input.value.trim();
       if (!v && !p.input.allowEmpty) {
         input.className = 'input bad';
         input.focus();

@@ -16,17 +16,6 @@
   var sel = -1;
   var noteTimer = 0;
 
-  function mainEval(script, fallback) {
-    var top = window.parent_top;
-    if (!top || !top.evaluateJavaScript) return fallback;
-    try {
-      var r = top.evaluateJavaScript(script);
-      return r === undefined || r === null ? fallback : r;
-    } catch (e) {
-      return fallback;
-    }
-  }
-
   function note(text) {
     var n = $('#fnote');
     n.textContent = text;
@@ -37,7 +26,7 @@
   }
 
   function search() {
-    var q = $('#fq').value.replace(/^\s+|\s+$/g, '');
+    var q = $('#fq').value.trim();
     var box = $('#fresults');
     QV.clear(box);
     sel = -1;
@@ -47,7 +36,7 @@
       return;
     }
     $('#fnote').className = 'fnote hidden';
-    var text = mainEval('window.QVFloatSearch ? window.QVFloatSearch(' + QV.scriptLiteral(q) + ') : "[]"', '[]');
+    var text = B.top('window.QVFloatSearch ? window.QVFloatSearch(' + QV.scriptLiteral(q) + ') : "[]"', '[]');
     results = QV.parse.json(String(text), []) || [];
     if (results === 'locked') {
       /* the vault is locked: the main window asks for the master password first */
@@ -55,7 +44,7 @@
       note(t('float.locked'));
       return;
     }
-    if (Object.prototype.toString.call(results) !== '[object Array]') results = [];
+    if (!Array.isArray(results)) results = [];
     if (!results.length) {
       box.appendChild(el('div', { className: 'fnone' }, t('float.none')));
     }
@@ -86,7 +75,7 @@
   function copy(i) {
     var r = results[i];
     if (!r) return;
-    var ok = String(mainEval('window.QVFloatCopy ? window.QVFloatCopy(' + QV.scriptLiteral(String(r.id)) + ') : "0"', '0')) === '1';
+    var ok = String(B.top('window.QVFloatCopy ? window.QVFloatCopy(' + QV.scriptLiteral(String(r.id)) + ') : "0"', '0')) === '1';
     note(ok ? t('float.copied', [r.title]) : t('float.noPassword'));
     if (ok) {
       $('#fq').value = '';
@@ -127,7 +116,7 @@
    * call returns before the master-password dialog opens.
    */
   function backToMain() {
-    var done = String(mainEval('window.QVReturnFromFloat ? window.QVReturnFromFloat() : "0"', '0')) === '1';
+    var done = String(B.top('window.QVReturnFromFloat ? window.QVReturnFromFloat() : "0"', '0')) === '1';
     if (!done) B.win('ReturnMainWin', [], null);
   }
 })();

@@ -12,7 +12,7 @@
   var table = null;
 
   function firstText(value) {
-    if (Object.prototype.toString.call(value) !== '[object Array]' || !value.length) return null;
+    if (!Array.isArray(value) || !value.length) return null;
     var e = value[0];
     if (typeof e === 'string') return e;
     if (!e || typeof e !== 'object') return null;
@@ -26,7 +26,7 @@
     table = {};
     var text = QV.bridge ? QV.bridge.app('getLanguageData', [], '') : '';
     var data = QV.parse ? QV.parse.json(text, null) : null;
-    if (Object.prototype.toString.call(data) === '[object Array]' && data.length && data[0] && typeof data[0] === 'object') {
+    if (Array.isArray(data) && data.length && data[0] && typeof data[0] === 'object') {
       var m = data[0];
       for (var k in m) {
         if (!Object.prototype.hasOwnProperty.call(m, k)) continue;

@@ -7,18 +7,12 @@
   var t = QV.t;
   var path = '';
 
-  function typeOf(p) {
-    var m = /\.([^.\/\\]+)$/.exec(p);
-    var ext = m ? m[1].toUpperCase() : '';
-    return ext === 'CSV' || ext === 'QVLE' ? ext : '';
-  }
-
   function choose() {
     var p = String(B.win('getOpenFileName', [t('import.choose'), '', t('import.filter')], '') || '');
     if (!p) return;
     path = p;
     $('#impPath').textContent = p;
-    if (typeOf(p)) {
+    if (QV.importType(p)) {
       QV.setMsg($('#impMsg'), '');
       $('#btnOk').disabled = false;
       $('#btnOk').focus();
@@ -29,7 +23,7 @@
   }
 
   function ok() {
-    if (!path || !typeOf(path)) {
+    if (!path || !QV.importType(path)) {
       choose();
       return;
     }

@@ -11,10 +11,8 @@
   var t = QV.t;
 
   var EMAIL_RE = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
-  var MIN_PASSWORD = 6;
+  var MIN_PASSWORD = QV.MIN_PASSWORD;
   var replaceExisting = false;   /* "New vault…" from the unlock face: the usable vault goes */
-
-  function trim(s) { return String(s || '').replace(/^\s+|\s+$/g, ''); }
 
   function showFace(name) {
     var faces = { login: '#faceLogin', newdata: '#faceNew', recover: '#faceRecover' };
@@ -41,20 +39,6 @@
   }
   var current = 'login';
 
-  function reveal(btnSel, inputSels) {
-    var btn = $(btnSel);
-    btn.addEventListener('click', function () {
-      var first = $(inputSels[0]);
-      var show = first.type === 'password';
-      for (var i = 0; i < inputSels.length; i++) $(inputSels[i]).type = show ? 'text' : 'password';
-      QV.clear(btn);
-      btn.appendChild(QV.icon(show ? 'eyeoff' : 'eye'));
-      var tip = t(show ? 'common.hidePassword' : 'common.showPassword');
-      btn.setAttribute('title', tip);
-      btn.setAttribute('aria-label', tip);
-    });
-  }
-
   function accept(email) {
     B.app('setLastLoginEmail', [email], null);
     QV.dialog.finish(true, true);
@@ -63,7 +47,7 @@
   /* ---- unlock ---- */
 
   function unlock() {
-    var email = trim($('#loginEmail').value);
+    var email = $('#loginEmail').value.trim();
     var pw = $('#loginPassword').value;
     var msg = $('#loginMsg');
     if (!email || !pw) {
@@ -90,16 +74,9 @@
 
   /* ---- create ---- */
 
-  function updateStrength() {
-    var pw = $('#newPassword').value;
-    var s = pw ? QV.strength(pw) : 0;
-    $('#newStrength').className = 'strength' + (s ? ' s' + s : '');
-    $('#newStrengthText').textContent = s ? t('strength.' + s) : '';
-  }
-
   function create() {
-    var email = trim($('#newEmail').value);
-    var phone = trim($('#newPhone').value);
+    var email = $('#newEmail').value.trim();
+    var phone = $('#newPhone').value.trim();
     var pw = $('#newPassword').value;
     var pw2 = $('#newPassword2').value;
     var msg = $('#newMsg');
@@ -175,7 +152,7 @@
 
   function fromCloud(emailSel, pwSel, msgSel) {
     var msg = $(msgSel);
-    var email = trim($(emailSel).value);
+    var email = $(emailSel).value.trim();
     var pw = pwSel ? $(pwSel).value : '';
     if (!EMAIL_RE.test(email)) {
       QV.setMsg(msg, t('cloud.needEmail'));
@@ -214,7 +191,7 @@
   }
 
   function sendRecovery() {
-    var email = trim($('#recEmail').value);
+    var email = $('#recEmail').value.trim();
     var msg = $('#recMsg');
     if (!EMAIL_RE.test(email)) {
       QV.setMsg(msg, t('cloud.needEmail'));
@@ -234,7 +211,7 @@
   }
 
   function checkNumber() {
-    var num = trim($('#recNumber').value);
+    var num = $('#recNumber').value.trim();
     var msg = $('#recMsg');
     if (!num) {
       $('#recNumber').focus();
@@ -260,8 +237,8 @@
     QV.titlebar($('#bar'));
     $('#btnX').addEventListener('click', function () { QV.dialog.finish(false, null); });
 
-    reveal('#loginReveal', ['#loginPassword']);
-    reveal('#newReveal', ['#newPassword', '#newPassword2']);
+    QV.revealButton($('#loginReveal'), [$('#loginPassword')]);
+    QV.revealButton($('#newReveal'), [$('#newPassword'), $('#newPassword2')]);
     $('#loginGo').addEventListener('click', unlock);
     $('#loginPassword').addEventListener('input', function () { this.className = 'input'; });
     $('#loginOpen').addEventListener('click', function () { openFile('#loginMsg'); });
@@ -269,7 +246,7 @@
     $('#loginNew').addEventListener('click', startNew);
     $('#loginForgot').addEventListener('click', function () { showFace('recover'); });
 
-    $('#newPassword').addEventListener('input', updateStrength);
+    QV.strengthMeter($('#newPassword'), $('#newStrength'), $('#newStrengthText'));
     $('#newGo').addEventListener('click', create);
     $('#newOpen').addEventListener('click', function () { openFile('#newMsg'); });
     $('#newCloud').addEventListener('click', function () { fromCloud('#newEmail', '#newPassword', '#newMsg'); });

@@ -50,16 +50,16 @@
   /* A vault record text (object) -> the page's record. */
   function fromVault(r) {
     var body = r.Fields;
-    var readable = !!body && typeof body === 'object' && Object.prototype.toString.call(body) !== '[object Array]';
+    var readable = !!body && typeof body === 'object' && !Array.isArray(body);
     var fields = [];
     var notes = [];
     if (readable) {
-      var fl = Object.prototype.toString.call(body.Fields) === '[object Array]' ? body.Fields : [];
+      var fl = Array.isArray(body.Fields) ? body.Fields : [];
       for (var i = 0; i < fl.length; i++) {
         var f = fl[i] || {};
         fields.push({ title: str(f.Title), type: str(f.Type) || TYPE.TEXT, value: str(f.value), expire: str(f.expiredatas) || '0' });
       }
-      var nl = Object.prototype.toString.call(body.Note) === '[object Array]' ? body.Note : [];
+      var nl = Array.isArray(body.Note) ? body.Note : [];
       for (var j = 0; j < nl.length; j++) notes.push(QV.b64.decode(str(nl[j] && nl[j].Text)));
     } else if (body === '' || body === null || body === undefined) {
       readable = true;  /* a record stored without fields */

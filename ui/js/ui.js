@@ -1,6 +1,7 @@
 /*
  * What every page shares: start-up (texts, icons), the frameless title bar, the dialog protocol,
- * messages, confirmations, the keyboard rules of dialogs and the clipboard with its timed clear.
+ * messages, confirmations, the keyboard rules of dialogs and menus, the clipboard with its timed
+ * clear, and the password fields' reveal button and strength bar.
  *
  * Dialog protocol. A page opens a dialog page with XPageOpera.ShowHtmlDialog(file, setParamsJS,
  * getReturnJS). setParamsJS calls window.QVSetParams64('<Base64 of the params' JSON>') once the
@@ -252,17 +253,58 @@
      * A dialog's timers end with the dialog: when the main page is reachable (parent_top), it
      * copies and clears, so the clipboard is cleared after the dialog has gone too.
      */
-    var top = window.parent_top;
-    if (top && top.evaluateJavaScript) {
-      try {
-        var r = top.evaluateJavaScript("window.QVCopySecret64 ? window.QVCopySecret64('" + QV.b64.encode(String(text)) + "') : '0'");
-        if (String(r) === '1') return;
-      } catch (e) { /* copy here instead */ }
-    }
+    var r = B.top("window.QVCopySecret64 ? window.QVCopySecret64('" + QV.b64.encode(String(text)) + "') : '0'", '0');
+    if (String(r) === '1') return;
     B.app('CopyTextToClipbord', [String(text)], null);
     clipValue = String(text);
     clearTimeout(clipTimer);
     clipTimer = setTimeout(clearClipboardIfOurs, CLIP_CLEAR_MS);
+  }
+
+  /*
+   * A button with a line icon and a tool tip (the text of key, also its accessible name).
+   * opts: on (pressed look, filled icon), disabled, tabindex.
+   */
+  function iconButton(icon, key, onClick, opts) {
+    opts = opts || {};
+    var attrs = { className: 'iconbtn' + (opts.on ? ' on' : ''), title: QV.t(key), 'aria-label': QV.t(key) };
+    if (opts.tabindex !== undefined) attrs.tabindex = String(opts.tabindex);
+    var b = el('button', attrs);
+    b.appendChild(QV.icon(icon, !!opts.on));
+    if (opts.disabled) b.disabled = true;
+    if (onClick) b.addEventListener('click', onClick);
+    return b;
+  }
+
+  /* ---- password fields: reveal, strength ---- */
+
+  /* The shortest master password the pages accept. */
+  var MIN_PASSWORD = 6;
+
+  /*
+   * A button that shows the password inputs in clear and hides them again; its icon and tool
+   * tip say what the next press does (keys: {show, hide}, the tool tips' text keys).
+   */
+  function revealButton(btn, inputs, keys) {
+    keys = keys || { show: 'common.showPassword', hide: 'common.hidePassword' };
+    btn.addEventListener('click', function () {
+      var show = inputs[0].type === 'password';
+      for (var i = 0; i < inputs.length; i++) inputs[i].type = show ? 'text' : 'password';
+      clear(btn);
+      btn.appendChild(QV.icon(show ? 'eyeoff' : 'eye'));
+      var tip = QV.t(show ? keys.hide : keys.show);
+      btn.setAttribute('title', tip);
+      btn.setAttribute('aria-label', tip);
+    });
+  }
+
+  /* Keeps a strength bar (.strength with one inner box) and its words up to date with input. */
+  function strengthMeter(input, bar, words) {
+    input.addEventListener('input', function () {
+      var s = input.value ? strength(input.value) : 0;
+      bar.className = 'strength' + (s ? ' s' + s : '');
+      words.textContent = s ? QV.t('strength.' + s) : '';
+    });
   }
 
   /* ---- password strength hint (a rough guide, not a promise) ---- */
@@ -298,6 +340,31 @@
     };
   }
 
+  /*
+   * Keys of an open menu (buttons inside menu): up and down move between its items, Escape
+   * closes it (onClose) and goes no further, so nothing behind the menu sees that Escape.
+   */
+  function menuKeys(menu, ev, onClose) {
+    var items = $all('button', menu);
+    var i = items.indexOf(document.activeElement);
+    if (ev.keyCode === 40 || ev.keyCode === 38) {
+      ev.preventDefault();
+      i = ev.keyCode === 40 ? (i + 1) % items.length : (i <= 0 ? items.length - 1 : i - 1);
+      items[i].focus();
+    } else if (ev.keyCode === 27) {
+      ev.preventDefault();
+      ev.stopPropagation();
+      onClose();
+    }
+  }
+
+  /* The kind of file the import reads, from its name: "CSV", "QVLE" or "" (neither). */
+  function importType(path) {
+    var m = /\.([^.\/\\]+)$/.exec(String(path || ''));
+    var ext = m ? m[1].toUpperCase() : '';
+    return ext === 'CSV' || ext === 'QVLE' ? ext : '';
+  }
+
   function focusFirst(root) {
     var n = (root || document).querySelector('[autofocus]:not([disabled]), input:not([type=hidden]):not([disabled]), button:not([disabled])');
     if (n) n.focus();
@@ -307,6 +374,7 @@
   QV.$all = $all;
   QV.el = el;
   QV.clear = clear;
+  QV.iconButton = iconButton;
   QV.ready = ready;
   QV.declareSize = declareSize;
   QV.titlebar = titlebar;
@@ -321,5 +389,10 @@
   QV.copySecret = copySecret;
   QV.dropClipboard = dropClipboard;
   QV.strength = strength;
+  QV.MIN_PASSWORD = MIN_PASSWORD;
+  QV.revealButton = revealButton;
+  QV.strengthMeter = strengthMeter;
+  QV.menuKeys = menuKeys;
+  QV.importType = importType;
   QV.focusFirst = focusFirst;
 })();

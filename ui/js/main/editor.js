@@ -1,6 +1,7 @@
 /*
  * The record editor in the detail pane: title, icon and its colour, labels, typed fields
- * and notes. Saving hands the edited copy back to the main page (ctx.onSave).
+ * and notes. It works on a copy of the record; saving hands the edited copy to ctx.onSave,
+ * cancelling calls ctx.onCancel. ctx.labels and ctx.fieldNames are read, never changed.
  */
 (function () {
   'use strict';
@@ -219,11 +220,7 @@
 
     var acts = el('div', { className: 'f-acts' });
     function act(icon, key, fn, disabled) {
-      var b = el('button', { className: 'iconbtn', title: t(key), 'aria-label': t(key) });
-      b.appendChild(QV.icon(icon));
-      if (disabled) b.disabled = true;
-      b.addEventListener('click', fn);
-      acts.appendChild(b);
+      acts.appendChild(QV.iconButton(icon, key, fn, { disabled: disabled }));
     }
     act('up', 'editor.moveUp', function () { move(i, -1); }, i === 0);
     act('down', 'editor.moveDown', function () { move(i, 1); }, i === rec.fields.length - 1);
@@ -246,17 +243,9 @@
     wrap.appendChild(value);
     if (secret) {
       var btns = el('div', { className: 'inbtns' });
-      var rv = el('button', { className: 'iconbtn', title: t('detail.reveal'), 'aria-label': t('detail.reveal') });
-      rv.appendChild(QV.icon('eye'));
-      rv.addEventListener('click', function () {
-        var show = value.type === 'password';
-        value.type = show ? 'text' : 'password';
-        QV.clear(rv);
-        rv.appendChild(QV.icon(show ? 'eyeoff' : 'eye'));
-      });
-      var gen = el('button', { className: 'iconbtn', title: t('editor.generate'), 'aria-label': t('editor.generate') });
-      gen.appendChild(QV.icon('dice'));
-      gen.addEventListener('click', function () {
+      var rv = QV.iconButton('eye', 'detail.reveal');
+      QV.revealButton(rv, [value], { show: 'detail.reveal', hide: 'detail.hide' });
+      var gen = QV.iconButton('dice', 'editor.generate', function () {
         var r = QV.showDialog('generator.html', { use: true });
         if (r.ok && typeof r.value === 'string' && r.value) {
           f.value = r.value;
@@ -317,18 +306,10 @@
     var first = menu.querySelector('button');
     if (first) first.focus();
     menu.onkeydown = function (ev) {
-      var items = Array.prototype.slice.call(menu.querySelectorAll('button'));
-      var i = items.indexOf(document.activeElement);
-      if (ev.keyCode === 40 || ev.keyCode === 38) {
-        ev.preventDefault();
-        i = ev.keyCode === 40 ? (i + 1) % items.length : (i <= 0 ? items.length - 1 : i - 1);
-        items[i].focus();
-      } else if (ev.keyCode === 27) {
-        ev.preventDefault();
-        ev.stopPropagation();
+      QV.menuKeys(menu, ev, function () {
         hideFieldMenu();
         anchor.focus();
-      }
+      });
     };
     setTimeout(function () {
       document.addEventListener('mousedown', outside);
@@ -378,15 +359,15 @@
 
   function validate() {
     var rec = cur.rec;
-    rec.title = rec.title.replace(/^\s+|\s+$/g, '');
+    rec.title = rec.title.trim();
     if (!rec.title) return fail('.e-title', 'editor.needTitle');
     for (var i = 0; i < rec.fields.length; i++) {
       var f = rec.fields[i];
-      f.title = f.title.replace(/^\s+|\s+$/g, '');
+      f.title = f.title.trim();
       if (!f.title) f.title = t('type.' + f.type);
       var sel = '.e-field:nth-of-type(' + (i + 1) + ') .e-fvalue input';
       if (f.type === T.NUMBER && f.value && !/^[0-9\s+\-.,\/()]*$/.test(f.value)) return fail(sel, 'editor.badNumber');
-      if (f.type === T.EMAIL && f.value && !/^[^\s@]+@[^\s@]+$/.test(f.value.replace(/^\s+|\s+$/g, ''))) return fail(sel, 'editor.badEmail');
+      if (f.type === T.EMAIL && f.value && !/^[^\s@]+@[^\s@]+$/.test(f.value.trim())) return fail(sel, 'editor.badEmail');
     }
     rec.notes = rec.notes.filter(function (n) { return n.replace(/\s+/g, '') !== ''; });
     return true;

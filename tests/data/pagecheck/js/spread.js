@@ -1,0 +1,1 @@
+var copy = { ...window.original };

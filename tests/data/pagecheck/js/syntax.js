@@ -1,0 +1,4 @@
+(function () {
+  'use strict';
+  const cube = 2 ** 3;
+})();

@@ -1,0 +1,90 @@
+/*
+ * What the native side calls in the main page, and what the float bar and the dialogs call
+ * through "parent_top" (the main window's frame). Results are texts, as the callers read them.
+ *
+ *   onVaultLocked()      the main window dropped the record key and closed the vault (auto-lock)
+ *   onVaultUnlocked()    the master password was given again: the vault is read anew
+ *   onHomePage()         the tray's "Homepage"
+ *   BrokenApp()          the program ends: nothing is left in clear
+ *   QVFloatSearch(text)  the float bar's search: JSON list of at most 8 matches, or "locked"
+ *   QVFloatCopy(id)      copies a record's password: "1", or "0" when it has none
+ *   QVCopySecret64(b64)  copies a text (Base64 of UTF-8) here, where the clipboard is cleared
+ *                        after 30 s even when the dialog has gone: "1", or "0"
+ *   QVReturnFromFloat()  back from the float bar to the main window
+ */
+(function () {
+  'use strict';
+  const QV = window.QV;
+  const B = QV.bridge;
+  const R = QV.records;
+
+  const FLOAT_RESULTS = 8;
+  const FLOAT_ICON_CHARS = 20000;   /* larger icons are not sent to the float bar */
+
+  function installHooks(store, commands) {
+    window.onVaultLocked = () => {
+      commands.drop(false);
+      return true;
+    };
+
+    window.onVaultUnlocked = () => {
+      commands.readAgain();
+      return true;
+    };
+
+    window.onHomePage = () => {
+      commands.home();
+      return true;
+    };
+
+    window.BrokenApp = () => {
+      commands.forget();
+      return true;
+    };
+
+    window.QVFloatSearch = (query) => {
+      if (store.locked) return '"locked"';
+      const found = store.find(query).slice(0, FLOAT_RESULTS);
+      return JSON.stringify(found.map((r) => ({
+        id: r.id,
+        title: r.title,
+        sub: R.subtitle(r),
+        secret: !!R.firstSecret(r),
+        color: r.color,
+        icon: r.icon.length < FLOAT_ICON_CHARS ? r.icon : ''
+      })));
+    };
+
+    window.QVFloatCopy = (id) => {
+      const rec = store.record(id);
+      const secret = rec && !rec.deleted ? R.firstSecret(rec) : null;
+      if (!secret) return '0';
+      QV.copySecret(secret.value);
+      return '1';
+    };
+
+    window.QVCopySecret64 = (b64) => {
+      const text = QV.b64.decode(String(b64 || ''));
+      if (!text) return '0';
+      QV.copySecret(text);
+      return '1';
+    };
+
+    /*
+     * Called in the float page's own key or click handler, never from a timer: while a page
+     * timer runs, the engine fires no timer of any page, and the master-password dialog that
+     * ReturnMainWin opens needs its timers.
+     */
+    window.QVReturnFromFloat = () => {
+      B.win('ReturnMainWin', [], null);
+      return '1';
+    };
+
+    /* shown again after the page's own lock: the master password has been given */
+    window.addEventListener('focus', () => {
+      if (store.lockedByPage) commands.readAgain();
+    });
+  }
+
+  QV.installMainHooks = installHooks;
+})();

@@ -1,0 +1,145 @@
+/*
+ * The main menu (the gear in the title bar) and what its entries do: options, the master
+ * password, the generator, backup, restore, export, import, sync, about, lock and exit.
+ *
+ * Dialog pages open with "XPageOpera" of their own, without the vault operations and without
+ * the main window's slots: so this page does the vault work once the dialog has returned, and
+ * stores the options itself (setOptions on its own object makes the main window apply them).
+ */
+(function () {
+  'use strict';
+  const QV = window.QV;
+  const B = QV.bridge;
+  const { $, t } = QV;
+
+  class MainMenu {
+    constructor(store, commands) {
+      this.store = store;
+      this.commands = commands;
+      this.menu = $('#menu');
+      this.button = $('#btnMenu');
+      this.button.addEventListener('click', (ev) => {
+        ev.stopPropagation();
+        this.toggle();
+      });
+      this.menu.addEventListener('click', (ev) => {
+        const b = ev.target.closest ? ev.target.closest('button[data-cmd]') : null;
+        if (b) this.run(b.getAttribute('data-cmd'));
+      });
+      this.menu.addEventListener('keydown', (ev) => {
+        QV.menuKeys(this.menu, ev, () => {
+          this.toggle(false);
+          this.button.focus();
+        });
+      });
+      document.addEventListener('mousedown', (ev) => {
+        if (ev.target.closest && !ev.target.closest('#menu') && !ev.target.closest('#btnMenu')) this.toggle(false);
+      });
+      store.subscribe((notice) => {
+        if (notice.locked && store.locked) this.toggle(false);
+      });
+    }
+
+    /* Opens (show true), closes (false) or flips the menu; an open menu has its first entry focused. */
+    toggle(show) {
+      const menu = this.menu;
+      const open = menu.className.indexOf('hidden') < 0;
+      if (show === undefined) show = !open;
+      if (!show) {
+        menu.className = 'menu hidden';
+        return;
+      }
+      const r = this.button.getBoundingClientRect();
+      menu.className = 'menu';
+      menu.style.top = (r.bottom + 4) + 'px';
+      menu.style.left = Math.max(8, r.right - menu.offsetWidth) + 'px';
+      const first = menu.querySelector('button');
+      if (first) first.focus();
+    }
+
+    /* An entry's command (its data-cmd); the editor is left first, except to lock or quit. */
+    run(cmd) {
+      this.toggle(false);
+      if (cmd !== 'lock' && cmd !== 'quit' && !this.commands.leaveEditor()) return;
+      switch (cmd) {
+        case 'options': return this.options();
+        case 'password': return QV.showDialog('changepwd.html', { email: B.app('getLastLoginEmail', [], '') });
+        case 'generator': return QV.showDialog('generator.html', { use: false });
+        case 'backup': return this.backup();
+        case 'restore': return this.restore();
+        case 'export': return this.exportData();
+        case 'import': return this.importData();
+        case 'sync': return this.sync();
+        case 'about': return QV.showDialog('about.html', {});
+        case 'lock': return this.commands.lock();
+        case 'quit': return B.win('quitApp', [], null);
+      }
+    }
+
+    options() {
+      const r = QV.showDialog('options.html', {});
+      if (!r.ok || !r.value || typeof r.value !== 'object') return;
+      /* saved through this window's object, so the main window applies them (and restarts when asked) */
+      B.app('setOptions', [JSON.stringify(r.value)], null);
+      QV.toast(t('options.saved'));
+    }
+
+    backup() {
+      if (!QV.showDialog('backup.html', {}).ok) return;
+      const path = String(B.app('BackupQVLDFile', [], '') || '');
+      if (path) QV.tell(t('backup.title'), t('backup.done', [path]));
+    }
+
+    /* 0: restored (the program starts again on it), 1: not a vault file, 2: no file or no copy */
+    restore() {
+      if (!QV.showDialog('restore.html', {}).ok) return;
+      const path = String(B.app('openExistQVLData', [], '') || '');
+      if (!path) return;
+      const code = Number(B.app('recoverQVLData', [path], 2));
+      if (code === 0) {
+        QV.tell(t('restore.title'), t('restore.done'));
+        B.win('restartApp', [], null);
+      } else if (code === 1) {
+        QV.tell(t('restore.title'), t('restore.notVault', [path]), 'error');
+      } else {
+        QV.tell(t('restore.title'), t('restore.noPath'), 'error');
+      }
+    }
+
+    exportData() {
+      if (!QV.showDialog('export.html', {}).ok) return;
+      if (B.win('ExportToFile', [], false)) QV.toast(t('export.done'));
+      else QV.tell(t('export.title'), t('export.notDone'), 'error');
+    }
+
+    /* The import dialog gives the file; the main window reads it into the vault; the page reads the vault again. */
+    importData() {
+      const r = QV.showDialog('import.html', {});
+      if (!r.ok || !r.value) return;
+      const path = String(r.value);
+      const type = QV.importType(path);
+      if (!type) {
+        QV.tell(t('import.title'), t('import.badType'), 'error');
+        return;
+      }
+      const before = this.store.records.length;
+      const ok = !!B.win('ImportFromFile', [path, type], false);
+      this.commands.load();
+      const added = Math.max(0, this.store.records.length - before);
+      if (ok) QV.tell(t('import.title'), t('import.done', [added]));
+      else QV.tell(t('import.title'), t('import.failed', [added]), 'error');
+    }
+
+    /* The sync dialog; the vault may have been replaced by the cloud's copy, so it is read again. */
+    sync() {
+      if (!B.has('QVLSyncAdapter', 'ShowSyncDialog')) {
+        QV.toast(t('sync.unavailable'), 'error');
+        return;
+      }
+      B.call('QVLSyncAdapter', 'ShowSyncDialog', [], null);
+      this.commands.load();
+    }
+  }
+
+  QV.MainMenu = MainMenu;
+})();

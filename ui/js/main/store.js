@@ -1,0 +1,331 @@
+/*
+ * The main page's state, and the only code that changes it.
+ *
+ * Views read the store and subscribe to it; the commands change it through the methods below.
+ * Every change ends in one notice to the subscribers, in the order they subscribed, saying what
+ * changed (batch() folds several changes into one notice). A notice is an object whose flags
+ * name what changed:
+ *   labels, fieldNames, records, view, query, current, editing, locked, problem
+ *   shown: the list's records were worked out again (records, labels, view, query or the lock
+ *          changed); the current record is then one of them, or none, unless it is being edited.
+ *
+ * Views: ALL, STARRED, TRASH or a label id. Records are the page's records (records.js); the
+ * store keeps each record's version (_ver, for the list's row cache) and search text up to date.
+ */
+(function () {
+  'use strict';
+  const QV = window.QV;
+  const R = QV.records;
+
+  const ALL = '-1';
+  const STARRED = '-2';
+  const TRASH = '-3';
+
+  /* Whether a view lists a record: the trash its deleted records, the others none of those. */
+  function inView(rec, view) {
+    if (view === TRASH) return rec.deleted;
+    if (rec.deleted) return false;
+    if (view === ALL) return true;
+    if (view === STARRED) return rec.star;
+    return rec.labels.indexOf(view) >= 0;
+  }
+
+  /* The words of a search text, lower case. */
+  function searchWords(query) {
+    return String(query || '').toLowerCase().split(/\s+/).filter((w) => w);
+  }
+
+  /*
+   * All words are found in the record's title or in one of its values that are not secret.
+   * The loops over every record are plain loops: in this engine the array methods that take a
+   * function (filter, every, some) are several times slower over 10,000 records.
+   */
+  function matches(rec, words) {
+    if (!words.length) return true;
+    const text = R.searchText(rec);
+    for (let i = 0; i < words.length; i++) if (text.indexOf(words[i]) < 0) return false;
+    return true;
+  }
+
+  /* The records of a view that match the search words, in list order. */
+  function select(records, view, words) {
+    const out = [];
+    for (let i = 0; i < records.length; i++) {
+      const r = records[i];
+      if (inView(r, view) && matches(r, words)) out.push(r);
+    }
+    return out.sort(R.compare);
+  }
+
+  function indexOfId(records, id) {
+    for (let i = 0; i < records.length; i++) if (records[i].id === id) return i;
+    return -1;
+  }
+
+  /* A record's content changed: rows and the search text are made anew. */
+  function touch(rec) {
+    rec._ver = (rec._ver || 0) + 1;
+    rec.search = null;
+  }
+
+  class MainStore {
+    constructor() {
+      this._records = [];           /* every record, trash included */
+      this._byId = new Map();
+      this._labels = [];            /* [{id, name}] */
+      this._fieldNames = [];        /* the vault's own field names, no duplicates */
+      this._view = ALL;
+      this._query = '';
+      this._shown = [];             /* the list's records, in order */
+      this._currentId = null;       /* the record in the detail pane (or in the editor) */
+      this._editing = false;        /* false, 'record' or 'new' */
+      this._locked = false;         /* the page holds no vault data */
+      this._lockedByPage = false;   /* ... because of the page's own "Lock" */
+      this._problem = null;         /* {unreadable, broken} of the last reading */
+      this._subscribers = [];
+      this._pending = null;
+      this._depth = 0;
+    }
+
+    /* ---- reading ---- */
+
+    get records() { return this._records; }
+    get labels() { return this._labels; }
+    get fieldNames() { return this._fieldNames; }
+    get view() { return this._view; }
+    get query() { return this._query; }
+    get shown() { return this._shown; }
+    get currentId() { return this._currentId; }
+    get current() { return this._currentId === null ? null : this._byId.get(this._currentId) || null; }
+    get editing() { return this._editing; }
+    get locked() { return this._locked; }
+    get lockedByPage() { return this._lockedByPage; }
+    get problem() { return this._problem; }
+
+    record(id) { return this._byId.get(String(id)) || null; }
+
+    labelName(id) {
+      const label = this._labels.find((l) => l.id === id);
+      return label ? label.name : null;
+    }
+
+    labelExists(id) {
+      return id === ALL || id === STARRED || id === TRASH || this.labelName(id) !== null;
+    }
+
+    /* How many records each view lists: a Map from view id to count. */
+    counts() {
+      const counts = new Map([[ALL, 0], [STARRED, 0], [TRASH, 0]]);
+      this._labels.forEach((l) => counts.set(l.id, 0));
+      for (let i = 0; i < this._records.length; i++) {
+        const rec = this._records[i];
+        if (rec.deleted) {
+          counts.set(TRASH, counts.get(TRASH) + 1);
+          continue;
+        }
+        counts.set(ALL, counts.get(ALL) + 1);
+        if (rec.star) counts.set(STARRED, counts.get(STARRED) + 1);
+        for (let j = 0; j < rec.labels.length; j++) {
+          const id = rec.labels[j];
+          if (id !== ALL && id !== STARRED && id !== TRASH && counts.has(id)) counts.set(id, counts.get(id) + 1);
+        }
+      }
+      return counts;
+    }
+
+    /* Readable records outside the trash that match a search text, in list order. */
+    find(query) {
+      const words = searchWords(query);
+      if (!words.length) return [];
+      return select(this._records, ALL, words).filter((r) => r.readable);
+    }
+
+    /* Where the record with this id is in the list; -1 when it is not listed. */
+    shownIndex(id) {
+      return id === null ? -1 : indexOfId(this._shown, id);
+    }
+
+    /* ---- notices ---- */
+
+    subscribe(fn) {
+      this._subscribers.push(fn);
+    }
+
+    /* Runs fn; the changes it makes end in one notice. */
+    batch(fn) {
+      this._depth++;
+      try {
+        fn();
+      } finally {
+        this._depth--;
+      }
+      if (!this._depth) this._flush();
+    }
+
+    _changed(flags) {
+      this._pending = Object.assign(this._pending || {}, flags);
+      if (!this._depth) this._flush();
+    }
+
+    _flush() {
+      const notice = this._pending;
+      if (!notice) return;
+      this._pending = null;
+      if (notice.records || notice.labels || notice.view || notice.query || notice.locked) {
+        this._refilter();
+        notice.shown = true;
+      }
+      for (const fn of this._subscribers) fn(notice, this);
+    }
+
+    _refilter() {
+      this._shown = select(this._records, this._view, searchWords(this._query));
+      /* the detail pane shows a record of the list, or none; the editor keeps its record */
+      if (!this._editing && this.shownIndex(this._currentId) < 0) this._currentId = null;
+    }
+
+    /* ---- changing ---- */
+
+    /*
+     * What the vault holds: labels, field names and records as read, and what went wrong
+     * reading them. A view or current record that is gone is left.
+     */
+    load({ labels, fieldNames, records, problem }) {
+      this._labels = labels;
+      this._fieldNames = fieldNames.filter((n, i) => n && fieldNames.indexOf(n) === i);
+      this._records = records;
+      this._byId = new Map(records.map((r) => [r.id, r]));
+      this._problem = problem;
+      if (!this.labelExists(this._view)) this._view = ALL;
+      if (this._currentId !== null && !this._byId.has(this._currentId)) this._currentId = null;
+      this._changed({ labels: true, fieldNames: true, records: true, view: true, current: true, problem: true });
+    }
+
+    /* The vault is open again: the page may read it, starting in view. */
+    unlock(view) {
+      this._locked = false;
+      this._lockedByPage = false;
+      this._view = view;
+      this._changed({ locked: true, view: true });
+    }
+
+    /* Everything the page holds of the vault goes; byPage: the page's own "Lock" (kept until unlock). */
+    drop(byPage) {
+      this._records = [];
+      this._byId = new Map();
+      this._labels = [];
+      this._fieldNames = [];
+      this._currentId = null;
+      this._editing = false;
+      this._query = '';
+      this._problem = null;
+      this._locked = true;
+      this._lockedByPage = this._lockedByPage || !!byPage;
+      this._changed({ labels: true, fieldNames: true, records: true, query: true, current: true, editing: true, locked: true, problem: true });
+    }
+
+    setView(view) {
+      this._view = view;
+      this._changed({ view: true });
+    }
+
+    setQuery(query) {
+      this._query = query;
+      this._changed({ query: true });
+    }
+
+    /* The record shown in the detail pane (id or null); shown anew even when it is the same. */
+    setCurrent(id) {
+      this._currentId = id === null || id === undefined ? null : String(id);
+      this._changed({ current: true });
+    }
+
+    /* false, or what the editor works on: 'record' (a copy of the current one) or 'new'. */
+    setEditing(editing) {
+      this._editing = editing || false;
+      this._changed({ editing: true });
+    }
+
+    /* Applies changes ({star}, {deleted, ts}, ...) to a record of the store. */
+    patchRecord(rec, changes) {
+      Object.assign(rec, changes);
+      touch(rec);
+      this._changed({ records: true });
+    }
+
+    /*
+     * The editor's record was stored: it takes the place of the record with its id (or is
+     * added), the editor is done and it becomes the current record, listed even when the view
+     * or the search would have hidden it.
+     */
+    recordSaved(rec) {
+      touch(rec);
+      const old = this._byId.get(rec.id);
+      const i = old ? this._records.indexOf(old) : -1;
+      if (i >= 0) this._records[i] = rec;
+      else this._records.push(rec);
+      this._byId.set(rec.id, rec);
+      this._editing = false;
+      this._currentId = rec.id;
+      const flags = { records: true, editing: true, current: true };
+      if (!inView(rec, this._view)) {
+        this._view = ALL;
+        flags.view = true;
+      }
+      if (this._query && !matches(rec, searchWords(this._query))) {
+        this._query = '';
+        flags.query = true;
+      }
+      this._changed(flags);
+    }
+
+    removeRecord(rec) {
+      const i = this._records.indexOf(rec);
+      if (i >= 0) this._records.splice(i, 1);
+      this._byId.delete(rec.id);
+      if (this._currentId === rec.id) this._currentId = null;
+      this._changed({ records: true, current: true });
+    }
+
+    /* The trash was emptied. */
+    removeDeleted() {
+      this._records = this._records.filter((r) => {
+        if (r.deleted) this._byId.delete(r.id);
+        return !r.deleted;
+      });
+      this._changed({ records: true });
+    }
+
+    addLabel(id, name) {
+      this._labels.push({ id: String(id), name });
+      this._changed({ labels: true });
+    }
+
+    renameLabel(id, name) {
+      this._labels.forEach((l) => { if (l.id === id) l.name = name; });
+      this._changed({ labels: true });
+    }
+
+    /* A deleted label's records keep its id; a view of it goes back to ALL. */
+    removeLabel(id) {
+      this._labels = this._labels.filter((l) => l.id !== id);
+      const flags = { labels: true };
+      if (this._view === id) {
+        this._view = ALL;
+        flags.view = true;
+      }
+      this._changed(flags);
+    }
+
+    addFieldName(name) {
+      this._fieldNames.push(name);
+      this._changed({ fieldNames: true });
+    }
+  }
+
+  MainStore.ALL = ALL;
+  MainStore.STARRED = STARRED;
+  MainStore.TRASH = TRASH;
+
+  QV.MainStore = MainStore;
+})();
