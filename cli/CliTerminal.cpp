@@ -90,11 +90,6 @@ bool CliTerminal::readLine(const QString& prompt, QString* line)
 
 bool CliTerminal::readInput(const QString& prompt, bool echo, QString* line)
 {
-    if (m_interactive) {
-        const QByteArray text = prompt.toLocal8Bit();
-        fwrite(text.constData(), 1, size_t(text.size()), stderr);
-        fflush(stderr);
-    }
     // Byte by byte from the descriptor: nothing beyond this line is taken
     // from standard input, so the next question gets the next line.
     QByteArray bytes;
@@ -102,9 +97,15 @@ bool CliTerminal::readInput(const QString& prompt, bool echo, QString* line)
     bytes.reserve(4096);
     bool gotAny = false;
     {
+        // Echo goes off before the prompt shows, so nothing typed after it is echoed.
         std::unique_ptr<EchoOff> echoOff;
         if (m_interactive && !echo) {
             echoOff = std::make_unique<EchoOff>();
+        }
+        if (m_interactive) {
+            const QByteArray text = prompt.toLocal8Bit();
+            fwrite(text.constData(), 1, size_t(text.size()), stderr);
+            fflush(stderr);
         }
         char c = 0;
         for (;;) {

@@ -52,6 +52,7 @@ private slots:
     void unlockFailures_data();
     void unlockFailures();
     void busyVault();
+    void terminalAsksWithoutEcho();
 
 private:
     CliResult cli(QStringList args, const QByteArray& input = kLine)
@@ -468,6 +469,55 @@ void TestCliRecords::busyVault()
     QCOMPARE(cli({ "add", "After busy" }).code, 0);
     QVERIFY(cli({ "ls" }).out.contains(QStringLiteral("After busy")));
     QVERIFY(!cli({ "ls" }).out.contains(QStringLiteral("While busy")));
+}
+
+void TestCliRecords::terminalAsksWithoutEcho()
+{
+    // script(1) gives the tool a pseudo-terminal, as the user's shell does.
+    const auto onTerminal = [](QProcess& term, const QString& command) {
+        term.setProcessChannelMode(QProcess::MergedChannels);
+        term.start(QStringLiteral("script"), { "-qefc", command, "/dev/null" });
+        return term.waitForStarted();
+    };
+    const auto waitFor = [](QProcess& term, QByteArray& seen, const QByteArray& text) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!seen.contains(text) && timer.elapsed() < 30000) {
+            term.waitForReadyRead(200);
+            seen += term.readAll();
+        }
+        return seen.contains(text);
+    };
+
+    QProcess show;
+    QVERIFY(
+        onTerminal(show, QStringLiteral("'%1' show 1 -a password --vault '%2'").arg(CliProcess::program(), m_vault)));
+    QByteArray seen;
+    QVERIFY2(waitFor(show, seen, "Master password for alice@example.com: "), seen.constData());
+    show.write(kLine);
+    QVERIFY(show.waitForFinished(30000));
+    seen += show.readAll();
+    QCOMPARE(show.exitCode(), 0);
+    QVERIFY2(seen.contains("Tulip-Harbor-42"), seen.constData());
+    QVERIFY2(!seen.contains(kPassword), seen.constData());
+
+    // A new master password is asked twice; two that differ make nothing.
+    const QString fresh = m_dir.filePath(QStringLiteral("fresh.qvld"));
+    QProcess create;
+    QVERIFY(onTerminal(
+        create,
+        QStringLiteral("'%1' create --standard --email a@example.com --vault '%2'").arg(CliProcess::program(), fresh)));
+    seen.clear();
+    QVERIFY2(waitFor(create, seen, "New master password: "), seen.constData());
+    create.write("first try 1\n");
+    QVERIFY2(waitFor(create, seen, "Repeat the new master password: "), seen.constData());
+    create.write("first try 2\n");
+    QVERIFY(create.waitForFinished(30000));
+    seen += create.readAll();
+    QCOMPARE(create.exitCode(), 2);
+    QVERIFY2(seen.contains("the two passwords differ"), seen.constData());
+    QVERIFY(!seen.contains("first try"));
+    QVERIFY(!QFileInfo::exists(fresh));
 }
 
 QUIVERLOCK_TEST_CORE_MAIN(TestCliRecords)
