@@ -82,7 +82,7 @@ int CliAdd::run(CliContext& ctx, const QCommandLineParser& parser, const QString
     if (ctx.json) {
         ctx.printJson(QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("title"), title } });
     } else {
-        ctx.message(QStringLiteral("Added record %1: %2").arg(QString::number(id), title));
+        ctx.message(QStringLiteral("Added record %1: %2").arg(QString::number(id), CliContext::printable(title)));
     }
     return CliContext::kExitOk;
 }

@@ -18,6 +18,26 @@ CliContext::CliContext(QTextStream& out, QTextStream& err, CliTerminal& terminal
 {
 }
 
+QString CliContext::printable(const QString& text, bool keepLineBreaks)
+{
+    QString out = text;
+    if (keepLineBreaks) {
+        out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    }
+    for (QChar& c : out) {
+        const ushort u = c.unicode();
+        if (u == '\n' && keepLineBreaks) {
+            continue;
+        }
+        if (u == '\t' || u == '\n' || u == '\r') {
+            c = QLatin1Char(' ');
+        } else if (u < 0x20 || (u >= 0x7f && u <= 0x9f)) {
+            c = QChar(QChar::ReplacementCharacter);
+        }
+    }
+    return out;
+}
+
 QString CliContext::vaultPath() const
 {
     if (!vaultOption.isEmpty()) {

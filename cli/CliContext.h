@@ -32,6 +32,11 @@ public:
     bool json = false; // --json
     bool quiet = false; // -q
 
+    // Text from a vault or a file made safe to print on a terminal: control
+    // characters (escape sequences could drive the terminal) become U+FFFD,
+    // tabs and, unless kept, line breaks become blanks.
+    static QString printable(const QString& text, bool keepLineBreaks = false);
+
     // The vault file: --vault made absolute, else the program's own vault.
     QString vaultPath() const;
 

@@ -82,7 +82,8 @@ int CliEdit::run(CliContext& ctx, const QCommandLineParser& parser, const QStrin
     if (ctx.json) {
         ctx.printJson(QJsonObject { { QStringLiteral("id"), record.id }, { QStringLiteral("title"), record.title } });
     } else {
-        ctx.message(QStringLiteral("Changed record %1: %2").arg(QString::number(record.id), record.title));
+        ctx.message(QStringLiteral("Changed record %1: %2")
+                        .arg(QString::number(record.id), CliContext::printable(record.title)));
     }
     return CliContext::kExitOk;
 }

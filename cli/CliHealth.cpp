@@ -18,7 +18,7 @@ QJsonObject item(const QString& id, const QString& title)
 
 QString itemLine(const QString& id, const QString& title)
 {
-    return QStringLiteral("  %1  %2").arg(id, title);
+    return QStringLiteral("  %1  %2").arg(id, CliContext::printable(title));
 }
 
 } // namespace

@@ -34,17 +34,6 @@ int displayWidth(const QString& text)
     return width;
 }
 
-// Line breaks and tabs in a title or value would break the list's lines.
-QString oneLine(QString text)
-{
-    for (QChar& c : text) {
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t')) {
-            c = QLatin1Char(' ');
-        }
-    }
-    return text;
-}
-
 } // namespace
 
 CliList::CliList()
@@ -118,13 +107,13 @@ void CliList::printRecords(CliContext& ctx, QList<CliRecord> records, const QMap
     int titleWidth = 0;
     for (const CliRecord& r : records) {
         idWidth = qMax(idWidth, int(QString::number(r.id).size()));
-        titleWidth = qMin(kMaxTitleColumns, qMax(titleWidth, displayWidth(oneLine(r.title))));
+        titleWidth = qMin(kMaxTitleColumns, qMax(titleWidth, displayWidth(CliContext::printable(r.title))));
     }
     const QString userTitle = CliVault::userNameTitle();
     QString out;
     for (const CliRecord& r : records) {
-        const QString title = oneLine(r.title);
-        const QString sub = oneLine(r.subtitle(userTitle));
+        const QString title = CliContext::printable(r.title);
+        const QString sub = CliContext::printable(r.subtitle(userTitle));
         out += QString::number(r.id).rightJustified(idWidth) + QStringLiteral("  ") + title;
         if (!sub.isEmpty()) {
             out += QString(qMax(0, titleWidth - displayWidth(title)) + 2, QLatin1Char(' ')) + sub;

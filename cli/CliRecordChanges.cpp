@@ -190,7 +190,7 @@ int CliRecordChanges::resolveLabels(CliContext& ctx, CliVault& vault, QMap<QStri
             }
             id = QString::number(added);
             labels.insert(id, name);
-            ctx.message(QStringLiteral("Added label \"%1\".").arg(name));
+            ctx.message(QStringLiteral("Added label \"%1\".").arg(CliContext::printable(name)));
         }
         if (!m_labelIds.contains(id)) {
             m_labelIds << id;

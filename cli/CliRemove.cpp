@@ -75,9 +75,9 @@ int CliRemove::run(CliContext& ctx, const QCommandLineParser& parser, const QStr
                                     { QStringLiteral("title"), record.title },
                                     { forGood ? QStringLiteral("deleted") : QStringLiteral("trashed"), true } });
     } else if (forGood) {
-        ctx.message(QStringLiteral("Deleted record %1: %2").arg(id, record.title));
+        ctx.message(QStringLiteral("Deleted record %1: %2").arg(id, CliContext::printable(record.title)));
     } else {
-        ctx.message(QStringLiteral("Moved record %1 to the trash: %2").arg(id, record.title));
+        ctx.message(QStringLiteral("Moved record %1 to the trash: %2").arg(id, CliContext::printable(record.title)));
     }
     return CliContext::kExitOk;
 }

@@ -17,10 +17,7 @@ const QString kHidden = QStringLiteral("(hidden, -s shows it)");
 // A value over several lines: the lines after the first are indented.
 QString indented(const QString& text)
 {
-    QString out = text;
-    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    out.replace(QLatin1Char('\n'), QLatin1String("\n  "));
-    return out;
+    return CliContext::printable(text, true).replace(QLatin1Char('\n'), QLatin1String("\n  "));
 }
 
 } // namespace
@@ -122,7 +119,8 @@ int CliShow::run(CliContext& ctx, const QCommandLineParser& parser, const QStrin
             QString value;
             if (!attributeValue(record, labels, name, &value)) {
                 return ctx.fail(CliContext::kExitFailure,
-                                QStringLiteral("record %1 has no field \"%2\"").arg(record.id).arg(name));
+                                QStringLiteral("record %1 has no field \"%2\"")
+                                    .arg(QString::number(record.id), CliContext::printable(name)));
             }
             values.insert(name, value);
             lines << value;
@@ -160,7 +158,7 @@ int CliShow::run(CliContext& ctx, const QCommandLineParser& parser, const QStrin
     lines << QStringLiteral("ID: %1").arg(record.id) << QStringLiteral("Title: %1").arg(indented(record.title));
     const QStringList names = CliList::labelNames(record, labels);
     if (!names.isEmpty()) {
-        lines << QStringLiteral("Labels: %1").arg(names.join(QStringLiteral(", ")));
+        lines << QStringLiteral("Labels: %1").arg(CliContext::printable(names.join(QStringLiteral(", "))));
     }
     if (record.star) {
         lines << QStringLiteral("Starred: yes");
@@ -174,7 +172,7 @@ int CliShow::run(CliContext& ctx, const QCommandLineParser& parser, const QStrin
     }
     for (const CliRecord::Field& f : record.fields) {
         const bool hidden = CliRecord::isSecret(f) && !secrets && !f.value.isEmpty();
-        lines << QStringLiteral("%1: %2").arg(f.title, hidden ? kHidden : indented(f.value));
+        lines << QStringLiteral("%1: %2").arg(CliContext::printable(f.title), hidden ? kHidden : indented(f.value));
     }
     for (const QString& note : record.notes) {
         lines << QStringLiteral("Note: %1").arg(indented(note));

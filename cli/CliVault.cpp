@@ -42,9 +42,8 @@ QString translated(const QString& key, const QString& english)
 QString listLine(const CliRecord& r)
 {
     return QStringLiteral("  %1  %2%3")
-        .arg(r.id)
-        .arg(r.title)
-        .arg(r.deleted ? QStringLiteral("  (in the trash)") : QString());
+        .arg(QString::number(r.id), CliContext::printable(r.title),
+             r.deleted ? QStringLiteral("  (in the trash)") : QString());
 }
 
 } // namespace
@@ -329,15 +328,15 @@ int CliVault::find(const QList<CliRecord>& records, const QString& ref, CliRecor
         return CliContext::kExitOk;
     }
     if (matches.isEmpty()) {
-        return m_ctx.fail(CliContext::kExitFailure, QStringLiteral("no record matches \"%1\"").arg(ref));
+        return m_ctx.fail(CliContext::kExitFailure,
+                          QStringLiteral("no record matches \"%1\"").arg(CliContext::printable(ref)));
     }
     QStringList lines;
     for (const CliRecord& r : matches) {
         lines << listLine(r);
     }
-    return m_ctx.fail(CliContext::kExitFailure,
-                      QStringLiteral("\"%1\" matches %2 records; name one by its ID:\n%3")
-                          .arg(ref)
-                          .arg(matches.size())
-                          .arg(lines.join(QLatin1Char('\n'))));
+    return m_ctx.fail(
+        CliContext::kExitFailure,
+        QStringLiteral("\"%1\" matches %2 records; name one by its ID:\n%3")
+            .arg(CliContext::printable(ref), QString::number(matches.size()), lines.join(QLatin1Char('\n'))));
 }

@@ -48,6 +48,7 @@ private slots:
     void addsEditsAndRemoves();
     void recordsMatchThePages();
     void titleMatchingTwiceIsAnError();
+    void controlCharactersNeverReachTheTerminal();
     void oneTimeCode();
     void unlockFailures_data();
     void unlockFailures();
@@ -348,6 +349,24 @@ void TestCliRecords::titleMatchingTwiceIsAnError()
     }
     QCOMPARE(cli({ "ls" }).out.count(QStringLiteral("win  ")), 2);
     QCOMPARE(cli({ "show", "7", "-a", "username" }).out, QStringLiteral("two\n"));
+}
+
+void TestCliRecords::controlCharactersNeverReachTheTerminal()
+{
+    // A title from an imported file that would drive the terminal (colours, a cleared screen).
+    const QString title = QStringLiteral("Red\x1b[31m\x1b[2J\x07 one\nline");
+    QCOMPARE(cli({ "add", title, "--user", "x\x1b]0;owned\x07" }).code, 0);
+    const QString shown = QString(QChar(QChar::ReplacementCharacter));
+    for (const QStringList& args :
+         { QStringList { "ls" }, QStringList { "show", "6" }, QStringList { "search", "red" } }) {
+        const CliResult r = cli(args);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(!r.out.contains(QChar(0x1b)) && !r.out.contains(QChar(0x07)), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("Red") + shown + QStringLiteral("[31m")), qPrintable(r.out));
+    }
+    // Asked for by a script, a value comes exactly as stored; so does JSON.
+    QCOMPARE(cli({ "show", "6", "-a", "title" }).out, title + QLatin1Char('\n'));
+    QCOMPARE(cli({ "show", "6", "--json" }).json().object().value("title").toString(), title);
 }
 
 void TestCliRecords::oneTimeCode()
