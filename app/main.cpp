@@ -1,6 +1,6 @@
 #include "app/AppIcon.h"
-#include "app/LoginDialog.h"
 #include "app/Relaunch.h"
+#include "app/VaultUi.h"
 #include "app/XAppMainWin.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
@@ -34,7 +34,7 @@ int handOverToRunningInstance(int argc, char** argv)
 // The master-password dialog, then the main window and the event loop.
 int runMainWindow()
 {
-    LoginDialog::install();
+    VaultUi::install();
     if (!QVLData::instance().initQVLData()) {
         return 0;
     }

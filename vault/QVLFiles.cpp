@@ -100,4 +100,10 @@ bool writeUserOnly(const QString& path, const QByteArray& bytes)
     return written;
 }
 
+bool isSameFile(const QString& path, const QString& other)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(other).canonicalFilePath();
+}
+
 } // namespace QVLFiles

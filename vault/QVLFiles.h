@@ -25,4 +25,7 @@ bool moveOver(const QString& temp, const QString& target);
 // written in full.
 bool writeUserOnly(const QString& path, const QByteArray& bytes);
 
+// Whether path names the existing file at other (also through links).
+bool isSameFile(const QString& path, const QString& other);
+
 } // namespace QVLFiles

@@ -1,6 +1,9 @@
 #include "vault/QVLImport.h"
 
 #include "vault/QVLData.h"
+#include "vault/QVLImport_CSV.h"
+#include "vault/QVLImport_QVLE.h"
+#include "vault/QVLInteraction.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -26,6 +29,21 @@ QVLImport::QVLImport(const QString& path, QVLData* vault)
 }
 
 QVLImport::~QVLImport() = default;
+
+bool QVLImport::importFile(QVLData& vault, const QString& path, const QString& type)
+{
+    QVLInteraction::Busy busy;
+    if (type != QLatin1String("QVLE") && type != QLatin1String("CSV")) {
+        return false;
+    }
+    if (vault.recordWritesLocked()) {
+        return false;
+    }
+    if (type == QLatin1String("QVLE")) {
+        return QVLImport_QVLE(path, &vault).Import();
+    }
+    return QVLImport_CSV(path, &vault).Import();
+}
 
 bool QVLImport::readFile(QString* text) const
 {

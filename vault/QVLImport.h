@@ -17,6 +17,12 @@ public:
 
     QString path() const { return m_path; }
 
+    // Reads an export document (type "QVLE") or a CSV file ("CSV"; the type
+    // is compared exactly) into the vault under the busy sign. False for any
+    // other type, while the records are locked, and when the import fails,
+    // which then leaves the vault as it was.
+    static bool importFile(QVLData& vault, const QString& path, const QString& type);
+
     // The whole file as text: a byte-order mark selects its Unicode encoding,
     // a file without one is read in the local 8-bit encoding. False when the
     // file cannot be opened.

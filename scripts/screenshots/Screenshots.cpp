@@ -2,7 +2,7 @@
 // on a sample vault in a private home. Run through take.sh (under Xvfb).
 //   ui_screenshots OUTDIR [lng]
 #include "UiDriver.h"
-#include "app/LoginDialog.h"
+#include "app/VaultUi.h"
 #include "app/XAppMainWin.h"
 #include "app/XFloatWin.h"
 #include "appapi/XPopupDialog.h"
@@ -94,7 +94,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ui.data missing beside the program\n");
         return 1;
     }
-    LoginDialog::install();
+    VaultUi::install();
     SystemUtils::EnsurePath(SystemUtils::GetDocumentsDataPath());
     QObject context;
 

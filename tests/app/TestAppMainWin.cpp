@@ -1,5 +1,6 @@
 #include "app/AutoLockCountdown.h"
 #include "app/Relaunch.h"
+#include "app/VaultUi.h"
 #include "app/XAppMainWin.h"
 #include "app/XFloatWin.h"
 #include "appapi/QVLPageOpera.h"
@@ -68,6 +69,7 @@ private:
 void TestAppMainWin::initTestCase()
 {
     QVERIFY(SystemUtils::RegisterUiData(AppConstants::kUiDataName));
+    VaultUi::install();
     QVLData::setLoginDialogRunner([this](const QString&) {
         ++m_dialogs;
         return m_dialogAnswer;

@@ -1,5 +1,5 @@
 #include "UiDriver.h"
-#include "app/LoginDialog.h"
+#include "app/VaultUi.h"
 #include "app/XAppMainWin.h"
 #include "app/XFloatWin.h"
 #include "appapi/XPopupDialog.h"
@@ -96,7 +96,7 @@ private:
 void TestUiEndToEnd::initTestCase()
 {
     QVERIFY(SystemUtils::RegisterUiData(AppConstants::kUiDataName));
-    LoginDialog::install();
+    VaultUi::install();
 }
 
 void TestUiEndToEnd::init()

@@ -2,7 +2,7 @@
 #include "vault/KAZAES.h"
 #include "vault/QVLPassword.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QtTest>
 
 using KAZLIB::KAZAES;
@@ -174,5 +174,5 @@ void TestKazAes::progressCallback()
     QCOMPARE(g_percents, (QList<int> { 25, 50, 75, 100 }));
 }
 
-QUIVERLOCK_TEST_MAIN(TestKazAes)
+QUIVERLOCK_TEST_CORE_MAIN(TestKazAes)
 #include "TestKazAes.moc"

@@ -1,7 +1,7 @@
 #include "util/TestHome.h"
 #include "vault/KazSqlDriver.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -382,5 +382,5 @@ void TestKazSqlDriver::closeWithLiveQuery()
     QCOMPARE(again.value(0).toInt(), 2);
 }
 
-QUIVERLOCK_TEST_MAIN(TestKazSqlDriver)
+QUIVERLOCK_TEST_CORE_MAIN(TestKazSqlDriver)
 #include "TestKazSqlDriver.moc"

@@ -4,7 +4,7 @@
 #include "vault/QVLClock.h"
 #include "vault/QVLPassword.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QtTest>
 #include <algorithm>
@@ -121,5 +121,5 @@ void TestPasswordGenerator::setKey()
     }
 }
 
-QUIVERLOCK_TEST_MAIN(TestPasswordGenerator)
+QUIVERLOCK_TEST_CORE_MAIN(TestPasswordGenerator)
 #include "TestPasswordGenerator.moc"

@@ -3,11 +3,13 @@
 #include "support/SystemUtils.h"
 #include "util/TestHome.h"
 #include "vault/QVLClock.h"
+#include "vault/QVLConnection.h"
 #include "vault/QVLData.h"
 #include "vault/QVLEventPump.h"
 #include "vault/QVLPassword.h"
+#include "vault/QVLRecordStore.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -114,7 +116,7 @@ void TestQVLData::initTestCase()
     QVERIFY(QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/lng/en/language.lng")));
     AppSettings::setValue(QStringLiteral("Lng"), QStringLiteral("en"));
     KAZLng::instance().reset();
-    QVERIFY2(QFile::exists(QVLData::samplesFilePath()), qPrintable(QVLData::samplesFilePath()));
+    QVERIFY2(QFile::exists(QVLRecordStore::samplesFilePath()), qPrintable(QVLRecordStore::samplesFilePath()));
     QVLClock::setSource([this] { return m_nowMs; });
 }
 
@@ -237,7 +239,7 @@ void TestQVLData::samplesPerLanguage()
     QFETCH(QString, firstLabel);
     AppSettings::setValue(QStringLiteral("Lng"), language);
     KAZLng::instance().reset();
-    QVERIFY(QVLData::samplesFilePath().endsWith("/lng/" + language + "/samples.data"));
+    QVERIFY(QVLRecordStore::samplesFilePath().endsWith("/lng/" + language + "/samples.data"));
     createVault();
     AppSettings::setValue(QStringLiteral("Lng"), QStringLiteral("en"));
     KAZLng::instance().reset();
@@ -300,7 +302,7 @@ void TestQVLData::testDataFile()
     QFile f(target);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before); // the test changed nothing
-    QVERIFY(!QSqlDatabase::contains(QVLData::kTestConnectionName));
+    QVERIFY(!QSqlDatabase::contains(QVLConnection::kTestConnectionName));
 
     QVLData onFixture(target, QStringLiteral("fixture"));
     QCOMPARE(onFixture.startPageUrl(), QStringLiteral("qrc:/App/login.html#face=newdata"));
@@ -317,13 +319,13 @@ void TestQVLData::vaultKeyIsASetting()
     m_vault->closeDatabase();
     QVERIFY(QVLData::testDataFile(path()));
     AppSettings::setValue(QStringLiteral("VaultKey"), QStringLiteral("a different vault key"));
-    QCOMPARE(QVLData::vaultKey(), QStringLiteral("a different vault key"));
+    QCOMPARE(QVLConnection::vaultKey(), QStringLiteral("a different vault key"));
     QVERIFY(!QVLData::testDataFile(path()));
     QVERIFY(!m_vault->openDatabase());
     QVERIFY(!m_vault->checkPassword(kEmail, kPassword));
     AppSettings::setValue(QStringLiteral("VaultKey"), QString());
-    QCOMPARE(QVLData::vaultKey(), QVLData::kDefaultVaultKey);
-    QCOMPARE(QVLData::kDefaultVaultKey.size(), 27);
+    QCOMPARE(QVLConnection::vaultKey(), QVLConnection::kDefaultVaultKey);
+    QCOMPARE(QVLConnection::kDefaultVaultKey.size(), 27);
     QVERIFY(m_vault->checkPassword(kEmail, kPassword));
 }
 
@@ -440,10 +442,10 @@ void TestQVLData::passwordChangeOnEmptyVault()
 
 void TestQVLData::passwordChangeFailureChangesNothing_data()
 {
-    QTest::addColumn<int>("failAt");
-    QTest::newRow("first record") << 0;
-    QTest::newRow("middle") << 3;
-    QTest::newRow("last record") << 5;
+    QTest::addColumn<int>("failAt"); // the id of the record whose re-encryption fails
+    QTest::newRow("first record") << 1;
+    QTest::newRow("middle") << 4;
+    QTest::newRow("last record") << 6;
 }
 
 void TestQVLData::passwordChangeFailureChangesNothing()
@@ -458,10 +460,16 @@ void TestQVLData::passwordChangeFailureChangesNothing()
     const QString listBefore = m_vault->getAllPasswordData();
     const QString keyBefore = QVLPassword::instance().key();
 
-    m_vault->setReencryptFailureAt(failAt);
+    // The database refuses to store that record's re-encrypted fields.
+    QSqlQuery trigger(m_vault->database());
+    QVERIFY(trigger.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF Fields ON tb_password "
+                                        "WHEN OLD.id = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                             .arg(failAt)));
+    trigger.finish();
     QVERIFY(!m_vault->resetPassword(QStringLiteral("never stored")));
     QVERIFY(!m_vault->resetAllFieldsByNewPassword(m_vault->makePasswordHash(QStringLiteral("never stored"))));
-    m_vault->setReencryptFailureAt(-1);
+    QVERIFY(trigger.exec(QStringLiteral("DROP TRIGGER refuse")));
+    trigger.finish();
 
     QCOMPARE(sql(statement), stateBefore);
     QCOMPARE(QVLPassword::instance().key(), keyBefore);
@@ -843,5 +851,5 @@ void TestQVLData::recovery()
     QVERIFY(!m_vault->checkValidateNum(numberFor(m2)));
 }
 
-QUIVERLOCK_TEST_MAIN(TestQVLData)
+QUIVERLOCK_TEST_CORE_MAIN(TestQVLData)
 #include "TestQVLData.moc"

@@ -1,16 +1,19 @@
 // The vault as a file: pick, restore, back up, compress, export. Real vault
-// files in a private home; file dialogs answered through DialogHooks.
+// files in a private home; the file dialogs the vault asks for are answered
+// here, as the GUI layer answers them in the program.
 #include "support/AppSettings.h"
-#include "support/DialogHooks.h"
 #include "support/KAZLng.h"
 #include "support/SystemUtils.h"
+#include "util/TestFiles.h"
 #include "util/TestHome.h"
 #include "vault/QVLClock.h"
 #include "vault/QVLData.h"
+#include "vault/QVLExport_QVLE.h"
 #include "vault/QVLFiles.h"
 #include "vault/QVLPassword.h"
+#include "vault/QVLVaultFile.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -83,6 +86,7 @@ private slots:
     void compressFailureKeepsFile();
     void lockedVaultRefusesRecordWrites();
     void replacementKeepsTargetOnFailure();
+    void busySignWhileWorking();
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("Data.qvld")); }
@@ -92,6 +96,9 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QVLData> m_vault;
     qint64 m_nowMs = kStartMs;
+    // The answer to the next file dialog ("" = cancelled) and what the last one asked.
+    QString m_nextFileName;
+    QVLInteraction::FileRequest m_lastFileRequest;
 };
 
 void TestQVLDataFile::initTestCase()
@@ -99,12 +106,16 @@ void TestQVLDataFile::initTestCase()
     AppSettings::setValue(QStringLiteral("Lng"), QStringLiteral("en"));
     KAZLng::instance().reset();
     QVLClock::setSource([this] { return m_nowMs; });
+    QVLData::setFileChooser([this](const QVLInteraction::FileRequest& request) {
+        m_lastFileRequest = request;
+        return std::exchange(m_nextFileName, QString());
+    });
 }
 
 void TestQVLDataFile::init()
 {
     m_nowMs = kStartMs;
-    DialogHooks::reset();
+    m_nextFileName.clear();
     AppSettings::open()->remove(QStringLiteral("VaultKey"));
     QVLPassword::instance().clearKey();
     m_dir = std::make_unique<QTemporaryDir>();
@@ -116,7 +127,6 @@ void TestQVLDataFile::cleanup()
 {
     m_vault.reset();
     m_dir.reset();
-    DialogHooks::reset();
 }
 
 void TestQVLDataFile::createVault(QVLData& vault, const QString& email)
@@ -140,35 +150,35 @@ void TestQVLDataFile::proposedNamesAndDialogs()
 {
     const QString docs = SystemUtils::GetDocumentsDataPath();
     const QString day = QDateTime::fromMSecsSinceEpoch(kStartMs).toLocalTime().date().toString("yyyyMMdd");
-    QCOMPARE(QVLData::proposedFileName(".qvld"), docs + "Quiverlock_" + day + ".qvld");
+    QCOMPARE(QVLVaultFile::proposedFileName(".qvld"), docs + "Quiverlock_" + day + ".qvld");
 
     // Every dialog cancelled: nothing happens.
     const QByteArray before = readBytes(path());
     QCOMPARE(m_vault->selectExistingDataFile(), QString());
-    DialogHooks::FileRequest request = DialogHooks::lastFileRequest();
+    QVLInteraction::FileRequest request = m_lastFileRequest;
     QVERIFY(!request.save);
     QCOMPARE(request.caption, QStringLiteral("Quiverlock vault")); // the language file's text
-    QCOMPARE(request.dir, docs);
+    QCOMPARE(request.start, docs);
     QCOMPARE(request.filter, QStringLiteral("*.qvld"));
 
     QCOMPARE(m_vault->backupDataFile(), QString());
-    request = DialogHooks::lastFileRequest();
+    request = m_lastFileRequest;
     QVERIFY(request.save);
     QCOMPARE(request.caption, QStringLiteral("Save DB File"));
-    QCOMPARE(request.dir, docs + "Quiverlock_" + day + ".qvld");
+    QCOMPARE(request.start, docs + "Quiverlock_" + day + ".qvld");
     QCOMPARE(request.filter, QStringLiteral("*.qvld"));
 
     QVERIFY(!m_vault->exportDatas());
-    request = DialogHooks::lastFileRequest();
+    request = m_lastFileRequest;
     QVERIFY(request.save);
     QCOMPARE(request.caption, QStringLiteral("Export Datas"));
-    QCOMPARE(request.dir, docs + "Quiverlock_" + day + ".qvle");
+    QCOMPARE(request.start, docs + "Quiverlock_" + day + ".qvle");
     QCOMPARE(request.filter, QStringLiteral("*.qvle;;*.csv"));
     m_vault->closeDatabase();
     QCOMPARE(readBytes(path()), before);
 
     const QString chosen = m_dir->filePath("picked.qvld");
-    DialogHooks::setNextFileName(chosen);
+    m_nextFileName = chosen;
     QCOMPARE(m_vault->selectExistingDataFile(), chosen);
 }
 
@@ -178,7 +188,7 @@ void TestQVLDataFile::exportOfEmptyVault()
     QVERIFY(q.exec("DELETE FROM tb_password"));
     QVERIFY(q.exec("DELETE FROM tb_labels"));
     const QString document = m_dir->filePath("empty.qvle");
-    DialogHooks::setNextFileName(document);
+    m_nextFileName = document;
     QVERIFY(m_vault->exportDatas());
     QCOMPARE(readBytes(document),
              kBom
@@ -190,7 +200,7 @@ void TestQVLDataFile::exportOfEmptyVault()
     QCOMPARE(mode(document), 0600);
 
     const QString csv = m_dir->filePath("empty.csv");
-    DialogHooks::setNextFileName(csv);
+    m_nextFileName = csv;
     QVERIFY(m_vault->exportDatas());
     QCOMPARE(readBytes(csv), kBom);
     QCOMPARE(mode(csv), 0600);
@@ -211,7 +221,7 @@ void TestQVLDataFile::csvLines()
     QVERIFY(m_vault->addPasswordData(recordsText(records)) > 0);
 
     const QString csv = m_dir->filePath("out.csv");
-    DialogHooks::setNextFileName(csv);
+    m_nextFileName = csv;
     QVERIFY(m_vault->exportDatas());
     QCOMPARE(
         QString::fromUtf8(readBytes(csv)),
@@ -222,7 +232,7 @@ void TestQVLDataFile::csvLines()
 
     // The "-4" record is missing from the CSV file only.
     const QString document = m_dir->filePath("out.qvle");
-    DialogHooks::setNextFileName(document);
+    m_nextFileName = document;
     QVERIFY(m_vault->exportDatas());
     const QByteArray bytes = readBytes(document);
     QVERIFY(bytes.startsWith(kBom));
@@ -232,10 +242,10 @@ void TestQVLDataFile::csvLines()
     QCOMPARE(passwords.size(), 4);
     QCOMPARE(passwords.at(2).toObject().value("Title").toString(), QStringLiteral("Hidden"));
     QCOMPARE(passwords.at(0).toObject().value("Fields").toObject(), twoFieldsOneNote); // in clear
-    QCOMPARE(QString::fromUtf8(bytes.mid(3)), m_vault->exportDocumentText());
-    QVERIFY(
-        m_vault->exportDocumentText().startsWith(QStringLiteral("{ \r\n\"Labels\": \r\n [{\"1\":\"Personal\"},\r\n")));
-    QVERIFY(m_vault->exportDocumentText().contains(QStringLiteral("}],\r\n \"Passwords\": \r\n [{\"ID\":\"")));
+    const QString documentText = QVLExport_QVLE(QString(), m_vault.get()).text();
+    QCOMPARE(QString::fromUtf8(bytes.mid(3)), documentText);
+    QVERIFY(documentText.startsWith(QStringLiteral("{ \r\n\"Labels\": \r\n [{\"1\":\"Personal\"},\r\n")));
+    QVERIFY(documentText.contains(QStringLiteral("}],\r\n \"Passwords\": \r\n [{\"ID\":\"")));
 }
 
 void TestQVLDataFile::exportSuffix_data()
@@ -260,19 +270,19 @@ void TestQVLDataFile::exportSuffix()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("an existing file of that name");
     }
-    DialogHooks::setNextFileName(target);
+    m_nextFileName = target;
     QCOMPARE(m_vault->exportDatas(), written);
     QVERIFY2(readBytes(target).startsWith(starts), readBytes(target).left(40).constData());
 
     // The vault file itself is never an export target.
     m_vault->closeDatabase();
     const QByteArray vaultBytes = readBytes(path());
-    DialogHooks::setNextFileName(path());
+    m_nextFileName = path();
     QVERIFY(!m_vault->exportDatas());
     QCOMPARE(readBytes(path()), vaultBytes);
 
     // A target that cannot be created is a failure, not a success.
-    DialogHooks::setNextFileName(m_dir->filePath("no/such/folder/x.qvle"));
+    m_nextFileName = m_dir->filePath("no/such/folder/x.qvle");
     QVERIFY(!m_vault->exportDatas());
 }
 
@@ -322,7 +332,7 @@ void TestQVLDataFile::restore()
 void TestQVLDataFile::backup()
 {
     const QString target = m_dir->filePath("backup.qvld");
-    DialogHooks::setNextFileName(target);
+    m_nextFileName = target;
     QCOMPARE(m_vault->backupDataFile(), target);
     QVERIFY(m_vault->isOpen()); // the vault stays open
     QCOMPARE(readBytes(target), readBytes(path()));
@@ -332,13 +342,13 @@ void TestQVLDataFile::backup()
     QVERIFY(m_vault->addPasswordData(recordsText({ record("after the first backup", QJsonObject()) })) > 0);
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     QVERIFY(mode(path()) != 0600);
-    DialogHooks::setNextFileName(target);
+    m_nextFileName = target;
     QCOMPARE(m_vault->backupDataFile(), target);
     QCOMPARE(readBytes(target), readBytes(path()));
     QCOMPARE(mode(target), 0600);
 
     // Onto the vault file itself: nothing to copy, and the open vault keeps working.
-    DialogHooks::setNextFileName(path());
+    m_nextFileName = path();
     QCOMPARE(m_vault->backupDataFile(), path());
     QVERIFY(m_vault->addPasswordData(recordsText({ record("after backup onto itself", QJsonObject()) })) > 0);
     m_vault->closeDatabase();
@@ -346,7 +356,7 @@ void TestQVLDataFile::backup()
              QJsonValue("after backup onto itself"));
 
     // A copy that cannot be made is no success.
-    DialogHooks::setNextFileName(m_dir->filePath("no/such/folder/backup.qvld"));
+    m_nextFileName = m_dir->filePath("no/such/folder/backup.qvld");
     QCOMPARE(m_vault->backupDataFile(), QString());
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2);
 }
@@ -475,5 +485,43 @@ void TestQVLDataFile::replacementKeepsTargetOnFailure()
     QCOMPARE(readBytes(path()), QByteArray(100000, 'x'));
 }
 
-QUIVERLOCK_TEST_MAIN(TestQVLDataFile)
+void TestQVLDataFile::busySignWhileWorking()
+{
+    // The layer above shows its wait cursor for the long operations; here
+    // the sign counts how often it was shown and whether it is still up.
+    int shown = 0;
+    int up = 0;
+    QVLData::setBusyIndicator([&] {
+        ++shown;
+        ++up;
+        return std::shared_ptr<void>(nullptr, [&up](void*) { --up; });
+    });
+    const QString csv = m_dir->filePath("in.csv");
+    QVERIFY(writeFile(csv, "Title,User,me\n"));
+    const QString record = QString::fromUtf8(
+        QJsonDocument(QJsonDocument::fromJson(m_vault->getAllPasswordData().toUtf8()).array().at(0).toObject())
+            .toJson());
+    const QList<std::pair<const char*, std::function<bool()>>> operations = {
+        { "update a record", [&] { return m_vault->updatePasswordData(record); } },
+        { "change the master password", [&] { return m_vault->resetPassword("busy"); } },
+        { "export document", [&] { return m_vault->exportToQVLE(m_dir->filePath("x.qvle")); } },
+        { "CSV export", [&] { return m_vault->exportToCSV(m_dir->filePath("x.csv")); } },
+        { "import", [&] { return m_vault->importFromFile(csv, "CSV"); } },
+        { "back up",
+          [&] {
+              m_nextFileName = m_dir->filePath("copy.qvld");
+              return !m_vault->backupDataFile().isEmpty();
+          } },
+        { "restore", [&] { return m_vault->recoverDataFile(m_dir->filePath("copy.qvld")) == 0; } },
+    };
+    for (const auto& operation : operations) {
+        const int before = shown;
+        QVERIFY2(operation.second(), operation.first);
+        QVERIFY2(shown > before, operation.first);
+        QVERIFY2(up == 0, operation.first);
+    }
+    QVLData::setBusyIndicator({});
+}
+
+QUIVERLOCK_TEST_CORE_MAIN(TestQVLDataFile)
 #include "TestQVLDataFile.moc"

@@ -12,7 +12,7 @@
 #include "vault/QVLImport_QVLE.h"
 #include "vault/QVLPassword.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -457,5 +457,5 @@ void TestQVLImport::failureHalfWayChangesNothing()
     QCOMPARE(snapshot(), before);
 }
 
-QUIVERLOCK_TEST_MAIN(TestQVLImport)
+QUIVERLOCK_TEST_CORE_MAIN(TestQVLImport)
 #include "TestQVLImport.moc"

@@ -1,7 +1,7 @@
 #include "util/TestHome.h"
 #include "vault/QVLJson.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
@@ -107,5 +107,5 @@ void TestQVLJson::toText()
     QCOMPARE(QVLJson::toText(QJsonDocument::fromJson(json.toUtf8()).object().value("v")), text);
 }
 
-QUIVERLOCK_TEST_MAIN(TestQVLJson)
+QUIVERLOCK_TEST_CORE_MAIN(TestQVLJson)
 #include "TestQVLJson.moc"

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The vault file's database connection and its schema. The connection is
+// registered under a name of its own, opens on first use, and opens again on
+// whatever file lies at the path after it was closed (a restored or
+// downloaded vault).
+class QVLConnection
+{
+public:
+    static const QString kDefaultConnectionName;
+    static const QString kTestConnectionName;
+    static const QString kUserName;
+    static const QString kDefaultVaultKey;
+    static const QString kDataFileName;
+
+    // path empty: the default vault file, Data.qvld in the documents data folder.
+    QVLConnection(const QString& path, const QString& connectionName);
+    ~QVLConnection();
+
+    QVLConnection(const QVLConnection&) = delete;
+    QVLConnection& operator=(const QVLConnection&) = delete;
+
+    // The key that vault files are opened with: the setting "VaultKey", by
+    // default the program's fixed vault key.
+    static QString vaultKey();
+    // Whether path holds a vault that opens with the vault key and has the
+    // account table. A missing file fails without being created.
+    static bool testDataFile(const QString& path);
+
+    void setPath(const QString& path);
+    QString path() const { return m_path; }
+    QString connectionName() const { return m_connectionName; }
+
+    bool open();
+    void close();
+    bool isOpen() const;
+    QSqlDatabase database() const { return m_db; }
+    // Closes the connection and drops the handle, so that the registration
+    // can be removed.
+    void release();
+
+    bool beginTransaction();
+    // Commits; a commit that fails is rolled back and reported as false.
+    bool commitTransaction();
+    bool rollbackTransaction();
+
+    // Stamps LastModifyTime (UTC seconds; 0 = now) on the open connection:
+    // every change to the vault does.
+    bool updateLastModifyTime(uint time = 0);
+
+    // The four tables and their indexes. The tables are created only when
+    // missing; the indexes are not, so creating the labels, fields or
+    // password table again on a file that has it reports false.
+    bool createUserTabel();
+    bool CreateLabelsTable();
+    bool CreateFieldsTable();
+    bool CreatePasswordTable();
+
+private:
+    QString m_path;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+};

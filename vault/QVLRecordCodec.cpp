@@ -1,0 +1,162 @@
+#include "vault/QVLRecordCodec.h"
+
+#include "support/SystemUtils.h"
+#include "vault/QVLClock.h"
+#include "vault/QVLJson.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+const char QVLRecordCodec::kInsert[]
+    = "INSERT INTO tb_password (Title, TimeStamp, Icon, IconBGColor, ExternSeting, Labels, Fields)  VALUES (:Title, "
+      ":TimeStamp, :Icon, :IconBGColor, :ExternSeting, :Labels, :Fields)";
+const char QVLRecordCodec::kUpdate[]
+    = "UPDATE tb_password  SET Title = :Title, Deleted = :Deleted, Star = :Star,  TimeStamp = :TimeStamp, Icon = "
+      ":Icon, "
+      " IconBGColor = :IconBGColor, ExternSeting = :ExternSeting,  Labels = :Labels, Fields = :Fields  WHERE ID = :Id";
+const char QVLRecordCodec::kUpdateKeepFields[]
+    = "UPDATE tb_password  SET Title = :Title, Deleted = :Deleted, Star = :Star,  TimeStamp = :TimeStamp, Icon = "
+      ":Icon, "
+      " IconBGColor = :IconBGColor, ExternSeting = :ExternSeting,  Labels = :Labels  WHERE ID = :Id";
+const char QVLRecordCodec::kSelectAll[] = "SELECT * FROM tb_password ORDER BY id";
+
+namespace {
+
+// Text columns never receive NULL from the vault: an empty text stays an empty text.
+QString textValue(const QString& text)
+{
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+int flagValue(const QJsonValue& value)
+{
+    if (value.isBool()) {
+        return value.toBool() ? 1 : 0;
+    }
+    return QVLJson::toText(value).toInt();
+}
+
+} // namespace
+
+QVLRecordCodec::Columns::Columns(const QSqlRecord& record)
+    : id(record.indexOf(QStringLiteral("id")))
+    , title(record.indexOf(QStringLiteral("Title")))
+    , deleted(record.indexOf(QStringLiteral("Deleted")))
+    , star(record.indexOf(QStringLiteral("Star")))
+    , labels(record.indexOf(QStringLiteral("Labels")))
+    , iconBGColor(record.indexOf(QStringLiteral("IconBGColor")))
+    , icon(record.indexOf(QStringLiteral("Icon")))
+    , timeStamp(record.indexOf(QStringLiteral("TimeStamp")))
+    , externSeting(record.indexOf(QStringLiteral("ExternSeting")))
+    , fields(record.indexOf(QStringLiteral("Fields")))
+{
+}
+
+QVLRecordCodec::QVLRecordCodec(const QString& key)
+    : m_key(key)
+    , m_cipher(key.toLocal8Bit())
+{
+}
+
+QVLRecordCodec::Row QVLRecordCodec::toRow(const QJsonObject& record) const
+{
+    const auto text = [&record](const char* key) { return QVLJson::toText(record.value(QLatin1String(key))); };
+    Row row;
+    row.id = text("ID").toLongLong();
+    row.title = textValue(SystemUtils::ToBase64Utf8(text("Title")));
+    row.deleted = flagValue(record.value(QStringLiteral("Deleted")));
+    row.star = flagValue(record.value(QStringLiteral("Star")));
+    const QString timeStamp = text("TimeStamp");
+    row.timeStamp = timeStamp.isEmpty() ? QVariant(QVLClock::currentMSecsSinceEpoch()) : QVariant(timeStamp);
+    row.icon = textValue(text("Icon"));
+    row.iconBGColor = textValue(text("IconBGColor"));
+    row.externSeting = textValue(SystemUtils::ToBase64Utf8(text("ExternSeting")));
+    row.labels = textValue(text("Labels"));
+    const QJsonValue fields = record.value(QStringLiteral("Fields"));
+    row.hasFields = fields.isObject();
+    row.fields = QString(QLatin1String(""));
+    if (row.hasFields && !fields.toObject().isEmpty()) {
+        row.fields = encryptFields(QString::fromUtf8(QJsonDocument(fields.toObject()).toJson(QJsonDocument::Compact)));
+    }
+    return row;
+}
+
+void QVLRecordCodec::bindInsert(QSqlQuery& query, const Row& row) const
+{
+    query.bindValue(QStringLiteral(":Title"), row.title);
+    query.bindValue(QStringLiteral(":TimeStamp"), row.timeStamp);
+    query.bindValue(QStringLiteral(":Icon"), row.icon);
+    query.bindValue(QStringLiteral(":IconBGColor"), row.iconBGColor);
+    query.bindValue(QStringLiteral(":ExternSeting"), row.externSeting);
+    query.bindValue(QStringLiteral(":Labels"), row.labels);
+    query.bindValue(QStringLiteral(":Fields"), row.fields);
+}
+
+void QVLRecordCodec::bindUpdate(QSqlQuery& query, const Row& row) const
+{
+    query.bindValue(QStringLiteral(":Title"), row.title);
+    query.bindValue(QStringLiteral(":Deleted"), row.deleted);
+    query.bindValue(QStringLiteral(":Star"), row.star);
+    query.bindValue(QStringLiteral(":TimeStamp"), row.timeStamp);
+    query.bindValue(QStringLiteral(":Icon"), row.icon);
+    query.bindValue(QStringLiteral(":IconBGColor"), row.iconBGColor);
+    query.bindValue(QStringLiteral(":ExternSeting"), row.externSeting);
+    query.bindValue(QStringLiteral(":Labels"), row.labels);
+    if (row.hasFields) {
+        query.bindValue(QStringLiteral(":Fields"), row.fields);
+    }
+    query.bindValue(QStringLiteral(":Id"), row.id);
+}
+
+void QVLRecordCodec::appendRecordText(QString& out, const QSqlQuery& query, const Columns& columns) const
+{
+    const auto appendPair = [&out](const char* name, const QString& value) {
+        out.append(QLatin1String(name));
+        QVLJson::appendEscaped(out, value);
+    };
+    appendPair("{\"ID\":\"", query.value(columns.id).toString());
+    appendPair("\",\"Title\":\"", SystemUtils::FromBase64Utf8(query.value(columns.title)));
+    appendPair("\",\"Deleted\":\"", query.value(columns.deleted).toString());
+    appendPair("\",\"Star\":\"", query.value(columns.star).toString());
+    appendPair("\",\"Labels\":\"", query.value(columns.labels).toString());
+    appendPair("\",\"IconBGColor\":\"", query.value(columns.iconBGColor).toString());
+    appendPair("\",\"Icon\":\"", query.value(columns.icon).toString());
+    appendPair("\",\"TimeStamp\":\"", query.value(columns.timeStamp).toString());
+    appendPair("\",\"ExternSeting\":\"", SystemUtils::FromBase64Utf8(query.value(columns.externSeting)));
+    out.append(QLatin1String("\",\"Fields\":"));
+
+    const QString stored = query.value(columns.fields).toString();
+    const QString plain = m_key.isEmpty() ? stored : m_cipher.decryptString(stored);
+    if (stored.isEmpty()) {
+        out.append(QLatin1String("{}"));
+    } else if (QVLJson::isObjectText(plain)) {
+        out.append(plain);
+    } else {
+        out.append(QLatin1Char('"'));
+        QVLJson::appendEscaped(out, stored);
+        out.append(QLatin1Char('"'));
+    }
+    out.append(QLatin1Char('}'));
+}
+
+QString QVLRecordCodec::encryptFields(const QString& json) const
+{
+    return m_key.isEmpty() ? json : m_cipher.encryptString(json);
+}
+
+bool QVLRecordCodec::decryptFields(const QString& stored, QString* json) const
+{
+    if (m_key.isEmpty()) {
+        *json = stored;
+        return true;
+    }
+    const QByteArray bytes = m_cipher.decryptBytes(QByteArray::fromBase64(stored.toLocal8Bit()));
+    if (bytes.isEmpty()) {
+        return false;
+    }
+    const int zero = bytes.indexOf('\0');
+    *json = QString::fromUtf8(zero < 0 ? bytes : bytes.left(zero));
+    return true;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "vault/KAZAES.h"
+
+#include <QString>
+#include <QVariant>
+
+class QJsonObject;
+class QSqlQuery;
+class QSqlRecord;
+
+// The one mapping between a password record as the pages, the export
+// document and the import write it (the record text: one JSON object) and a
+// row of tb_password. Adding, updating and listing records all go through
+// it, and so does the import, which adds. Stored forms: the title and the
+// extension text as Base64 of their UTF-8 bytes; the fields object as compact
+// JSON (keys sorted) encrypted with the record key, an empty object as an
+// empty column; the trash and star flags as 0 or 1; an empty time stamp as
+// the current time in milliseconds. The other values are stored as given.
+class QVLRecordCodec
+{
+public:
+    // One record in its stored form.
+    struct Row
+    {
+        qint64 id = 0;
+        QString title;
+        int deleted = 0;
+        int star = 0;
+        QVariant timeStamp;
+        QString icon;
+        QString iconBGColor;
+        QString externSeting;
+        QString labels;
+        QString fields;
+        // False when the record text had no fields object: an update then
+        // keeps the stored fields, an insert stores none.
+        bool hasFields = false;
+    };
+
+    // Where the columns of tb_password are in a query result (found once per list).
+    struct Columns
+    {
+        explicit Columns(const QSqlRecord& record);
+        int id, title, deleted, star, labels, iconBGColor, icon, timeStamp, externSeting, fields;
+    };
+
+    // Statements that write a row, with the placeholders bindInsert and bindUpdate fill.
+    static const char kInsert[];
+    static const char kUpdate[];
+    static const char kUpdateKeepFields[];
+    // Every row, in ascending id order, for the record list.
+    static const char kSelectAll[];
+
+    // Fields are encrypted and decrypted with key (empty: passed through unchanged).
+    explicit QVLRecordCodec(const QString& key);
+
+    // The stored form of a record object (values that are JSON numbers are read as text).
+    Row toRow(const QJsonObject& record) const;
+    // Binds a row to a prepared kInsert (a new record: not in the trash, not starred).
+    void bindInsert(QSqlQuery& query, const Row& row) const;
+    // Binds a row to a prepared kUpdate (kUpdateKeepFields when the row has no fields).
+    void bindUpdate(QSqlQuery& query, const Row& row) const;
+
+    // Appends the record text of the query's current row. A fields column
+    // that does not decrypt to a JSON object (locked vault, damaged column)
+    // comes as its stored text in a JSON string, so the list stays valid JSON.
+    void appendRecordText(QString& out, const QSqlQuery& query, const Columns& columns) const;
+
+    // A fields JSON text in its stored form.
+    QString encryptFields(const QString& json) const;
+    // The fields JSON text of a stored column; false when the column is not
+    // a cipher text of this key (it is then best left as it is).
+    bool decryptFields(const QString& stored, QString* json) const;
+
+private:
+    QString m_key;
+    KAZLIB::KAZAES m_cipher;
+};

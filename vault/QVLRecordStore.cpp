@@ -1,0 +1,296 @@
+#include "vault/QVLRecordStore.h"
+
+#include "support/KAZLng.h"
+#include "vault/QVLConnection.h"
+#include "vault/QVLEventPump.h"
+#include "vault/QVLInteraction.h"
+#include "vault/QVLLog.h"
+#include "vault/QVLPassword.h"
+#include "vault/QVLRecordCodec.h"
+#include "vault/QVLTransaction.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVector>
+
+namespace {
+
+const char kSelectLastPassword[] = "SELECT * FROM tb_password WHERE id = (Select Max(id) From tb_password)";
+const char kDeletePassword[] = "DELETE FROM tb_password WHERE ID = :id";
+const char kEmptyTrash[] = "DELETE FROM tb_password WHERE Deleted = 1";
+const char kSelectAllFields[] = "SELECT id, Fields FROM tb_password ORDER BY id";
+const char kUpdateFields[] = "UPDATE tb_password SET Fields = :Fields  WHERE ID = :id";
+const char kCountKeyedContent[] = "SELECT (SELECT COUNT(*) FROM tb_user WHERE Password IS NOT NULL AND Password <> '')"
+                                  " + (SELECT COUNT(*) FROM tb_password)";
+
+QByteArray logText(const QString& text)
+{
+    return text.toLocal8Bit();
+}
+
+QVLRecordCodec currentCodec()
+{
+    return QVLRecordCodec(QVLPassword::instance().key());
+}
+
+} // namespace
+
+QVLRecordStore::QVLRecordStore(QVLConnection& connection)
+    : m_connection(connection)
+{
+}
+
+QVLRecordStore::Rekeying::Rekeying(QVLRecordStore& store)
+    : m_store(store)
+    , m_wasRekeying(store.m_rekeying)
+{
+    m_store.m_rekeying = true;
+}
+
+QVLRecordStore::Rekeying::~Rekeying()
+{
+    m_store.m_rekeying = m_wasRekeying;
+}
+
+QString QVLRecordStore::getAllPasswordData()
+{
+    QString out(QStringLiteral("["));
+    if (!m_connection.open()) {
+        return out + QLatin1Char(']');
+    }
+    QSqlQuery query(m_connection.database());
+    query.setForwardOnly(true);
+    if (!query.exec(QLatin1String(QVLRecordCodec::kSelectAll))) {
+        return out + QLatin1Char(']');
+    }
+    const QVLRecordCodec::Columns columns(query.record());
+    const QVLRecordCodec codec = currentCodec();
+    bool first = true;
+    while (query.next()) {
+        if (!first) {
+            out.append(QLatin1String(",\r\n"));
+        }
+        first = false;
+        codec.appendRecordText(out, query, columns);
+    }
+    out.append(QLatin1Char(']'));
+    return out;
+}
+
+int QVLRecordStore::InsertDataToDatabase(QSqlQuery& query, const QString& dataJson)
+{
+    if (m_rekeying) {
+        return -1;
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(dataJson.toUtf8(), &error);
+    const bool parsed = error.error == QJsonParseError::NoError && doc.isArray();
+    QVL_LOG_DEBUG("QVLData::InsertDataToDatabase",
+                  parsed ? "InsertDataToDatabase:Parser=OK" : "InsertDataToDatabase:Parser=Fail");
+    if (!parsed) {
+        return -1;
+    }
+    const QJsonArray records = doc.array();
+    if (records.isEmpty() || !query.prepare(QLatin1String(QVLRecordCodec::kInsert))) {
+        return -1;
+    }
+    const QVLRecordCodec codec = currentCodec();
+    int result = -1;
+    for (int i = 0; i < records.size(); ++i) {
+        const bool last = i == records.size() - 1;
+        if (!records.at(i).isObject()) {
+            continue; // not a record
+        }
+        codec.bindInsert(query, codec.toRow(records.at(i).toObject()));
+        if (query.exec()) {
+            QVL_LOG_DEBUG("QVLData::InsertDataToDatabase", "InsertDataToDatabase:query->exec() == true");
+            if (last && query.exec(QLatin1String(kSelectLastPassword)) && query.next()) {
+                QVL_LOG_DEBUG("QVLData::InsertDataToDatabase", "InsertDataToDatabase:LastSampleData");
+                result = query.value(query.record().indexOf(QStringLiteral("id"))).toInt();
+            }
+        } else {
+            QVL_LOG_DEBUG("QVLData::InsertDataToDatabase", logText(query.lastError().text()).constData());
+        }
+        QVLEventPump::tick();
+    }
+    query.finish();
+    return result;
+}
+
+int QVLRecordStore::addPasswordData(const QString& dataJson)
+{
+    if (!m_connection.open() || recordWritesLocked()) {
+        return -1;
+    }
+    // One transaction for the whole list (joined when the caller runs one).
+    QVLTransaction transaction(m_connection.database());
+    int result = -1;
+    {
+        QSqlQuery query(m_connection.database());
+        result = InsertDataToDatabase(query, dataJson);
+    }
+    m_connection.updateLastModifyTime();
+    if (transaction.isActive() && !transaction.commit()) {
+        return -1;
+    }
+    return result;
+}
+
+bool QVLRecordStore::updatePasswordData(const QString& dataJson)
+{
+    QVLInteraction::Busy busy;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(dataJson.toUtf8(), &error);
+    QVLEventPump::processNow();
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        qDebug() << "updatePasswordData:"
+                 << (error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object"));
+        return false;
+    }
+    if (m_rekeying || !m_connection.open() || recordWritesLocked()) {
+        return false;
+    }
+    const QVLRecordCodec codec = currentCodec();
+    const QVLRecordCodec::Row row = codec.toRow(doc.object());
+    QSqlQuery query(m_connection.database());
+    query.prepare(QLatin1String(row.hasFields ? QVLRecordCodec::kUpdate : QVLRecordCodec::kUpdateKeepFields));
+    codec.bindUpdate(query, row);
+    const bool ok = query.exec();
+    if (!ok) {
+        qDebug() << "updatePasswordData:" << query.lastError().text();
+    }
+    query.clear();
+    m_connection.updateLastModifyTime();
+    return ok;
+}
+
+bool QVLRecordStore::deletePasswordData(const QString& id)
+{
+    if (!m_connection.open()) {
+        return false;
+    }
+    QSqlQuery query(m_connection.database());
+    query.prepare(QLatin1String(kDeletePassword));
+    query.bindValue(QStringLiteral(":id"), id.isNull() ? QString(QLatin1String("")) : id);
+    const bool ok = query.exec();
+    m_connection.updateLastModifyTime();
+    return ok;
+}
+
+bool QVLRecordStore::emptyTrash()
+{
+    if (!m_connection.open()) {
+        return false;
+    }
+    QSqlQuery query(m_connection.database());
+    const bool ok = query.exec(QLatin1String(kEmptyTrash));
+    m_connection.updateLastModifyTime();
+    return ok;
+}
+
+QString QVLRecordStore::samplesFilePath()
+{
+    const QString lngFile = KAZLng::instance().getLngFilePath();
+    return lngFile.left(lngFile.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral("samples.data");
+}
+
+bool QVLRecordStore::initPasswordTable()
+{
+    if (!m_connection.CreatePasswordTable()) {
+        QVL_LOG_DEBUG("QVLData::initPasswordTable", "Init Password Table fail.");
+        return false;
+    }
+    QVLEventPump::processNow();
+    if (!m_connection.open()) {
+        return false;
+    }
+    QVLTransaction transaction(m_connection.database());
+    const QString samples = samplesFilePath();
+    QVL_LOG_DEBUG("QVLData::initPasswordTable",
+                  logText(QStringLiteral("Init Password Table by samples :") + samples).constData());
+
+    bool ok = false;
+    QFile file(samples);
+    if (transaction.isActive() && file.open(QIODevice::ReadOnly)) {
+        const QString text = QString::fromUtf8(file.readAll());
+        QSqlQuery query(m_connection.database());
+        ok = InsertDataToDatabase(query, text) != -1;
+        query.finish();
+        if (ok) {
+            ok = m_connection.updateLastModifyTime();
+        }
+    }
+    if (ok && transaction.commit()) {
+        QVL_LOG_DEBUG("QVLData::initPasswordTable", "Init Password Table commit.");
+        return true;
+    }
+    transaction.rollback();
+    QVL_LOG_DEBUG("QVLData::initPasswordTable", "Init Password Table rollback.");
+    return false;
+}
+
+bool QVLRecordStore::recordWritesLocked()
+{
+    if (!QVLPassword::instance().key().isEmpty() || !m_connection.open()) {
+        return false;
+    }
+    // Without a key the fields would be stored in clear: only a vault with
+    // neither an account nor records may take them (nothing to encrypt with).
+    QSqlQuery query(m_connection.database());
+    if (query.exec(QLatin1String(kCountKeyedContent)) && query.next()) {
+        return query.value(0).toLongLong() > 0;
+    }
+    return false;
+}
+
+bool QVLRecordStore::reencrypt(const QString& oldKey, const QString& newKey)
+{
+    struct Stored
+    {
+        qint64 id;
+        QString fields;
+    };
+    QVector<Stored> rows;
+    {
+        QSqlQuery select(m_connection.database());
+        select.setForwardOnly(true);
+        if (!select.exec(QLatin1String(kSelectAllFields))) {
+            return false;
+        }
+        while (select.next()) {
+            rows.append({ select.value(0).toLongLong(), select.value(1).toString() });
+        }
+        if (select.lastError().isValid()) {
+            return false;
+        }
+    }
+    // One codec per key serves every record.
+    const QVLRecordCodec oldCodec(oldKey);
+    const QVLRecordCodec newCodec(newKey);
+    QSqlQuery update(m_connection.database());
+    if (!update.prepare(QLatin1String(kUpdateFields))) {
+        return false;
+    }
+    for (const Stored& row : rows) {
+        if (row.fields.isEmpty()) {
+            continue; // nothing stored, nothing to re-encrypt
+        }
+        QString json;
+        if (!oldCodec.decryptFields(row.fields, &json)) {
+            continue; // not a cipher text of ours: kept as it is
+        }
+        update.bindValue(QStringLiteral(":Fields"), newCodec.encryptFields(json));
+        update.bindValue(QStringLiteral(":id"), row.id);
+        if (!update.exec()) {
+            return false;
+        }
+        QVLEventPump::tick();
+    }
+    return true;
+}

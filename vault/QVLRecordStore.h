@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+class QSqlQuery;
+class QVLConnection;
+
+// The password records (tb_password): the record list, adding, updating,
+// deleting, emptying the trash, the sample records of a new vault, and the
+// re-encryption of every record's fields when the record key changes. Every
+// record crosses between text and row through QVLRecordCodec, under the
+// current record key (QVLPassword). Every change stamps LastModifyTime.
+class QVLRecordStore
+{
+public:
+    explicit QVLRecordStore(QVLConnection& connection);
+
+    QVLRecordStore(const QVLRecordStore&) = delete;
+    QVLRecordStore& operator=(const QVLRecordStore&) = delete;
+
+    // "[" + the record texts in ascending id order, trash included, joined by ",\r\n" + "]".
+    QString getAllPasswordData();
+    // Inserts the records of a JSON array text with the caller's query (and
+    // in the caller's transaction, if any): the id of the record inserted
+    // for the last element, -1 when that one was not inserted.
+    int InsertDataToDatabase(QSqlQuery& query, const QString& dataJson);
+    // The same in a transaction of its own (or the caller's), stamped.
+    int addPasswordData(const QString& dataJson);
+    // One record object; a missing fields object keeps the stored fields.
+    bool updatePasswordData(const QString& dataJson);
+    bool deletePasswordData(const QString& id);
+    bool emptyTrash();
+
+    // Creates the table and inserts the sample records of the current
+    // language, in one transaction.
+    bool initPasswordTable();
+    // The sample records file beside the current language file.
+    static QString samplesFilePath();
+
+    // Records must not be written: no record key is set while the vault has
+    // an account or records that call for one (they would be stored in clear).
+    bool recordWritesLocked();
+
+    // Re-encrypts the fields of every record from oldKey to newKey, in the
+    // caller's transaction; false at the first record that fails.
+    bool reencrypt(const QString& oldKey, const QString& newKey);
+
+    // While one lives, record writes are refused: a password change
+    // re-encrypts the records with events running, and a record written
+    // meanwhile would be stored under the wrong key.
+    class Rekeying
+    {
+    public:
+        explicit Rekeying(QVLRecordStore& store);
+        ~Rekeying();
+
+        Rekeying(const Rekeying&) = delete;
+        Rekeying& operator=(const Rekeying&) = delete;
+
+    private:
+        QVLRecordStore& m_store;
+        bool m_wasRekeying;
+    };
+
+private:
+    QVLConnection& m_connection;
+    bool m_rekeying = false;
+};

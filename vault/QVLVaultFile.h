@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+class QVLConnection;
+
+// The vault as a file: picking an existing vault file, putting one in the
+// vault's place (restore), saving a copy (backup), deleting it (clear) and
+// rebuilding it into a compact copy (compress). The vault file is only ever
+// replaced by a complete new file renamed into its place, and the
+// connection is closed while the file changes under it.
+class QVLVaultFile
+{
+public:
+    explicit QVLVaultFile(QVLConnection& connection);
+
+    QVLVaultFile(const QVLVaultFile&) = delete;
+    QVLVaultFile& operator=(const QVLVaultFile&) = delete;
+
+    // Documents data folder + "Quiverlock_" + today's local date + suffix (".qvld").
+    static QString proposedFileName(const QString& suffix);
+
+    // The open dialog for an existing vault file; the chosen path, empty when cancelled.
+    QString selectExistingDataFile();
+    // Puts the vault file at path in this vault's place: 0 done, 1 not a usable
+    // vault (or the copy failed; the vault file is then untouched), 2 empty path.
+    // The restored vault is locked until its own account logs in.
+    int recoverDataFile(const QString& path);
+    // Saves a copy of the vault file where the user chooses; the chosen path,
+    // empty when cancelled or when the copy failed.
+    QString backupDataFile();
+    // Closes the connection and deletes the vault file.
+    void clearDataFile();
+    // Rebuilds the vault file into a compact copy (same rows, same ids) that
+    // replaces it once it is complete, and stamps LastModifyTime; false (file
+    // untouched) on any failure.
+    bool compressDatabase();
+
+private:
+    QVLConnection& m_connection;
+};
