@@ -1,7 +1,7 @@
 #include "cli/CliContext.h"
 
 #include "support/SystemUtils.h"
-#include "vault/QVLData.h"
+#include "vault/QVLConnection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,7 +43,7 @@ QString CliContext::vaultPath() const
     if (!vaultOption.isEmpty()) {
         return QFileInfo(vaultOption).absoluteFilePath();
     }
-    return SystemUtils::GetDocumentsDataPath() + QVLData::kDataFileName;
+    return SystemUtils::GetDocumentsDataPath() + QVLConnection::kDataFileName;
 }
 
 void CliContext::print(const QString& line)

@@ -41,17 +41,13 @@ int CliEdit::run(CliContext& ctx, const QCommandLineParser& parser, const QStrin
     if (rc == CliContext::kExitOk) {
         rc = vault.beginWrite();
     }
-    QList<CliRecord> records;
     QMap<QString, QString> labels;
     if (rc == CliContext::kExitOk) {
         rc = vault.loadLabels(&labels);
     }
-    if (rc == CliContext::kExitOk) {
-        rc = vault.loadRecords(&records);
-    }
     CliRecord record;
     if (rc == CliContext::kExitOk) {
-        rc = vault.find(records, args.first(), &record);
+        rc = vault.find(args.first(), &record);
     }
     if (rc != CliContext::kExitOk) {
         return rc;

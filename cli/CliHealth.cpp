@@ -40,34 +40,34 @@ QString CliHealth::details() const
 int CliHealth::run(CliContext& ctx, const QCommandLineParser&, const QStringList&)
 {
     CliVault vault(ctx);
-    QList<CliRecord> records;
-    QMap<QString, QString> labels;
     int rc = vault.open();
     if (rc == CliContext::kExitOk) {
-        rc = vault.read(&records, &labels);
-    }
-    if (rc != CliContext::kExitOk) {
-        return rc;
+        rc = vault.beginRead();
     }
     const QString userTitle = CliVault::userNameTitle();
     QList<QVLPasswordHealth::Record> checked;
-    for (const CliRecord& r : records) {
-        if (r.deleted || !r.readable) {
-            continue;
-        }
-        QVLPasswordHealth::Record h;
-        h.id = QString::number(r.id);
-        h.title = r.title;
-        h.password = r.password();
-        h.changedMSecs = r.timeStamp;
-        for (const QString& input : { r.userName(userTitle), r.url() }) {
-            if (!input.isEmpty()) {
-                h.userInputs << input;
+    if (rc == CliContext::kExitOk) {
+        rc = vault.forEachRecord([&](const CliRecord& r) {
+            if (r.deleted || !r.readable) {
+                return;
             }
-        }
-        checked << h;
+            QVLPasswordHealth::Record h;
+            h.id = QString::number(r.id);
+            h.title = r.title;
+            h.password = r.password();
+            h.changedMSecs = r.timeStamp;
+            for (const QString& input : { r.userName(userTitle), r.url() }) {
+                if (!input.isEmpty()) {
+                    h.userInputs << input;
+                }
+            }
+            checked << h;
+        });
     }
-    records.clear();
+    vault.rollback();
+    if (rc != CliContext::kExitOk) {
+        return rc;
+    }
     const QVLPasswordHealth::Report report = QVLPasswordHealth().check(checked);
     for (QVLPasswordHealth::Record& h : checked) {
         QVLSecretMemory::wipe(h.password);

@@ -125,24 +125,17 @@ int CliImport::run(CliContext& ctx, const QCommandLineParser& parser, const QStr
     }
 
     rc = vault.beginWrite();
-    QList<CliRecord> existing;
     QMap<QString, QString> labels;
     if (rc == CliContext::kExitOk) {
         rc = vault.loadLabels(&labels);
     }
-    if (rc == CliContext::kExitOk) {
-        rc = vault.loadRecords(&existing);
+    QSet<QString> known;
+    if (rc == CliContext::kExitOk && !parser.isSet(kKeepDuplicates)) {
+        rc = vault.forEachRecord([&known](const CliRecord& r) { known.insert(duplicateKey(r)); });
     }
     if (rc != CliContext::kExitOk) {
         return rc;
     }
-    QSet<QString> known;
-    if (!parser.isSet(kKeepDuplicates)) {
-        for (const CliRecord& r : existing) {
-            known.insert(duplicateKey(r));
-        }
-    }
-    existing.clear();
 
     // Labels by name: the document's ids become this vault's ids.
     QHash<QString, QString> idMap;

@@ -6,6 +6,8 @@
 #include <QCommandLineParser>
 #include <QDateTime>
 #include <QJsonArray>
+#include <QPair>
+#include <QVector>
 #include <algorithm>
 
 namespace {
@@ -62,61 +64,81 @@ QString CliList::isoTime(qint64 msecs)
     return msecs > 0 ? QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC).toString(Qt::ISODate) : QString();
 }
 
-QStringList CliList::labelNames(const CliRecord& record, const QMap<QString, QString>& labels)
+QStringList CliList::labelNames(const QStringList& labelIds, const QMap<QString, QString>& labels)
 {
     QStringList names;
-    for (const QString& id : record.labelIds) {
-        if (labels.contains(id)) {
-            names << labels.value(id);
+    for (const QString& id : labelIds) {
+        const auto it = labels.constFind(id);
+        if (it != labels.constEnd()) {
+            names << it.value();
         }
     }
     return names;
 }
 
-QJsonObject CliList::summary(const CliRecord& record, const QMap<QString, QString>& labels)
+CliList::Row CliList::row(const CliRecord& record)
 {
-    const QString modified = isoTime(record.timeStamp);
+    Row r;
+    r.id = record.id;
+    r.title = record.title;
+    r.userName = record.userName(CliVault::userNameTitle());
+    r.url = record.url();
+    r.subtitle = r.userName.isEmpty() ? record.subtitle(CliVault::userNameTitle()) : r.userName;
+    r.labelIds = record.labelIds;
+    r.starred = record.star;
+    r.trashed = record.deleted;
+    r.timeStamp = record.timeStamp;
+    return r;
+}
+
+QJsonObject CliList::summary(const Row& row, const QMap<QString, QString>& labels)
+{
+    const QString modified = isoTime(row.timeStamp);
     return QJsonObject {
-        { QStringLiteral("id"), record.id },
-        { QStringLiteral("title"), record.title },
-        { QStringLiteral("username"), record.userName(CliVault::userNameTitle()) },
-        { QStringLiteral("url"), record.url() },
-        { QStringLiteral("labels"), QJsonArray::fromStringList(labelNames(record, labels)) },
-        { QStringLiteral("starred"), record.star },
-        { QStringLiteral("trashed"), record.deleted },
+        { QStringLiteral("id"), row.id },
+        { QStringLiteral("title"), row.title },
+        { QStringLiteral("username"), row.userName },
+        { QStringLiteral("url"), row.url },
+        { QStringLiteral("labels"), QJsonArray::fromStringList(labelNames(row.labelIds, labels)) },
+        { QStringLiteral("starred"), row.starred },
+        { QStringLiteral("trashed"), row.trashed },
         { QStringLiteral("modified"), modified.isEmpty() ? QJsonValue() : QJsonValue(modified) },
     };
 }
 
-void CliList::printRecords(CliContext& ctx, QList<CliRecord> records, const QMap<QString, QString>& labels)
+void CliList::printRows(CliContext& ctx, QVector<Row> rows, const QMap<QString, QString>& labels)
 {
-    std::stable_sort(records.begin(), records.end(), [](const CliRecord& a, const CliRecord& b) {
-        const QString x = a.title.toLower();
-        const QString y = b.title.toLower();
-        return x != y ? x < y : a.id < b.id;
+    // By title whatever its case, then by id, as the program's list; each key made once.
+    QVector<QPair<QString, int>> order;
+    order.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        order.append({ rows.at(i).title.toLower(), i });
+    }
+    std::sort(order.begin(), order.end(), [&rows](const QPair<QString, int>& a, const QPair<QString, int>& b) {
+        return a.first != b.first ? a.first < b.first : rows.at(a.second).id < rows.at(b.second).id;
     });
     if (ctx.json) {
         QJsonArray list;
-        for (const CliRecord& r : records) {
-            list << summary(r, labels);
+        for (const auto& o : order) {
+            list << summary(rows.at(o.second), labels);
         }
         ctx.printJson(list);
         return;
     }
     int idWidth = 0;
     int titleWidth = 0;
-    for (const CliRecord& r : records) {
+    for (Row& r : rows) {
+        r.title = CliContext::printable(r.title);
+        r.subtitle = CliContext::printable(r.subtitle);
         idWidth = qMax(idWidth, int(QString::number(r.id).size()));
-        titleWidth = qMin(kMaxTitleColumns, qMax(titleWidth, displayWidth(CliContext::printable(r.title))));
+        titleWidth = qMin(kMaxTitleColumns, qMax(titleWidth, displayWidth(r.title)));
     }
-    const QString userTitle = CliVault::userNameTitle();
     QString out;
-    for (const CliRecord& r : records) {
-        const QString title = CliContext::printable(r.title);
-        const QString sub = CliContext::printable(r.subtitle(userTitle));
-        out += QString::number(r.id).rightJustified(idWidth) + QStringLiteral("  ") + title;
-        if (!sub.isEmpty()) {
-            out += QString(qMax(0, titleWidth - displayWidth(title)) + 2, QLatin1Char(' ')) + sub;
+    for (const auto& o : order) {
+        const Row& r = rows.at(o.second);
+        out += QString::number(r.id).rightJustified(idWidth) + QStringLiteral("  ") + r.title;
+        if (!r.subtitle.isEmpty()) {
+            out += QString(qMax(0, titleWidth - displayWidth(r.title)) + 2, QLatin1Char(' ')) + r.subtitle;
         }
         out += QLatin1Char('\n');
     }
@@ -127,32 +149,38 @@ void CliList::printRecords(CliContext& ctx, QList<CliRecord> records, const QMap
 int CliList::run(CliContext& ctx, const QCommandLineParser& parser, const QStringList&)
 {
     CliVault vault(ctx);
-    QList<CliRecord> records;
     QMap<QString, QString> labels;
     int rc = vault.open();
     if (rc == CliContext::kExitOk) {
-        rc = vault.read(&records, &labels);
+        rc = vault.beginRead();
+    }
+    if (rc == CliContext::kExitOk) {
+        rc = vault.loadLabels(&labels);
     }
     if (rc != CliContext::kExitOk) {
         return rc;
     }
-
     QString labelId;
     if (parser.isSet(kLabel)) {
         const QString wanted = parser.value(kLabel);
         labelId = CliVault::labelId(labels, wanted);
         if (labelId.isEmpty()) {
-            return ctx.fail(CliContext::kExitFailure, QStringLiteral("no label named \"%1\"").arg(wanted));
+            return ctx.fail(CliContext::kExitFailure,
+                            QStringLiteral("no label named \"%1\"").arg(CliContext::printable(wanted)));
         }
     }
     const bool trash = parser.isSet(kTrash);
     const bool starred = parser.isSet(kStarred);
-    QList<CliRecord> shown;
-    for (const CliRecord& r : records) {
+    QVector<Row> shown;
+    rc = vault.forEachRecord([&](const CliRecord& r) {
         if (r.deleted == trash && (!starred || r.star) && (labelId.isEmpty() || r.labelIds.contains(labelId))) {
-            shown << r;
+            shown << row(r);
         }
+    });
+    vault.rollback();
+    if (rc != CliContext::kExitOk) {
+        return rc;
     }
-    printRecords(ctx, shown, labels);
+    printRows(ctx, shown, labels);
     return CliContext::kExitOk;
 }

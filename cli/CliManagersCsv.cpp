@@ -65,8 +65,8 @@ QString CliManagersCsv::text(const QList<CliRecord>& records, const QMap<QString
             notes << others.join(QLatin1Char('\n'));
         }
         const auto value = [&r](int i) { return i < 0 ? QString() : r.fields.at(i).value; };
-        out += row({ CliList::labelNames(r, labels).join(QStringLiteral(", ")), r.title, value(user), value(password),
-                     value(url), notes.join(QStringLiteral("\n\n")), value(otp),
+        out += row({ CliList::labelNames(r.labelIds, labels).join(QStringLiteral(", ")), r.title, value(user),
+                     value(password), value(url), notes.join(QStringLiteral("\n\n")), value(otp),
                      r.timeStamp > 0 ? QDateTime::fromMSecsSinceEpoch(r.timeStamp, Qt::UTC).toString(Qt::ISODate)
                                      : QString() });
         ++*written;

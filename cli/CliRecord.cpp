@@ -58,26 +58,53 @@ const QStringList& userNameTitles()
 
 CliRecord CliRecord::fromVault(const QJsonObject& record)
 {
-    CliRecord r;
-    r.id = text(record.value(QStringLiteral("ID"))).toLongLong();
+    QVLRecordCodec::Record r;
+    r.id = text(record.value(QStringLiteral("ID")));
     r.title = text(record.value(QStringLiteral("Title")));
-    r.deleted = text(record.value(QStringLiteral("Deleted"))) == QLatin1String("1");
-    r.star = text(record.value(QStringLiteral("Star"))) == QLatin1String("1");
-    static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
-    for (const QString& id : text(record.value(QStringLiteral("Labels"))).split(separators, Qt::SkipEmptyParts)) {
-        if (!r.labelIds.contains(id)) {
-            r.labelIds << id;
-        }
-    }
+    r.deleted = text(record.value(QStringLiteral("Deleted")));
+    r.star = text(record.value(QStringLiteral("Star")));
+    r.labels = text(record.value(QStringLiteral("Labels")));
     r.iconBGColor = text(record.value(QStringLiteral("IconBGColor")));
     r.icon = text(record.value(QStringLiteral("Icon")));
-    r.timeStamp = text(record.value(QStringLiteral("TimeStamp"))).toLongLong();
+    r.timeStamp = text(record.value(QStringLiteral("TimeStamp")));
     r.externSeting = text(record.value(QStringLiteral("ExternSeting")));
+    r.fields = record.value(kFieldsKey);
+    return fromCodec(r);
+}
 
-    const QJsonValue body = record.value(kFieldsKey);
+CliRecord CliRecord::fromCodec(const QVLRecordCodec::Record& record)
+{
+    CliRecord r;
+    r.id = record.id.toLongLong();
+    r.title = record.title;
+    r.deleted = record.deleted == QLatin1String("1");
+    r.star = record.star == QLatin1String("1");
+    // Label ids are separated by commas (semicolons and blanks are read too).
+    int start = 0;
+    for (int i = 0; i <= record.labels.size(); ++i) {
+        const bool end = i == record.labels.size();
+        const QChar c = end ? QChar() : record.labels.at(i);
+        if (end || c == QLatin1Char(',') || c == QLatin1Char(';') || c.isSpace()) {
+            if (i > start) {
+                const QString id = record.labels.mid(start, i - start);
+                if (!r.labelIds.contains(id)) {
+                    r.labelIds << id;
+                }
+            }
+            start = i + 1;
+        }
+    }
+    r.iconBGColor = record.iconBGColor;
+    r.icon = record.icon;
+    r.timeStamp = record.timeStamp.toLongLong();
+    r.externSeting = record.externSeting;
+
+    const QJsonValue& body = record.fields;
     if (body.isObject()) {
         r.rawBody = body.toObject();
-        for (const QJsonValue& f : r.rawBody.value(kFieldsKey).toArray()) {
+        const QJsonArray list = r.rawBody.value(kFieldsKey).toArray();
+        r.fields.reserve(list.size());
+        for (const QJsonValue& f : list) {
             const QJsonObject o = f.toObject();
             Field field { text(o.value(kTitleKey)), text(o.value(kTypeKey)), text(o.value(kValueKey)), o };
             if (field.type.isEmpty()) {
@@ -172,17 +199,21 @@ int CliRecord::firstFieldOfType(const QString& type, bool withValue) const
 
 int CliRecord::userNameField(const QString& userNameTitle) const
 {
-    const QString own = userNameTitle.trimmed().toLower();
-    int byTitle = -1;
-    for (int i = 0; i < fields.size() && byTitle < 0; ++i) {
+    const QStringView own = QStringView(userNameTitle).trimmed();
+    for (int i = 0; i < fields.size(); ++i) {
         const Field& f = fields.at(i);
-        const QString t = f.title.trimmed().toLower();
-        if (!isSecret(f) && (t == own || userNameTitles().contains(t))) {
-            byTitle = i;
+        const QStringView t = QStringView(f.title).trimmed();
+        if (t.isEmpty() || isSecret(f)) {
+            continue;
         }
-    }
-    if (byTitle >= 0) {
-        return byTitle;
+        if (t.compare(own, Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+        for (const QString& name : userNameTitles()) {
+            if (t.compare(name, Qt::CaseInsensitive) == 0) {
+                return i;
+            }
+        }
     }
     for (int i = 0; i < fields.size(); ++i) {
         if (effectiveType(fields.at(i)) == kEmail) {

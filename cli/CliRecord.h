@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vault/QVLRecordCodec.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -50,7 +52,9 @@ public:
     // The fields object as it came, for its members other than "Fields" and "Note".
     QJsonObject rawBody;
 
-    // A record of the vault's record list.
+    // A record as the vault's record codec reads it from a row.
+    static CliRecord fromCodec(const QVLRecordCodec::Record& record);
+    // A record object of the record text (an export document, a converted CSV row).
     static CliRecord fromVault(const QJsonObject& record);
     // The record object that the vault's add and update take: the same
     // members, in the same forms, as the pages send. An empty time stamp

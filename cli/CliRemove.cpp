@@ -37,13 +37,9 @@ int CliRemove::run(CliContext& ctx, const QCommandLineParser& parser, const QStr
     if (rc == CliContext::kExitOk) {
         rc = vault.beginWrite();
     }
-    QList<CliRecord> records;
-    if (rc == CliContext::kExitOk) {
-        rc = vault.loadRecords(&records);
-    }
     CliRecord record;
     if (rc == CliContext::kExitOk) {
-        rc = vault.find(records, args.first(), &record);
+        rc = vault.find(args.first(), &record);
     }
     if (rc != CliContext::kExitOk) {
         return rc;

@@ -27,21 +27,26 @@ int CliSearch::run(CliContext& ctx, const QCommandLineParser&, const QStringList
         return ctx.usage(QStringLiteral("the query is empty"));
     }
     CliVault vault(ctx);
-    QList<CliRecord> records;
     QMap<QString, QString> labels;
     int rc = vault.open();
     if (rc == CliContext::kExitOk) {
-        rc = vault.read(&records, &labels);
+        rc = vault.beginRead();
     }
+    if (rc == CliContext::kExitOk) {
+        rc = vault.loadLabels(&labels);
+    }
+    QVector<CliList::Row> found;
+    if (rc == CliContext::kExitOk) {
+        rc = vault.forEachRecord([&](const CliRecord& r) {
+            if (!r.deleted && r.readable && r.matches(words)) {
+                found << CliList::row(r);
+            }
+        });
+    }
+    vault.rollback();
     if (rc != CliContext::kExitOk) {
         return rc;
     }
-    QList<CliRecord> found;
-    for (const CliRecord& r : records) {
-        if (!r.deleted && r.readable && r.matches(words)) {
-            found << r;
-        }
-    }
-    CliList::printRecords(ctx, found, labels);
+    CliList::printRows(ctx, found, labels);
     return CliContext::kExitOk;
 }

@@ -64,7 +64,7 @@ bool CliShow::attributeValue(const CliRecord& record, const QMap<QString, QStrin
             return true;
         }
         if (key == QLatin1String("labels") || key == QLatin1String("label")) {
-            *value = CliList::labelNames(record, labels).join(QStringLiteral(", "));
+            *value = CliList::labelNames(record.labelIds, labels).join(QStringLiteral(", "));
             return true;
         }
         if (key == QLatin1String("notes") || key == QLatin1String("note")) {
@@ -93,15 +93,11 @@ bool CliShow::attributeValue(const CliRecord& record, const QMap<QString, QStrin
 int CliShow::run(CliContext& ctx, const QCommandLineParser& parser, const QStringList& args)
 {
     CliVault vault(ctx);
-    QList<CliRecord> records;
     QMap<QString, QString> labels;
+    CliRecord record;
     int rc = vault.open();
     if (rc == CliContext::kExitOk) {
-        rc = vault.read(&records, &labels);
-    }
-    CliRecord record;
-    if (rc == CliContext::kExitOk) {
-        rc = vault.find(records, args.first(), &record);
+        rc = vault.readOne(args.first(), &record, &labels);
     }
     if (rc != CliContext::kExitOk) {
         return rc;
@@ -137,7 +133,7 @@ int CliShow::run(CliContext& ctx, const QCommandLineParser& parser, const QStrin
 
     const bool secrets = parser.isSet(kShowSecrets);
     if (ctx.json) {
-        QJsonObject out = CliList::summary(record, labels);
+        QJsonObject out = CliList::summary(CliList::row(record), labels);
         out.remove(QStringLiteral("username"));
         out.remove(QStringLiteral("url"));
         QJsonArray fields;
@@ -156,7 +152,7 @@ int CliShow::run(CliContext& ctx, const QCommandLineParser& parser, const QStrin
 
     QStringList lines;
     lines << QStringLiteral("ID: %1").arg(record.id) << QStringLiteral("Title: %1").arg(indented(record.title));
-    const QStringList names = CliList::labelNames(record, labels);
+    const QStringList names = CliList::labelNames(record.labelIds, labels);
     if (!names.isEmpty()) {
         lines << QStringLiteral("Labels: %1").arg(CliContext::printable(names.join(QStringLiteral(", "))));
     }

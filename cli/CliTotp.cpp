@@ -23,15 +23,11 @@ QString CliTotp::details() const
 int CliTotp::run(CliContext& ctx, const QCommandLineParser&, const QStringList& args)
 {
     CliVault vault(ctx);
-    QList<CliRecord> records;
     QMap<QString, QString> labels;
+    CliRecord record;
     int rc = vault.open();
     if (rc == CliContext::kExitOk) {
-        rc = vault.read(&records, &labels);
-    }
-    CliRecord record;
-    if (rc == CliContext::kExitOk) {
-        rc = vault.find(records, args.first(), &record);
+        rc = vault.readOne(args.first(), &record, &labels);
     }
     if (rc != CliContext::kExitOk) {
         return rc;

@@ -6,6 +6,9 @@
 #include "support/KAZLng.h"
 #include "support/SystemUtils.h"
 #include "vault/QVLData.h"
+#include "vault/QVLPassword.h"
+#include "vault/QVLRecordCodec.h"
+#include "vault/QVLTransaction.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +19,8 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
 
 namespace {
 
@@ -56,7 +61,10 @@ CliVault::CliVault(CliContext& context)
 CliVault::~CliVault()
 {
     if (m_data) {
-        m_data->rollbackTransaction();
+        // A transaction a failed command left open changes nothing.
+        if (m_data->isOpen() && QVLTransaction::inTransaction(m_data->database())) {
+            m_data->rollbackTransaction();
+        }
         m_data->closeDatabase();
     }
     QVLSecretMemory::wipe(m_password);
@@ -248,33 +256,60 @@ void CliVault::rollback()
     m_data->rollbackTransaction();
 }
 
-int CliVault::read(QList<CliRecord>* records, QMap<QString, QString>* labels)
+int CliVault::readOne(const QString& ref, CliRecord* record, QMap<QString, QString>* labels)
 {
     int rc = beginRead();
     if (rc == CliContext::kExitOk) {
         rc = loadLabels(labels);
     }
     if (rc == CliContext::kExitOk) {
-        rc = loadRecords(records);
+        rc = find(ref, record);
     }
     rollback();
     return rc;
 }
 
-int CliVault::loadRecords(QList<CliRecord>* records)
+int CliVault::loadRows(const char* sql, qint64 id, const std::function<void(const CliRecord&)>& visit)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(m_data->getAllPasswordData().toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray()) {
-        return m_ctx.fail(CliContext::kExitFailure, QStringLiteral("the vault's records cannot be read"));
+    QSqlQuery query(m_data->database());
+    query.setForwardOnly(true);
+    bool ok = query.prepare(QLatin1String(sql));
+    if (ok && id >= 0) {
+        query.bindValue(QStringLiteral(":id"), id);
     }
-    records->clear();
-    const QJsonArray list = doc.array();
-    records->reserve(list.size());
-    for (const QJsonValue& value : list) {
-        records->append(CliRecord::fromVault(value.toObject()));
+    ok = ok && query.exec();
+    if (ok) {
+        const QVLRecordCodec::Columns columns(query.record());
+        const QVLRecordCodec codec(QVLPassword::instance().key());
+        while (query.next()) {
+            visit(CliRecord::fromCodec(codec.readRecord(query, columns)));
+        }
+        ok = !query.lastError().isValid();
+    }
+    if (!ok) {
+        return isBusy(query.lastError())
+            ? busy()
+            : m_ctx.fail(
+                CliContext::kExitFailure,
+                QStringLiteral("the vault's records cannot be read: %1").arg(query.lastError().databaseText()));
     }
     return CliContext::kExitOk;
+}
+
+int CliVault::loadRows(const char* sql, qint64 id, QList<CliRecord>* records)
+{
+    records->clear();
+    return loadRows(sql, id, [records](const CliRecord& r) { records->append(r); });
+}
+
+int CliVault::loadRecords(QList<CliRecord>* records)
+{
+    return loadRows(QVLRecordCodec::kSelectAllButIcon, -1, records);
+}
+
+int CliVault::forEachRecord(const std::function<void(const CliRecord&)>& visit)
+{
+    return loadRows(QVLRecordCodec::kSelectAllButIcon, -1, visit);
 }
 
 int CliVault::loadLabels(QMap<QString, QString>* labels)
@@ -294,24 +329,51 @@ int CliVault::loadLabels(QMap<QString, QString>* labels)
     return CliContext::kExitOk;
 }
 
-int CliVault::find(const QList<CliRecord>& records, const QString& ref, CliRecord* found)
+int CliVault::find(const QString& ref, CliRecord* found)
 {
+    // An id names its record at once.
     bool isNumber = false;
     const qint64 id = ref.toLongLong(&isNumber);
+    QList<CliRecord> one;
     if (isNumber) {
-        for (const CliRecord& r : records) {
-            if (r.id == id) {
-                *found = r;
-                return CliContext::kExitOk;
-            }
+        const int rc = loadRows(QVLRecordCodec::kSelectOne, id, &one);
+        if (rc != CliContext::kExitOk) {
+            return rc;
+        }
+        if (!one.isEmpty()) {
+            *found = one.first();
+            return CliContext::kExitOk;
         }
     }
-    // Exact titles, then titles without case; outside the trash, then in it.
+    // Titles: exactly, then whatever their case; read from the title index.
+    QList<CliRecord> titles;
+    int rc = loadRows(QVLRecordCodec::kSelectTitles, -1, &titles);
+    if (rc != CliContext::kExitOk) {
+        return rc;
+    }
+    QList<CliRecord> candidates[2];
+    for (const CliRecord& r : titles) {
+        if (r.title == ref) {
+            candidates[0] << r;
+        } else if (r.title.compare(ref, Qt::CaseInsensitive) == 0) {
+            candidates[1] << r;
+        }
+    }
     QList<CliRecord> matches;
-    for (const Qt::CaseSensitivity cs : { Qt::CaseSensitive, Qt::CaseInsensitive }) {
+    for (const QList<CliRecord>& kind : candidates) {
+        QList<CliRecord> whole;
+        for (const CliRecord& c : kind) {
+            rc = loadRows(QVLRecordCodec::kSelectOne, c.id, &one);
+            if (rc != CliContext::kExitOk) {
+                return rc;
+            }
+            whole += one;
+        }
+        std::sort(whole.begin(), whole.end(), [](const CliRecord& a, const CliRecord& b) { return a.id < b.id; });
+        // Records outside the trash first.
         for (const bool inTrash : { false, true }) {
-            for (const CliRecord& r : records) {
-                if (r.deleted == inTrash && r.title.compare(ref, cs) == 0) {
+            for (const CliRecord& r : whole) {
+                if (r.deleted == inTrash) {
                     matches << r;
                 }
             }

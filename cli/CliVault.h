@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class CliContext;
@@ -52,17 +53,23 @@ public:
     int commit();
     void rollback();
 
-    // Labels and records read together, in one read of the vault.
-    int read(QList<CliRecord>* records, QMap<QString, QString>* labels);
-    // Every record, trash included, in the vault's order (ascending id).
+    // Labels and the record ref names (see find), in one read of the vault.
+    int readOne(const QString& ref, CliRecord* record, QMap<QString, QString>* labels);
+
+    // In the caller's transaction:
+    // Every record, trash included, in the vault's order (ascending id),
+    // without its icon (no command shows one; an icon can be most of a row).
     int loadRecords(QList<CliRecord>* records);
+    // The same, each record handed to visit and let go: what a command keeps
+    // of 10,000 records is what it needs.
+    int forEachRecord(const std::function<void(const CliRecord&)>& visit);
     // Label id -> name.
     int loadLabels(QMap<QString, QString>* labels);
-
-    // The record named by ref: a record id, else a title (exactly, then
-    // without case; records outside the trash first). A title that names
-    // several records is an error that lists them.
-    int find(const QList<CliRecord>& records, const QString& ref, CliRecord* found);
+    // The record named by ref, whole: a record id, else a title (exactly,
+    // then without case; records outside the trash first). A title that
+    // names several records is an error that lists them. Only the titles
+    // are read to find it.
+    int find(const QString& ref, CliRecord* found);
 
     // A new master password: typed twice without echo on a terminal, else
     // one line of standard input; at least kMinPasswordLength characters.
@@ -88,6 +95,9 @@ public:
     int busy();
 
 private:
+    // The records a statement of the record codec reads (with :id bound when id >= 0).
+    int loadRows(const char* sql, qint64 id, const std::function<void(const CliRecord&)>& visit);
+    int loadRows(const char* sql, qint64 id, QList<CliRecord>* records);
     // The e-mail to unlock with: --email, else what the vault or the settings tell.
     int chooseEmail();
     int unlockStandard();
