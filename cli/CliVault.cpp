@@ -178,7 +178,8 @@ int CliVault::open()
     if (chosen != CliContext::kExitOk) {
         return chosen;
     }
-    if (!m_ctx.terminal().readSecret(QStringLiteral("Master password for %1: ").arg(CliContext::printable(m_email)), &m_password)) {
+    if (!m_ctx.terminal().readSecret(QStringLiteral("Master password for %1: ").arg(CliContext::printable(m_email)),
+                                     &m_password)) {
         return m_ctx.fail(CliContext::kExitUsage, QStringLiteral("no master password given"));
     }
     return unlockStandard();
