@@ -6,6 +6,7 @@
 #include "app/XFloatWin.h"
 #include "app/XMinisizeAnimationWin.h"
 #include "app/XMsgHandleWidget.h"
+#include "appapi/AppOptions.h"
 #include "appapi/QVLPageOpera.h"
 #include "appapi/QVLSyncAdapterPageOpera.h"
 #include "support/AppConstants.h"
@@ -244,14 +245,11 @@ void XAppMainWin::showFromHide()
 
 void XAppMainWin::onReadOptioinsChanged()
 {
-    const auto settings = AppSettings::open();
-    SystemUtils::SetAutoRun(settings->value(QStringLiteral("StartWithWindow"), QStringLiteral("1")).toInt() == 1,
-                            AppConstants::kProductName);
-    m_autoLock->setMinutes(settings->value(QStringLiteral("AutoLock"), QStringLiteral("0")).toInt());
-    m_hideOnMinimise = settings->value(QStringLiteral("HideInMinisize"), QStringLiteral("1")).toInt() == 1;
-    if (settings->value(QStringLiteral("NeedRestart"), QStringLiteral("0")).toInt() == 1) {
-        settings->setValue(QStringLiteral("NeedRestart"), QString());
-        settings->sync();
+    SystemUtils::SetAutoRun(AppOptions::startWithWindow(), AppConstants::kProductName);
+    m_autoLock->setMinutes(AppOptions::autoLockMinutes());
+    m_hideOnMinimise = AppOptions::hideInMinisize();
+    if (AppOptions::needRestart().toInt() == 1) {
+        AppOptions::clearNeedRestart();
         SystemUtils::SetRestartFlag(true);
         QCoreApplication::quit();
     }

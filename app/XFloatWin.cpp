@@ -1,8 +1,10 @@
 #include "app/XFloatWin.h"
 
 #include "app/XAppMainWin.h"
+#include "appapi/AppOptions.h"
 #include "appapi/XPageOpera.h"
 #include "support/AppSettings.h"
+#include "support/SettingsKeys.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -10,10 +12,6 @@
 #include <QWebFrame>
 #include <QWebPage>
 #include <QWebView>
-
-namespace {
-const QString kPositionKey = QStringLiteral("FloatWinPos");
-}
 
 const QPoint XFloatWin::kFallbackPosition(700, 20);
 
@@ -54,7 +52,7 @@ void XFloatWin::showFloat(const QString& url)
     runScripts(m_initScripts);
     ResizeToContents();
     setFocusProxy(webView());
-    move(positionFromSetting(AppSettings::value(kPositionKey, QStringLiteral("700,20")).toString()));
+    move(positionFromSetting(AppSettings::value(SettingsKeys::kFloatWinPos).toString()));
     showFocused();
     QTimer::singleShot(kKeepOnTopDelayMs, this, &XFloatWin::KeepInTopWin);
 }
@@ -75,6 +73,5 @@ void XFloatWin::OnPageScriptBusy()
 void XFloatWin::hideEvent(QHideEvent* event)
 {
     XWebViewWindow::hideEvent(event);
-    const QRect g = geometry();
-    AppSettings::setValue(kPositionKey, QStringLiteral("%1,%2").arg(g.left()).arg(g.top()));
+    AppOptions::setFloatWinPos(geometry().topLeft());
 }

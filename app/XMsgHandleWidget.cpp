@@ -2,6 +2,7 @@
 
 #include "app/XEvent.h"
 #include "appapi/XPopupDialog.h"
+#include "gui/GuiUtils.h"
 #include "support/AppConstants.h"
 #include "support/HandOver.h"
 #include "support/SystemUtils.h"
@@ -36,7 +37,7 @@ bool XMsgHandleWidget::handleCommandLine(const QStringList& arguments)
 bool XMsgHandleWidget::event(QEvent* e)
 {
     if (e->type() == XEvent::kType && static_cast<XEvent*>(e)->command() == 1) {
-        QWidget* parent = SystemUtils::FindDialogParent(nullptr);
+        QWidget* parent = GuiUtils::FindDialogParent(nullptr);
         if (!parent) {
             parent = m_owner;
         }

@@ -1,7 +1,9 @@
 #include "app/AppIcon.h"
+#include "app/LoginDialog.h"
 #include "app/Relaunch.h"
-#include "app/VaultUi.h"
 #include "app/XAppMainWin.h"
+#include "gui/CoreSeams.h"
+#include "gui/DialogHooks.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
 #include "support/CrashRecod.h"
@@ -11,7 +13,6 @@
 #include "support/SystemUtils.h"
 #include "vault/QVLData.h"
 
-#include "support/DialogHooks.h"
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
@@ -34,7 +35,7 @@ int handOverToRunningInstance(int argc, char** argv)
 // The master-password dialog, then the main window and the event loop.
 int runMainWindow()
 {
-    VaultUi::install();
+    LoginDialog::install();
     if (!QVLData::instance().initQVLData()) {
         return 0;
     }
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(AppConstants::kAppId);
     QApplication::setWindowIcon(AppIcon::programIcon());
     QApplication::setQuitOnLastWindowClosed(false);
+    CoreSeams::install();
 
     if (!SystemUtils::RegisterUiData(AppConstants::kUiDataName)) {
         DialogHooks::message(nullptr, QMessageBox::Critical, QStringLiteral("ReInstall Application"),

@@ -1,24 +1,12 @@
 #include "appapi/AppOptions.h"
 
 #include "support/AppSettings.h"
+#include "support/SettingsKeys.h"
 #include "webhost/ScriptText.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
-
-const QString AppOptions::kStartWithWindow = QStringLiteral("StartWithWindow");
-const QString AppOptions::kAutoLock = QStringLiteral("AutoLock");
-const QString AppOptions::kAutoCheckNewVer = QStringLiteral("AutoCheckNewVer");
-const QString AppOptions::kHideInMinisize = QStringLiteral("HideInMinisize");
-const QString AppOptions::kNeedRestart = QStringLiteral("NeedRestart");
-const QString AppOptions::kLng = QStringLiteral("Lng");
-const QString AppOptions::kLastLoginEmail = QStringLiteral("LastLoginEmail");
-const QString AppOptions::kIsFirstUseAddImage = QStringLiteral("IsFirstUseAddImage");
-const QString AppOptions::kLastOpenLabelID = QStringLiteral("LastOpenLabelID");
-const QString AppOptions::kFloatWinPos = QStringLiteral("FloatWinPos");
-const QString AppOptions::kApplication = QStringLiteral("Application");
-const QString AppOptions::kCrashTimes = QStringLiteral("crashtimes");
 
 namespace {
 
@@ -56,84 +44,84 @@ QString optionText(const QJsonObject& options, const QString& key)
 
 bool AppOptions::startWithWindow()
 {
-    return intValue(kStartWithWindow, QStringLiteral("1")) == 1;
+    return intValue(SettingsKeys::kStartWithWindow, QStringLiteral("1")) == 1;
 }
 
 int AppOptions::autoLockMinutes()
 {
-    return intValue(kAutoLock, QStringLiteral("0"));
+    return intValue(SettingsKeys::kAutoLock, QStringLiteral("0"));
 }
 
 bool AppOptions::hideInMinisize()
 {
-    return intValue(kHideInMinisize, QStringLiteral("1")) == 1;
+    return intValue(SettingsKeys::kHideInMinisize, QStringLiteral("1")) == 1;
 }
 
 QString AppOptions::needRestart()
 {
-    return textValue(kNeedRestart, QStringLiteral("0"));
+    return textValue(SettingsKeys::kNeedRestart, QStringLiteral("0"));
 }
 
 void AppOptions::clearNeedRestart()
 {
-    AppSettings::setValue(kNeedRestart, QString());
+    AppSettings::setValue(SettingsKeys::kNeedRestart, QString());
 }
 
 QString AppOptions::language()
 {
-    return textValue(kLng);
+    return textValue(SettingsKeys::kLng);
 }
 
 QString AppOptions::lastLoginEmail()
 {
-    return textValue(kLastLoginEmail);
+    return textValue(SettingsKeys::kLastLoginEmail);
 }
 
 void AppOptions::setLastLoginEmail(const QString& email)
 {
-    AppSettings::setValue(kLastLoginEmail, email);
+    AppSettings::setValue(SettingsKeys::kLastLoginEmail, email);
 }
 
 bool AppOptions::isFirstUseAddImage()
 {
-    return AppSettings::value(kIsFirstUseAddImage, true).toBool();
+    return AppSettings::value(SettingsKeys::kIsFirstUseAddImage, true).toBool();
 }
 
 void AppOptions::setFirstUseAddImageDone()
 {
-    AppSettings::setValue(kIsFirstUseAddImage, false);
+    AppSettings::setValue(SettingsKeys::kIsFirstUseAddImage, false);
 }
 
 QString AppOptions::lastOpenLabelID()
 {
-    return textValue(kLastOpenLabelID, QStringLiteral("-1"));
+    return textValue(SettingsKeys::kLastOpenLabelID, QStringLiteral("-1"));
 }
 
 void AppOptions::setLastOpenLabelID(const QString& id)
 {
-    AppSettings::setValue(kLastOpenLabelID, id);
+    AppSettings::setValue(SettingsKeys::kLastOpenLabelID, id);
 }
 
 QPoint AppOptions::floatWinPos()
 {
-    const QStringList parts = textValue(kFloatWinPos, QStringLiteral("700,20")).split(QLatin1Char(','));
+    const QStringList parts = textValue(SettingsKeys::kFloatWinPos, QStringLiteral("700,20")).split(QLatin1Char(','));
     return QPoint(parts.value(0).trimmed().toInt(), parts.value(1).trimmed().toInt());
 }
 
 void AppOptions::setFloatWinPos(const QPoint& pos)
 {
-    AppSettings::setValue(kFloatWinPos, QStringLiteral("%1,%2").arg(pos.x()).arg(pos.y()));
+    AppSettings::setValue(SettingsKeys::kFloatWinPos, QStringLiteral("%1,%2").arg(pos.x()).arg(pos.y()));
 }
 
 QString AppOptions::optionsText(const QString& cloudDriveName, const QString& vaultPath, const QString& languageId)
 {
     // One pass over the template, so that no value is read as a placeholder.
-    return kOptionsTemplate.arg(QString::number(intValue(kStartWithWindow, QStringLiteral("1"))),
+    return kOptionsTemplate.arg(QString::number(intValue(SettingsKeys::kStartWithWindow, QStringLiteral("1"))),
                                 ScriptText::escapeSingleQuoted(cloudDriveName),
-                                QString::number(intValue(kAutoLock, QStringLiteral("-1"))),
+                                QString::number(intValue(SettingsKeys::kAutoLock, QStringLiteral("-1"))),
                                 ScriptText::escapeSingleQuoted(vaultPath), ScriptText::escapeSingleQuoted(languageId),
-                                QString::number(intValue(kAutoCheckNewVer, QStringLiteral("1"))),
-                                QString::number(intValue(kHideInMinisize, QStringLiteral("1"))));
+                                QString::number(intValue(SettingsKeys::kAutoCheckNewVer, QStringLiteral("1"))),
+                                QString::number(intValue(SettingsKeys::kHideInMinisize, QStringLiteral("1"))));
 }
 
 AppOptions::Applied AppOptions::applyOptions(const QString& json, const QString& currentCloudDrive)
@@ -146,13 +134,13 @@ AppOptions::Applied AppOptions::applyOptions(const QString& json, const QString&
     }
     const QJsonObject options = doc.object();
     auto settings = AppSettings::open();
-    settings->setValue(kStartWithWindow, optionText(options, QStringLiteral("startwithwindow")));
-    settings->setValue(kAutoLock, optionText(options, QStringLiteral("autolock")));
-    settings->setValue(kAutoCheckNewVer, optionText(options, QStringLiteral("autochecknewver")));
-    settings->setValue(kLng, optionText(options, QStringLiteral("lng")));
+    settings->setValue(SettingsKeys::kStartWithWindow, optionText(options, QStringLiteral("startwithwindow")));
+    settings->setValue(SettingsKeys::kAutoLock, optionText(options, QStringLiteral("autolock")));
+    settings->setValue(SettingsKeys::kAutoCheckNewVer, optionText(options, QStringLiteral("autochecknewver")));
+    settings->setValue(SettingsKeys::kLng, optionText(options, QStringLiteral("lng")));
     const QString restart = optionText(options, QStringLiteral("needrestart"));
-    settings->setValue(kNeedRestart, restart);
-    settings->setValue(kHideInMinisize, optionText(options, QStringLiteral("hideinminisize")));
+    settings->setValue(SettingsKeys::kNeedRestart, restart);
+    settings->setValue(SettingsKeys::kHideInMinisize, optionText(options, QStringLiteral("hideinminisize")));
 
     const QString drive = optionText(options, QStringLiteral("syncdrive"));
     applied.cloudDriveChanged = drive.toLower() != currentCloudDrive.toLower();

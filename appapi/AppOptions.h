@@ -9,20 +9,6 @@
 class AppOptions
 {
 public:
-    // Settings keys, as stored.
-    static const QString kStartWithWindow;
-    static const QString kAutoLock;
-    static const QString kAutoCheckNewVer;
-    static const QString kHideInMinisize;
-    static const QString kNeedRestart;
-    static const QString kLng;
-    static const QString kLastLoginEmail;
-    static const QString kIsFirstUseAddImage;
-    static const QString kLastOpenLabelID;
-    static const QString kFloatWinPos;
-    static const QString kApplication;
-    static const QString kCrashTimes;
-
     // Start with the session ("1" by default).
     static bool startWithWindow();
     // Minutes away after which the main window locks (0 when unset).

@@ -1,6 +1,6 @@
 #include "appapi/ImageDataUrl.h"
 
-#include "support/AutoCursor.h"
+#include "gui/AutoCursor.h"
 
 #include <QFile>
 

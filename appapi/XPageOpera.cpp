@@ -5,9 +5,10 @@
 #include "appapi/ImageDataUrl.h"
 #include "appapi/VaultLink.h"
 #include "appapi/XPopupDialog.h"
+#include "gui/DialogHooks.h"
+#include "gui/GuiUtils.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
-#include "support/DialogHooks.h"
 #include "support/KAZInfoCollecter.h"
 #include "support/KAZLng.h"
 #include "support/SystemUtils.h"
@@ -71,7 +72,7 @@ QString XPageOpera::ShowHtmlDialog(QString strDlgFileName, QString strSetParamsJ
 {
     // On the heap and watched: a nested loop may take the parent, and with it
     // the dialog, away while the dialog runs.
-    QPointer<XPopupDialog> dialog = new XPopupDialog(SystemUtils::FindActiveParent(), nullptr);
+    QPointer<XPopupDialog> dialog = new XPopupDialog(GuiUtils::FindActiveParent(), nullptr);
     for (XPageOpera* op : qAsConst(pPageOp)) {
         dialog->AddOperate(op);
     }
@@ -116,7 +117,7 @@ void XPageOpera::CopyImageToClipbord(QString strImageData)
 void XPageOpera::SaveImage(QString strImageData)
 {
     const QString path = DialogHooks::getSaveFileName(
-        SystemUtils::FindDialogParent(nullptr),
+        GuiUtils::FindDialogParent(nullptr),
         KAZLng::instance().translate(QStringLiteral("#SavePicBtnText"), QStringLiteral("Save as...")),
         SystemUtils::GetDocumentsDataPath(), QStringLiteral("*.png"), nullptr, QFileDialog::Options());
     if (path.isEmpty()) {
@@ -132,7 +133,7 @@ QString XPageOpera::OpenImage()
 {
     KAZLng& lng = KAZLng::instance();
     const QString path = DialogHooks::getOpenFileName(
-        SystemUtils::FindDialogParent(nullptr),
+        GuiUtils::FindDialogParent(nullptr),
         lng.translate(QStringLiteral("#AddImageBtnText"), QStringLiteral("Add Image")),
         SystemUtils::GetDocumentsDataPath(),
         lng.translate(QStringLiteral("SupperImageFilter"), QStringLiteral("*.png *.jpg *.jpeg *.gif")), nullptr,
@@ -200,7 +201,7 @@ void XPageOpera::setLastLoginEmail(QString strEmail)
 void XPageOpera::PrintText(QString strText)
 {
     QPrinter printer(QPrinter::ScreenResolution);
-    QPrintDialog dialog(&printer, SystemUtils::FindDialogParent(nullptr));
+    QPrintDialog dialog(&printer, GuiUtils::FindDialogParent(nullptr));
     if (DialogHooks::exec(&dialog) != QDialog::Accepted) {
         return;
     }

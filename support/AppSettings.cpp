@@ -1,6 +1,7 @@
 #include "support/AppSettings.h"
 
 #include "support/AppConstants.h"
+#include "support/SettingsKeys.h"
 
 #include <QStringList>
 
@@ -44,7 +45,7 @@ void setValue(const QString& key, const QVariant& value)
 
 QString webServerBase()
 {
-    QString base = value(QStringLiteral("WebServerBase")).toString().trimmed();
+    QString base = value(SettingsKeys::kWebServerBase).toString().trimmed();
     if (!base.isEmpty() && !base.endsWith(QLatin1Char('/'))) {
         base += QLatin1Char('/');
     }

@@ -2,19 +2,16 @@
 
 #include "support/AppSettings.h"
 #include "support/KAZInfoCollecter.h"
+#include "support/SettingsKeys.h"
 
 #include <QDate>
-
-namespace {
-const QString kCrashKey = QStringLiteral("crashtimes");
-}
 
 CrashRecod::CrashRecod(const QString& settingsPath, const QString& crashReportUrl)
     : m_settingsPath(settingsPath)
     , m_crashReportUrl(crashReportUrl)
 {
     const auto settings = AppSettings::forPath(m_settingsPath);
-    const int times = settings->value(kCrashKey, QStringLiteral("0")).toInt();
+    const int times = settings->value(SettingsKeys::kCrashTimes, QStringLiteral("0")).toInt();
     if (times > 0) {
         KAZInfoCollecter::instance().send(
             m_crashReportUrl,
@@ -22,10 +19,10 @@ CrashRecod::CrashRecod(const QString& settingsPath, const QString& crashReportUr
               QStringLiteral("P2=") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
               QStringLiteral("P3=") + QString::number(times) });
     }
-    settings->setValue(kCrashKey, QStringLiteral("1"));
+    settings->setValue(SettingsKeys::kCrashTimes, QStringLiteral("1"));
 }
 
 CrashRecod::~CrashRecod()
 {
-    AppSettings::forPath(m_settingsPath)->setValue(kCrashKey, QStringLiteral("0"));
+    AppSettings::forPath(m_settingsPath)->setValue(SettingsKeys::kCrashTimes, QStringLiteral("0"));
 }

@@ -2,9 +2,9 @@
 
 #include "support/AppSettings.h"
 #include "support/KAZLog.h"
+#include "support/SettingsKeys.h"
 #include "support/SystemUtils.h"
 
-#include "support/DialogHooks.h"
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
@@ -15,11 +15,23 @@
 #include <QSettings>
 
 const QString KAZLng::kMarker = QStringLiteral("/*{translate below}*/");
+const QString KAZLng::kLoadFailureText = QStringLiteral("Error to load language file!");
 
 KAZLng& KAZLng::instance()
 {
     static KAZLng lng;
     return lng;
+}
+
+KAZLng::LoadFailureNotice& KAZLng::loadFailureNotice()
+{
+    static LoadFailureNotice notice;
+    return notice;
+}
+
+void KAZLng::setLoadFailureNotice(LoadFailureNotice notice)
+{
+    loadFailureNotice() = std::move(notice);
 }
 
 KAZLng::KAZLng() = default;
@@ -68,15 +80,18 @@ QString KAZLng::getLngFilePath()
     const QString fileName = QStringLiteral("/language.lng");
     QString id = SystemUtils::GetCommandLineValue(QStringLiteral("/lng"));
     if (id.isEmpty()) {
-        id = AppSettings::value(QStringLiteral("Lng")).toString();
+        id = AppSettings::value(SettingsKeys::kLng).toString();
     }
     QString path = id.isEmpty() ? QString() : getLngDir() + id + fileName;
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         path = getLngDir() + findLngFolder(id) + fileName;
     }
     if (!QFileInfo(path).isFile()) {
-        DialogHooks::message(nullptr, QMessageBox::Information, QCoreApplication::applicationName(),
-                             QStringLiteral("Error to load language file!"), QMessageBox::Ok, QMessageBox::Ok);
+        if (const LoadFailureNotice& notice = loadFailureNotice()) {
+            notice(QCoreApplication::applicationName(), kLoadFailureText);
+        } else {
+            qWarning("%s", qPrintable(kLoadFailureText));
+        }
         QCoreApplication::quit();
     }
     m_filePath = path;

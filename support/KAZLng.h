@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The language files: "lng/<id>/language.lng" in the program's data folder
 // (SystemUtils::GetProgramDataPath). Chooses the file once per run and answers
@@ -24,11 +25,19 @@ public:
     // Reads the languages from another folder (tests); "" restores the default.
     void setLngDir(const QString& dir);
 
+    // Tells the user that no language file could be found (a title and a
+    // text). The GUI layer installs a message box at start-up; without one
+    // the text is only logged.
+    using LoadFailureNotice = std::function<void(const QString& title, const QString& text)>;
+    static void setLoadFailureNotice(LoadFailureNotice notice);
+
     static const QString kMarker;
+    static const QString kLoadFailureText;
 
 private:
     KAZLng();
     QString findLngFolder(const QString& id) const;
+    static LoadFailureNotice& loadFailureNotice();
 
     QString m_data;
     QString m_filePath;

@@ -1,6 +1,7 @@
 #include "support/KAZLog.h"
 
 #include "support/AppSettings.h"
+#include "support/SettingsKeys.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,7 +62,7 @@ void KAZLog::reconfigure()
     const QByteArray exe = exeFileName();
     const auto settings = AppSettings::openMaker();
     const QByteArray levelText
-        = settings->value(QString::fromLocal8Bit(exe + "_loglevel")).toString().toLocal8Bit().left(9);
+        = settings->value(SettingsKeys::logLevel(QString::fromLocal8Bit(exe))).toString().toLocal8Bit().left(9);
     if (levelText.isEmpty()) {
         return;
     }
@@ -71,7 +72,7 @@ void KAZLog::reconfigure()
     QByteArray folder;
     if (!appData.isEmpty()) {
         const QByteArray value
-            = settings->value(QString::fromLocal8Bit(exe + "_logpath")).toString().toLocal8Bit().left(259);
+            = settings->value(SettingsKeys::logPath(QString::fromLocal8Bit(exe))).toString().toLocal8Bit().left(259);
         if (value.isEmpty()) {
             folder = appData + "/3kaz/" + exe + "_log/";
         } else if (QDir::isAbsolutePath(QString::fromLocal8Bit(value))) {

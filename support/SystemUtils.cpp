@@ -2,8 +2,9 @@
 
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
+#include "support/SettingsKeys.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QResource>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QWidget>
 
 #ifndef QUIVERLOCK_VERSION
 #define QUIVERLOCK_VERSION ""
@@ -42,17 +42,6 @@ QString dataFolderUnder(const QString& base)
 }
 
 } // namespace
-
-QWidget* ActiveWidget()
-{
-    if (QWidget* w = QApplication::activeModalWidget()) {
-        return w;
-    }
-    if (QWidget* w = QApplication::activePopupWidget()) {
-        return w;
-    }
-    return QApplication::activeWindow();
-}
 
 QString GetDocumentsDataPath()
 {
@@ -192,50 +181,20 @@ QString GetCommandLineValue(const QStringList& args, const QString& key)
 
 void SaveAppTitle(const QString& title)
 {
-    AppSettings::setValue(QStringLiteral("Application"), title);
+    AppSettings::setValue(SettingsKeys::kApplication, title);
 }
 
 void SetRestartFlag(bool on)
 {
-    if (qApp) {
-        qApp->setProperty(AppConstants::kRestartProperty, on);
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->setProperty(AppConstants::kRestartProperty, on);
     }
 }
 
 bool IsRestartFlagSet()
 {
-    return qApp && qApp->property(AppConstants::kRestartProperty).toBool();
-}
-
-QWidget* FindDialogParent(QWidget* w)
-{
-    if (w) {
-        return w;
-    }
-    if (QWidget* active = ActiveWidget()) {
-        return active;
-    }
-    const auto tops = QApplication::topLevelWidgets();
-    for (QWidget* top : tops) {
-        if (!top->isHidden()) {
-            return top;
-        }
-    }
-    return nullptr;
-}
-
-QWidget* FindActiveParent()
-{
-    if (QWidget* active = ActiveWidget()) {
-        return active;
-    }
-    const auto tops = QApplication::topLevelWidgets();
-    for (QWidget* top : tops) {
-        if (!top->isHidden() || top->objectName().contains(AppConstants::kMainWindowMarker)) {
-            return top;
-        }
-    }
-    return nullptr;
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && app->property(AppConstants::kRestartProperty).toBool();
 }
 
 QString Base64EncodeText(const QString& text)

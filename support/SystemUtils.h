@@ -5,11 +5,10 @@
 #include <QStringList>
 #include <QVariant>
 
-class QWidget;
-
 // Shared system helpers: data folders, resource and page addresses, the
-// program's version and locale, autostart, command-line tests, dialog parents,
-// the restart flag and small encoders.
+// program's version and locale, autostart, command-line tests, the restart
+// flag and small encoders. The helpers that need widgets (dialog parents) are
+// in gui/GuiUtils.h.
 namespace SystemUtils {
 
 QString GetDocumentsDataPath();
@@ -39,10 +38,6 @@ QString GetCommandLineValue(const QStringList& arguments, const QString& key);
 void SaveAppTitle(const QString& title);
 void SetRestartFlag(bool on);
 bool IsRestartFlagSet();
-// The active modal widget, else the active popup widget, else the active window.
-QWidget* ActiveWidget();
-QWidget* FindDialogParent(QWidget* w);
-QWidget* FindActiveParent();
 
 QString Base64EncodeText(const QString& text);
 QString Base64EncodeBytes(const QByteArray& bytes);

@@ -1,24 +1,19 @@
 #include "sync/CloudSettings.h"
 
 #include "support/AppSettings.h"
+#include "support/SettingsKeys.h"
 #include "support/SystemUtils.h"
 
 #include <QDir>
 
-const QString CloudSettings::kEndpointKey = QStringLiteral("Cloud/Endpoint");
-const QString CloudSettings::kForeignEndpointKey = QStringLiteral("Cloud/ForeignEndpoint");
-const QString CloudSettings::kBucketKey = QStringLiteral("Cloud/Bucket");
-const QString CloudSettings::kRegionKey = QStringLiteral("Cloud/Region");
-const QString CloudSettings::kAccessKeyIdKey = QStringLiteral("Cloud/AccessKeyId");
-const QString CloudSettings::kFolderKey = QStringLiteral("Cloud/Folder");
 const QString CloudSettings::kDefaultBucket = QStringLiteral("quiverlock");
 const QString CloudSettings::kDefaultRegion = QStringLiteral("us-east-1");
 
 CloudSettings CloudSettings::read(bool hostIsForeign)
 {
     const auto settings = AppSettings::open();
-    const QString home = settings->value(kEndpointKey).toString().trimmed();
-    const QString foreign = settings->value(kForeignEndpointKey).toString().trimmed();
+    const QString home = settings->value(SettingsKeys::kCloudEndpoint).toString().trimmed();
+    const QString foreign = settings->value(SettingsKeys::kCloudForeignEndpoint).toString().trimmed();
 
     CloudSettings s;
     if (hostIsForeign && !foreign.isEmpty()) {
@@ -28,16 +23,16 @@ CloudSettings CloudSettings::read(bool hostIsForeign)
     } else {
         s.m_endpointText = foreign;
     }
-    s.m_bucket = settings->value(kBucketKey).toString().trimmed();
+    s.m_bucket = settings->value(SettingsKeys::kCloudBucket).toString().trimmed();
     if (s.m_bucket.isEmpty()) {
         s.m_bucket = kDefaultBucket;
     }
-    s.m_region = settings->value(kRegionKey).toString().trimmed();
+    s.m_region = settings->value(SettingsKeys::kCloudRegion).toString().trimmed();
     if (s.m_region.isEmpty()) {
         s.m_region = kDefaultRegion;
     }
-    s.m_accessKeyId = settings->value(kAccessKeyIdKey).toString().trimmed();
-    s.m_folder = settings->value(kFolderKey).toString().trimmed();
+    s.m_accessKeyId = settings->value(SettingsKeys::kCloudAccessKeyId).toString().trimmed();
+    s.m_folder = settings->value(SettingsKeys::kCloudFolder).toString().trimmed();
     if (s.m_folder.isEmpty()) {
         s.m_folder = SystemUtils::GetDocumentsDataPath() + QStringLiteral("cloud/");
     }

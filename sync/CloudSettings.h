@@ -12,12 +12,6 @@ class CloudSettings
 public:
     static CloudSettings read(bool hostIsForeign);
 
-    static const QString kEndpointKey;
-    static const QString kForeignEndpointKey;
-    static const QString kBucketKey;
-    static const QString kRegionKey;
-    static const QString kAccessKeyIdKey;
-    static const QString kFolderKey;
     static const QString kDefaultBucket;
     static const QString kDefaultRegion;
 

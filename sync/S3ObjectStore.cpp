@@ -28,6 +28,11 @@ bool isSuccess(int status)
     return status >= 200 && status < 300;
 }
 
+int statusOf(const QNetworkReply& reply)
+{
+    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
 // The Host header exactly as the network layer writes it, so that the signed
 // value and the sent value agree.
 QByteArray hostHeader(const QUrl& url)
@@ -109,9 +114,26 @@ int S3ObjectStore::collectMeta(const QList<QPair<QByteArray, QByteArray>>& heade
     return CloudDriveBase::kOperOk;
 }
 
+void S3ObjectStore::Transfer::abort(QNetworkReply& reply, int result)
+{
+    if (abortResult == CloudDriveBase::kOperOk) {
+        abortResult = result;
+        reply.abort();
+    }
+}
+
 S3ObjectStore::Answer S3ObjectStore::perform(const Call& call)
 {
-    Answer answer;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    Request request = buildRequest(call, now);
+    signRequest(request, now);
+    Transfer transfer;
+    const std::unique_ptr<QNetworkReply> reply = sendAndWait(call, request.network, transfer);
+    return readAnswer(call, *reply, transfer);
+}
+
+S3ObjectStore::Request S3ObjectStore::buildRequest(const Call& call, const QDateTime& now) const
+{
     const QUrl& endpoint = m_config.endpoint;
     QByteArray path = endpoint.path(QUrl::FullyDecoded).toUtf8();
     while (path.endsWith('/')) {
@@ -125,8 +147,8 @@ S3ObjectStore::Answer S3ObjectStore::perform(const Call& call)
     const QUrl url = QUrl::fromEncoded(
         endpoint.scheme().toLatin1() + "://" + host + AwsSigV4Signer::canonicalPath(path), QUrl::StrictMode);
 
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    AwsSigV4Signer::Request signing;
+    Request request;
+    AwsSigV4Signer::Request& signing = request.signing;
     signing.method = call.method;
     signing.path = path;
     signing.payloadHash = call.body ? call.bodyHash : kEmptyBodyHash;
@@ -135,80 +157,73 @@ S3ObjectStore::Answer S3ObjectStore::perform(const Call& call)
                         { "x-amz-date", AwsSigV4Signer::amzDate(now) } };
     signing.headers += call.extraHeaders;
 
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    QNetworkRequest& network = request.network;
+    network.setUrl(url);
+    network.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    network.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    network.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    network.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    network.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     // Bodies arrive as stored, so their length can be checked.
-    request.setRawHeader("Accept-Encoding", "identity");
+    network.setRawHeader("Accept-Encoding", "identity");
+    // The network layer writes the Host header itself, from the URL.
     for (const auto& header : signing.headers) {
         if (header.first != "host") {
-            request.setRawHeader(header.first, header.second);
+            network.setRawHeader(header.first, header.second);
         }
     }
-    if (!m_config.accessKeyId.isEmpty()) {
-        const AwsSigV4Signer signer(m_config.accessKeyId, m_config.secretKey, m_config.region.toLatin1());
-        request.setRawHeader("Authorization", signer.authorization(signing, now));
-    }
+    return request;
+}
 
-    QNetworkReply* reply = nullptr;
-    if (call.method == "HEAD") {
-        reply = m_nam->head(request);
-    } else if (call.method == "PUT") {
-        reply = call.body ? m_nam->put(request, call.body) : m_nam->put(request, QByteArray());
-    } else {
-        reply = m_nam->get(request);
+void S3ObjectStore::signRequest(Request& request, const QDateTime& now) const
+{
+    if (m_config.accessKeyId.isEmpty()) {
+        return;
     }
-    const std::unique_ptr<QNetworkReply> owner(reply);
+    const AwsSigV4Signer signer(m_config.accessKeyId, m_config.secretKey, m_config.region.toLatin1());
+    request.network.setRawHeader("Authorization", signer.authorization(request.signing, now));
+}
+
+std::unique_ptr<QNetworkReply> S3ObjectStore::send(const Call& call, const QNetworkRequest& request)
+{
+    if (call.method == "HEAD") {
+        return std::unique_ptr<QNetworkReply>(m_nam->head(request));
+    }
+    if (call.method == "PUT") {
+        return std::unique_ptr<QNetworkReply>(call.body ? m_nam->put(request, call.body)
+                                                        : m_nam->put(request, QByteArray()));
+    }
+    return std::unique_ptr<QNetworkReply>(m_nam->get(request));
+}
+
+std::unique_ptr<QNetworkReply> S3ObjectStore::sendAndWait(const Call& call, const QNetworkRequest& request,
+                                                          Transfer& transfer)
+{
+    std::unique_ptr<QNetworkReply> owner = send(call, request);
+    QNetworkReply* reply = owner.get();
 
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
     timer.setInterval(m_config.timeoutMs);
-    int abortResult = CloudDriveBase::kOperOk;
-    qint64 written = 0;
-
-    auto abortWith = [&](int result) {
-        if (abortResult == CloudDriveBase::kOperOk) {
-            abortResult = result;
-            reply->abort();
-        }
-    };
-    auto status = [&] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
-    auto takeBody = [&] {
-        const QByteArray data = reply->readAll();
-        if (abortResult != CloudDriveBase::kOperOk) {
-            return;
-        }
-        if (call.sink && isSuccess(status())) {
-            written += data.size();
-            if (written > m_config.maxObjectBytes) {
-                abortWith(CloudDriveBase::kOperBadAnswer);
-            } else if (call.sink->write(data) != data.size()) {
-                abortWith(CloudDriveBase::kOperLocalFileError);
-            }
-        } else if (answer.errorBody.size() < kMaxErrorBodyBytes) {
-            answer.errorBody += data.left(kMaxErrorBodyBytes - answer.errorBody.size());
-        }
-    };
+    auto abortWith = [&](int result) { transfer.abort(*reply, result); };
 
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] { abortWith(CloudDriveBase::kOperTimeout); });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
         timer.start();
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (call.sink && isSuccess(status()) && length.isValid() && length.toLongLong() > m_config.maxObjectBytes) {
+        if (call.sink && isSuccess(statusOf(*reply)) && length.isValid()
+            && length.toLongLong() > m_config.maxObjectBytes) {
             abortWith(CloudDriveBase::kOperBadAnswer);
         }
     });
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
         timer.start();
-        takeBody();
+        takeBody(call, *reply, transfer);
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
         timer.start();
-        if (call.sink && call.progressType != 0 && isSuccess(status())) {
+        if (call.sink && call.progressType != 0 && isSuccess(statusOf(*reply))) {
             progress(call.progressType, received, total >= 0 ? total : -1);
         }
     });
@@ -225,24 +240,49 @@ S3ObjectStore::Answer S3ObjectStore::perform(const Call& call)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     timer.stop();
-    if (abortResult == CloudDriveBase::kOperOk && reply->bytesAvailable() > 0) {
-        takeBody();
+    if (transfer.abortResult == CloudDriveBase::kOperOk && reply->bytesAvailable() > 0) {
+        takeBody(call, *reply, transfer);
     }
+    return owner;
+}
 
-    answer.headers = reply->rawHeaderPairs();
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (abortResult != CloudDriveBase::kOperOk) {
-        answer.result = abortResult;
+void S3ObjectStore::takeBody(const Call& call, QNetworkReply& reply, Transfer& transfer) const
+{
+    const QByteArray data = reply.readAll();
+    if (transfer.abortResult != CloudDriveBase::kOperOk) {
+        return;
+    }
+    if (call.sink && isSuccess(statusOf(reply))) {
+        transfer.written += data.size();
+        if (transfer.written > m_config.maxObjectBytes) {
+            transfer.abort(reply, CloudDriveBase::kOperBadAnswer);
+        } else if (call.sink->write(data) != data.size()) {
+            transfer.abort(reply, CloudDriveBase::kOperLocalFileError);
+        }
+    } else if (transfer.errorBody.size() < kMaxErrorBodyBytes) {
+        transfer.errorBody += data.left(kMaxErrorBodyBytes - transfer.errorBody.size());
+    }
+}
+
+S3ObjectStore::Answer S3ObjectStore::readAnswer(const Call& call, const QNetworkReply& reply,
+                                                const Transfer& transfer) const
+{
+    Answer answer;
+    answer.headers = reply.rawHeaderPairs();
+    answer.errorBody = transfer.errorBody;
+    const QVariant statusAttribute = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (transfer.abortResult != CloudDriveBase::kOperOk) {
+        answer.result = transfer.abortResult;
     } else if (!statusAttribute.isValid()) {
         answer.result = CloudDriveBase::kOperNetworkError;
     } else if (!isSuccess(statusAttribute.toInt())) {
         const int code = statusAttribute.toInt();
         answer.result = code >= 300 && code <= 999 ? code : CloudDriveBase::kOperBadAnswer;
-    } else if (reply->error() != QNetworkReply::NoError) {
+    } else if (reply.error() != QNetworkReply::NoError) {
         answer.result = CloudDriveBase::kOperNetworkError;
     } else if (call.sink) {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() != written) {
+        const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() != transfer.written) {
             KAZ_LOG_DEBUG("object body shorter or longer than announced");
             answer.result = CloudDriveBase::kOperBadAnswer;
         }

@@ -4,10 +4,14 @@
 #include "sync/ObjectStore.h"
 
 #include <QByteArray>
+#include <QNetworkRequest>
 #include <QUrl>
+#include <memory>
 
+class QDateTime;
 class QIODevice;
 class QNetworkAccessManager;
+class QNetworkReply;
 class QSaveFile;
 
 // The object store as an S3-compatible service: path-style requests signed
@@ -56,8 +60,45 @@ private:
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray errorBody;
     };
+    // A request ready to go: what the network layer sends and what the
+    // signature covers.
+    struct Request
+    {
+        QNetworkRequest network;
+        AwsSigV4Signer::Request signing;
+    };
+    // What a running transfer has seen: why it was cut short (kOperOk while
+    // it runs on), the body bytes written to the sink, the start of an
+    // error document.
+    struct Transfer
+    {
+        int abortResult = 0;
+        qint64 written = 0;
+        QByteArray errorBody;
 
+        // Ends the reply with result; the first reason to abort is kept.
+        void abort(QNetworkReply& reply, int result);
+    };
+
+    // One request to the store, in its steps: build, sign, send and wait,
+    // read the answer.
     Answer perform(const Call& call);
+    // The address (path-style, bucket and key) and the headers to sign.
+    Request buildRequest(const Call& call, const QDateTime& now) const;
+    // The Signature Version 4 "Authorization" header; none without an access key.
+    void signRequest(Request& request, const QDateTime& now) const;
+    // Sends the request and runs a local event loop until the reply ends,
+    // the time without progress runs out or a limit is crossed; the body goes
+    // to the call's sink as it arrives and progress is reported.
+    std::unique_ptr<QNetworkReply> sendAndWait(const Call& call, const QNetworkRequest& request, Transfer& transfer);
+    // Starts the call's verb: HEAD, PUT with its body, or GET.
+    std::unique_ptr<QNetworkReply> send(const Call& call, const QNetworkRequest& request);
+    // Moves what has arrived to the sink (a successful GET, within the size
+    // limit) or keeps it as error document.
+    void takeBody(const Call& call, QNetworkReply& reply, Transfer& transfer) const;
+    // The result of the call from the reply's status, its error and the body
+    // length; the headers and the error document for the caller.
+    Answer readAnswer(const Call& call, const QNetworkReply& reply, const Transfer& transfer) const;
     int createBucket();
     static int collectMeta(const QList<QPair<QByteArray, QByteArray>>& headers, MetaData& meta);
 

@@ -1,6 +1,7 @@
 #include "vault/QVLConnection.h"
 
 #include "support/AppSettings.h"
+#include "support/SettingsKeys.h"
 #include "support/SystemUtils.h"
 #include "vault/KazSqlDriver.h"
 #include "vault/QVLClock.h"
@@ -18,8 +19,6 @@ const QString QVLConnection::kDefaultVaultKey = QStringLiteral("~4!K@R#W$M%Q^Z&Y
 const QString QVLConnection::kDataFileName = QStringLiteral("Data.qvld");
 
 namespace {
-
-const QString kVaultKeySetting = QStringLiteral("VaultKey");
 
 const char kCreateUserTable[]
     = "CREATE TABLE IF NOT EXISTS tb_user (id INTEGER PRIMARY KEY AUTOINCREMENT, Email VARCHAR(50) NOT NULL, "
@@ -54,7 +53,7 @@ QVLConnection::~QVLConnection()
 
 QString QVLConnection::vaultKey()
 {
-    const QString key = AppSettings::value(kVaultKeySetting, kDefaultVaultKey).toString();
+    const QString key = AppSettings::value(SettingsKeys::kVaultKey, kDefaultVaultKey).toString();
     // An empty setting would leave the file in clear; it means the default.
     return key.isEmpty() ? kDefaultVaultKey : key;
 }

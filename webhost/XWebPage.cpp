@@ -1,6 +1,6 @@
 #include "webhost/XWebPage.h"
 
-#include "support/DialogHooks.h"
+#include "gui/DialogHooks.h"
 #include "webhost/SystemBrowser.h"
 #include "webhost/XWebPageExtension.h"
 

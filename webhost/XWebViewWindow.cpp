@@ -1,6 +1,7 @@
 #include "webhost/XWebViewWindow.h"
 
-#include "support/DialogHooks.h"
+#include "gui/DialogHooks.h"
+#include "gui/GuiUtils.h"
 #include "support/KAZLog.h"
 #include "support/SystemUtils.h"
 #include "webhost/SystemBrowser.h"
@@ -356,7 +357,7 @@ QFileDialog::Options XWebViewWindow::fileDialogOptions(const QString& options)
 QString XWebViewWindow::fileDialog(bool save, const QString& caption, const QString& dir, const QString& filter,
                                    const QString& selectedFilter, const QString& options)
 {
-    QWidget* parent = SystemUtils::ActiveWidget();
+    QWidget* parent = GuiUtils::ActiveWidget();
     QString chosenFilter = selectedFilter;
     const QFileDialog::Options flags = fileDialogOptions(options);
     return save ? DialogHooks::getSaveFileName(parent, caption, dir, filter, &chosenFilter, flags)

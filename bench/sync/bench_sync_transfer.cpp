@@ -1,18 +1,18 @@
 // Upload and download of a ~3 MB file to the local S3 server through KAZOSS,
 // side by side with curl moving the same file to the same server.
-#include "support/AppSettings.h"
-#include "sync/CloudSettings.h"
 #include "sync/KAZOSS.h"
 #include "sync/MetaData.h"
 #include "sync/Sha256Hasher.h"
+#include "util/TestHome.h"
+#include "util/TestS3.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
@@ -41,14 +41,12 @@ bool runCurl(const QStringList& args)
 
 int main(int argc, char** argv)
 {
-    // Private settings, before the application object reads any.
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    // Settings of a throw-away home, never the user's.
+    TestHome::isolate();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
 
-    const QString endpoint = qEnvironmentVariable("QUIVERLOCK_S3_ENDPOINT");
-    if (endpoint.isEmpty()) {
+    if (!TestS3::useStore(QStringLiteral("s3"))) {
         out << "QUIVERLOCK_S3_ENDPOINT is not set. Start the local S3 server first:\n"
                "  node tests/sync/s3server/start.js \"$(mktemp -d)\" 4570 &\n"
                "  QUIVERLOCK_S3_ENDPOINT=http://127.0.0.1:4570 "
@@ -58,10 +56,7 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
     const qint64 size = argc > 2 ? std::max(1LL, QString::fromLocal8Bit(argv[2]).toLongLong()) : 3 * 1024 * 1024;
 
-    AppSettings::setValue(CloudSettings::kEndpointKey, endpoint);
-    AppSettings::setValue(CloudSettings::kAccessKeyIdKey, QStringLiteral("S3RVER"));
-    qputenv("QUIVERLOCK_CLOUD_SECRET", "S3RVER");
-
+    const QDir home(TestHome::instance().path());
     const QString source = home.filePath(QStringLiteral("source.bin"));
     QByteArray content(int(size), Qt::Uninitialized);
     QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(content.data()), int(size / 4));
@@ -73,7 +68,7 @@ int main(int argc, char** argv)
         }
     }
     const QByteArray sha = QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
-    const QString bucketUrl = endpoint + QStringLiteral("/") + CloudSettings::kDefaultBucket + QStringLiteral("/");
+    const QString bucketUrl = TestS3::bucketUrl();
 
     KAZOSS client(QStringLiteral("en-US"));
     QVector<double> ourPut, ourGet, curlPut, curlGet;

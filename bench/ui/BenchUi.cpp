@@ -4,19 +4,17 @@
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_ui
 #include "app/XAppMainWin.h"
 #include "support/AppConstants.h"
-#include "support/AppSettings.h"
 #include "support/SystemUtils.h"
+#include "util/DialogDriver.h"
 #include "util/TestHome.h"
+#include "util/TestVault.h"
 #include "vault/QVLData.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPainter>
-#include <QWebFrame>
 #include <QWebView>
 
 #include <algorithm>
@@ -27,11 +25,6 @@ namespace {
 
 constexpr int kRecords = 10000;
 constexpr int kRounds = 5;
-
-QVariant run(XAppMainWin& win, const QString& script)
-{
-    return win.webView()->page()->mainFrame()->evaluateJavaScript(script);
-}
 
 // Paints the whole view, as the window system would show it.
 void paint(XAppMainWin& win)
@@ -45,23 +38,16 @@ QString records()
 {
     QJsonArray list;
     for (int i = 0; i < kRecords; ++i) {
-        QJsonArray fields;
-        fields.append(QJsonObject { { "Title", "User" },
-                                    { "Type", "1" },
-                                    { "value", QStringLiteral("user%1@example.org").arg(i) },
-                                    { "expiredatas", "0" } });
-        fields.append(QJsonObject { { "Title", "Password" },
-                                    { "Type", "2" },
-                                    { "value", QStringLiteral("pw-%1-x9!").arg(i) },
-                                    { "expiredatas", "0" } });
-        fields.append(QJsonObject { { "Title", "Website" },
-                                    { "Type", "3" },
-                                    { "value", QStringLiteral("https://site%1.example.com/login").arg(i) },
-                                    { "expiredatas", "0" } });
-        list.append(QJsonObject { { "Title", QStringLiteral("Account %1 %2").arg(i).arg(i % 7 == 0 ? "bank" : "shop") },
-                                  { "Fields", QJsonObject { { "Fields", fields } } } });
+        const QJsonArray fields {
+            TestVault::field(QStringLiteral("User"), QStringLiteral("user%1@example.org").arg(i), QStringLiteral("1")),
+            TestVault::field(QStringLiteral("Password"), QStringLiteral("pw-%1-x9!").arg(i)),
+            TestVault::field(QStringLiteral("Website"), QStringLiteral("https://site%1.example.com/login").arg(i),
+                             QStringLiteral("3"))
+        };
+        list.append(
+            TestVault::record(QStringLiteral("Account %1 %2").arg(i).arg(i % 7 == 0 ? "bank" : "shop"), fields));
     }
-    return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+    return TestVault::recordsText(list);
 }
 
 double median(std::vector<double> v)
@@ -72,7 +58,7 @@ double median(std::vector<double> v)
 
 int shownCount(XAppMainWin& win)
 {
-    return run(win, QStringLiteral("document.getElementById('listCount').textContent"))
+    return DialogDriver::eval(&win, QStringLiteral("document.getElementById('listCount').textContent"))
         .toString()
         .remove(QRegExp("\\D"))
         .toInt();
@@ -88,9 +74,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ui.data missing beside the program\n");
         return 1;
     }
-    SystemUtils::EnsurePath(SystemUtils::GetDocumentsDataPath());
+    TestVault::freshHome();
     QVLData& vault = QVLData::instance();
-    if (!vault.createNewQVLData(QStringLiteral("bench@example.org"), QString(), QStringLiteral("bench master"))) {
+    if (!TestVault::create(vault)) {
         std::fprintf(stderr, "no vault\n");
         return 1;
     }
@@ -117,7 +103,7 @@ int main(int argc, char** argv)
         // The page reads the vault again (getAllPasswordData through the
         // bridge), parses, builds the sidebar and the list; then a paint.
         clock.restart();
-        run(win, QStringLiteral("window.onVaultLocked(); window.onVaultUnlocked();"));
+        DialogDriver::eval(&win, QStringLiteral("window.onVaultLocked(); window.onVaultUnlocked();"));
         page.push_back(clock.nsecsElapsed() / 1e6);
         paint(win);
         painted.push_back(clock.nsecsElapsed() / 1e6);
@@ -134,21 +120,22 @@ int main(int argc, char** argv)
     int found = 0;
     for (const QString& q : queries) {
         clock.restart();
-        run(win,
-            QStringLiteral("var s=document.getElementById('search'); s.value='%1'; "
-                           "s.dispatchEvent(new Event('input',{bubbles:true}));")
-                .arg(q));
+        DialogDriver::eval(&win,
+                           QStringLiteral("var s=document.getElementById('search'); s.value='%1'; "
+                                          "s.dispatchEvent(new Event('input',{bubbles:true}));")
+                               .arg(q));
         // The clear button shows once the page has taken the query.
-        while (
-            run(win, QStringLiteral("document.getElementById('searchClear').className.indexOf('hidden') < 0")).toBool()
-            == false) {
+        while (DialogDriver::eval(
+                   &win, QStringLiteral("document.getElementById('searchClear').className.indexOf('hidden') < 0"))
+                   .toBool()
+               == false) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         }
         paint(win);
         search.push_back(clock.nsecsElapsed() / 1e6);
         found += shownCount(win);
         clock.restart();
-        run(win, QStringLiteral("document.getElementById('searchClear').click()"));
+        DialogDriver::eval(&win, QStringLiteral("document.getElementById('searchClear').click()"));
         paint(win);
         clear.push_back(clock.nsecsElapsed() / 1e6);
     }

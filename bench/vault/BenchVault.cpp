@@ -1,7 +1,9 @@
 // Figures for the vault store: cipher throughput, the cost of letting the
 // event loop run, and the record operations on a vault of 10,000 records.
 #include "support/AppSettings.h"
+#include "support/SettingsKeys.h"
 #include "util/TestHome.h"
+#include "util/TestVault.h"
 #include "vault/KAZAES.h"
 #include "vault/QVLData.h"
 #include "vault/QVLEventPump.h"
@@ -152,7 +154,7 @@ void benchVault(const QString& folder)
     info("average fields bytes per record", averageFieldBytes, "bytes");
 
     QVLData vault(folder + QStringLiteral("/Bench.qvld"));
-    if (!vault.createNewQVLData(QStringLiteral("bench@example.com"), QString(), QStringLiteral("bench password"))) {
+    if (!TestVault::create(vault)) {
         std::printf("vault creation FAILED\n");
         ++g_failures;
         return;
@@ -222,8 +224,7 @@ void benchVault(const QString& folder)
     vault.closeDatabase();
     QVLPassword::instance().clearKey();
     t.start();
-    const bool loggedIn
-        = vault.checkPassword(QStringLiteral("bench@example.com"), QStringLiteral("a new bench password"));
+    const bool loggedIn = vault.checkPassword(TestVault::kEmail, QStringLiteral("a new bench password"));
     info("open + login (key derivation of the file key)", t.nsecsElapsed() / 1e6, "ms");
     t.start();
     const QString cold = vault.getAllPasswordData();
@@ -244,7 +245,7 @@ int main(int argc, char** argv)
     // Settings and documents of a throw-away home, never the user's.
     TestHome::isolate();
     QApplication app(argc, argv);
-    AppSettings::setValue(QStringLiteral("Lng"), QStringLiteral("en"));
+    AppSettings::setValue(SettingsKeys::kLng, QStringLiteral("en"));
 
     std::printf("Quiverlock vault benchmarks\n");
     benchCipher();

@@ -1,7 +1,9 @@
 // Figures for the vault file operations on 10,000 records: CSV import, the
 // two exports and compress.
 #include "support/AppSettings.h"
+#include "support/SettingsKeys.h"
 #include "util/TestHome.h"
+#include "util/TestVault.h"
 #include "vault/QVLData.h"
 #include "vault/QVLPassword.h"
 
@@ -61,11 +63,11 @@ int main(int argc, char** argv)
     // Settings and documents of a throw-away home, never the user's.
     TestHome::isolate();
     QApplication app(argc, argv);
-    AppSettings::setValue(QStringLiteral("Lng"), QStringLiteral("en"));
+    AppSettings::setValue(SettingsKeys::kLng, QStringLiteral("en"));
     std::printf("Quiverlock vault file benchmarks (%d records)\n", kRecords);
 
     QVLData vault(TestHome::instance().path() + QStringLiteral("/Bench.qvld"));
-    if (!vault.createNewQVLData(QStringLiteral("bench@example.com"), QString(), QStringLiteral("bench password"))) {
+    if (!TestVault::create(vault)) {
         fail("vault creation");
         return 1;
     }

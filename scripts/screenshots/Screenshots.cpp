@@ -2,14 +2,17 @@
 // on a sample vault in a private home. Run through take.sh (under Xvfb).
 //   ui_screenshots OUTDIR [lng]
 #include "UiDriver.h"
-#include "app/VaultUi.h"
+#include "app/LoginDialog.h"
 #include "app/XAppMainWin.h"
 #include "app/XFloatWin.h"
 #include "appapi/XPopupDialog.h"
+#include "gui/CoreSeams.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
 #include "support/KAZLng.h"
+#include "support/SettingsKeys.h"
 #include "support/SystemUtils.h"
+#include "util/DialogDriver.h"
 #include "util/TestHome.h"
 #include "vault/QVLData.h"
 
@@ -23,6 +26,7 @@
 
 #include <cstdio>
 
+using namespace DialogDriver;
 using namespace UiDriver;
 
 namespace {
@@ -60,10 +64,9 @@ void save(QWidget* window, const QString& name)
     }
 }
 
-void dialogShot(QObject* context, const QString& page, const QString& name,
-                std::function<void(XPopupDialog*)> before = {})
+void dialogShot(const QString& page, const QString& name, std::function<void(XPopupDialog*)> before = {})
 {
-    whenDialog(context, page, [name, before](XPopupDialog* d) {
+    whenDialog(page, [name, before](XPopupDialog* d) {
         if (before) {
             before(d);
         }
@@ -88,18 +91,18 @@ int main(int argc, char** argv)
     QDir().mkpath(g_out);
     const QString lng = args.size() > 2 ? args.at(2) : QStringLiteral("en");
     g_suffix = lng == QLatin1String("en") ? QString() : QLatin1Char('-') + lng;
-    AppSettings::setValue(QStringLiteral("Lng"), lng);
+    AppSettings::setValue(SettingsKeys::kLng, lng);
     KAZLng::instance().reset();
     if (!SystemUtils::RegisterUiData(AppConstants::kUiDataName)) {
         std::fprintf(stderr, "ui.data missing beside the program\n");
         return 1;
     }
-    VaultUi::install();
+    CoreSeams::install();
+    LoginDialog::install();
     SystemUtils::EnsurePath(SystemUtils::GetDocumentsDataPath());
-    QObject context;
 
     // The new-vault face, filled in.
-    whenDialog(&context, QStringLiteral("face=newdata"), [](XPopupDialog* d) {
+    whenDialog(QStringLiteral("face=newdata"), [](XPopupDialog* d) {
         fill(d, "#newEmail", QStringLiteral("jane.doe@example.com"));
         fill(d, "#newPassword", QStringLiteral("Correct-Horse-7"));
         fill(d, "#newPassword2", QStringLiteral("Correct-Horse-7"));
@@ -124,7 +127,7 @@ int main(int argc, char** argv)
         "{\"Title\":\"PIN\",\"Type\":\"2\",\"value\":\"4821\",\"expiredatas\":\"0\"}]}}]"));
 
     // The unlock face.
-    whenDialog(&context, QStringLiteral("face=login"), [](XPopupDialog* d) {
+    whenDialog(QStringLiteral("face=login"), [](XPopupDialog* d) {
         fill(d, "#loginPassword", QStringLiteral("Correct-Horse-7"));
         save(d, QStringLiteral("login"));
         click(d, "#loginGo");
@@ -142,17 +145,17 @@ int main(int argc, char** argv)
     save(&win, QStringLiteral("editor"));
     key(&win, Qt::Key_Escape);
 
-    dialogShot(&context, QStringLiteral("options.html"), QStringLiteral("options"));
+    dialogShot(QStringLiteral("options.html"), QStringLiteral("options"));
     click(&win, "#btnMenu");
     click(&win, "#menu button[data-cmd=options]");
 
-    dialogShot(&context, QStringLiteral("generator.html"), QStringLiteral("generator"));
+    dialogShot(QStringLiteral("generator.html"), QStringLiteral("generator"));
     click(&win, "#btnMenu");
     click(&win, "#menu button[data-cmd=generator]");
 
     // The sync dialog as the page's sync button opens it (the engine's first
     // answer shown, whatever the network gives here).
-    dialogShot(&context, QStringLiteral("syncdlg.html"), QStringLiteral("sync"), [](XPopupDialog*) { settle(1500); });
+    dialogShot(QStringLiteral("syncdlg.html"), QStringLiteral("sync"), [](XPopupDialog*) { settle(1500); });
     click(&win, "#btnSync");
 
     win.MiniszieToFloatWin();

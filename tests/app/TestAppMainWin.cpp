@@ -1,16 +1,18 @@
 #include "app/AutoLockCountdown.h"
 #include "app/Relaunch.h"
-#include "app/VaultUi.h"
 #include "app/XAppMainWin.h"
 #include "app/XFloatWin.h"
 #include "appapi/QVLPageOpera.h"
+#include "gui/CoreSeams.h"
+#include "gui/DialogHooks.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
-#include "support/DialogHooks.h"
+#include "support/SettingsKeys.h"
 #include "support/SingleInstance.h"
 #include "support/SystemUtils.h"
 #include "util/TestFiles.h"
 #include "util/TestHome.h"
+#include "util/TestVault.h"
 #include "vault/QVLClock.h"
 #include "vault/QVLData.h"
 #include "vault/QVLPassword.h"
@@ -69,7 +71,7 @@ private:
 void TestAppMainWin::initTestCase()
 {
     QVERIFY(SystemUtils::RegisterUiData(AppConstants::kUiDataName));
-    VaultUi::install();
+    CoreSeams::install();
     QVLData::setLoginDialogRunner([this](const QString&) {
         ++m_dialogs;
         return m_dialogAnswer;
@@ -80,13 +82,9 @@ void TestAppMainWin::initTestCase()
 
 void TestAppMainWin::init()
 {
-    QVLData::instance().closeDatabase();
-    TestHome::instance().reset();
-    AppSettings::open()->clear();
+    TestVault::freshHome();
     SystemUtils::SetRestartFlag(false);
-    SystemUtils::EnsurePath(SystemUtils::GetDocumentsDataPath());
-    QVERIFY(
-        QVLData::instance().createNewQVLData(QStringLiteral("me@example.org"), QString(), QStringLiteral("master pw")));
+    QVERIFY(TestVault::create(QVLData::instance()));
     m_dialogs = 0;
     m_dialogAnswer = true;
     m_win = std::make_unique<XAppMainWin>(nullptr);
@@ -162,7 +160,7 @@ void TestAppMainWin::restartAppEndsTheLoopWithTheFlag()
 
 void TestAppMainWin::needRestartOptionRestartsOnce()
 {
-    AppSettings::setValue(QStringLiteral("NeedRestart"), QStringLiteral("1"));
+    AppSettings::setValue(SettingsKeys::kNeedRestart, QStringLiteral("1"));
     QTimer::singleShot(0, m_win.get(), [this] { QMetaObject::invokeMethod(m_win.get(), "onReadOptioinsChanged"); });
     QCOMPARE(runLoop(), 0);
     QVERIFY(SystemUtils::IsRestartFlagSet());
@@ -195,7 +193,7 @@ void TestAppMainWin::endOfRunReleasesTheLockThenRelaunchesOnce()
 
 void TestAppMainWin::autoLockHidesAndLocks()
 {
-    AppSettings::setValue(QStringLiteral("AutoLock"), QStringLiteral("1"));
+    AppSettings::setValue(SettingsKeys::kAutoLock, QStringLiteral("1"));
     QMetaObject::invokeMethod(m_win.get(), "onReadOptioinsChanged");
     QVERIFY(!QVLPassword::instance().key().isEmpty());
     QEvent deactivate(QEvent::WindowDeactivate);
@@ -215,7 +213,7 @@ void TestAppMainWin::autoLockHidesAndLocks()
 
 void TestAppMainWin::autoLockHeldOffByModalDialog()
 {
-    AppSettings::setValue(QStringLiteral("AutoLock"), QStringLiteral("1"));
+    AppSettings::setValue(SettingsKeys::kAutoLock, QStringLiteral("1"));
     QMetaObject::invokeMethod(m_win.get(), "onReadOptioinsChanged");
     QDialog dialog;
     dialog.setModal(true);
@@ -231,7 +229,7 @@ void TestAppMainWin::autoLockHeldOffByModalDialog()
 
 void TestAppMainWin::rereadingOptionsDropsTheCountdown()
 {
-    AppSettings::setValue(QStringLiteral("AutoLock"), QStringLiteral("1"));
+    AppSettings::setValue(SettingsKeys::kAutoLock, QStringLiteral("1"));
     QMetaObject::invokeMethod(m_win.get(), "onReadOptioinsChanged");
     QEvent deactivate(QEvent::WindowDeactivate);
     QApplication::sendEvent(m_win->webView(), &deactivate);
@@ -242,7 +240,7 @@ void TestAppMainWin::rereadingOptionsDropsTheCountdown()
     QTest::qWait(AutoLockCountdown::kFirstCheckMs + 200);
     QVERIFY(m_win->isVisible());
 
-    AppSettings::setValue(QStringLiteral("AutoLock"), QStringLiteral("0"));
+    AppSettings::setValue(SettingsKeys::kAutoLock, QStringLiteral("0"));
     QMetaObject::invokeMethod(m_win.get(), "onReadOptioinsChanged");
     QApplication::sendEvent(m_win->webView(), &deactivate);
     QVERIFY(!m_win->autoLock()->isCounting());
@@ -280,7 +278,7 @@ void TestAppMainWin::floatWindowPosition()
     QFETCH(QString, saved);
     QFETCH(QPoint, position);
     if (!saved.isNull()) {
-        AppSettings::setValue(QStringLiteral("FloatWinPos"), saved);
+        AppSettings::setValue(SettingsKeys::kFloatWinPos, saved);
     }
     m_win->MiniszieToFloatWin();
     QVERIFY(m_win->floatWin());
@@ -312,8 +310,7 @@ void TestAppMainWin::clearVault()
 
 void TestAppMainWin::exportAndImportReachTheVault()
 {
-    QVLData& vault = QVLData::instance();
-    const int before = QJsonDocument::fromJson(vault.getAllPasswordData().toUtf8()).array().size();
+    const int before = TestVault::records().size();
     QVERIFY(before > 0);
     const QString target = SystemUtils::GetDocumentsDataPath() + QStringLiteral("export.csv");
     DialogHooks::setNextFileName(target);
@@ -321,7 +318,7 @@ void TestAppMainWin::exportAndImportReachTheVault()
     QVERIFY(QFile::exists(target));
     QVERIFY(!evaluate(QStringLiteral("xbxexternal.ExportToFile()")).toBool()); // cancelled
     QVERIFY(evaluate(QStringLiteral("xbxexternal.ImportFromFile('%1', 'CSV')").arg(target)).toBool());
-    QCOMPARE(QJsonDocument::fromJson(vault.getAllPasswordData().toUtf8()).array().size(), 2 * before);
+    QCOMPARE(TestVault::records().size(), 2 * before);
     QVERIFY(!m_win->ImportFromFile(target, QStringLiteral("csv")));
 }
 

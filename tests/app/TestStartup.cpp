@@ -1,7 +1,6 @@
 #include "support/AppConstants.h"
 #include "util/TestHome.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -118,5 +117,5 @@ void TestStartup::missingUiDataAsksForReinstall()
     QCOMPARE(lockHolder(), 0);
 }
 
-QUIVERLOCK_TEST_MAIN(TestStartup)
+QUIVERLOCK_TEST_CORE_MAIN(TestStartup)
 #include "TestStartup.moc"

@@ -2,6 +2,7 @@
 #include "appapi/XPageOpera.h"
 #include "support/AppSettings.h"
 #include "support/KAZLng.h"
+#include "support/SettingsKeys.h"
 #include "support/SystemUtils.h"
 #include "util/TestHome.h"
 #include "vault/QVLData.h"
@@ -131,8 +132,8 @@ void TestAppOptions::invalidInputWritesNothing_data()
 void TestAppOptions::invalidInputWritesNothing()
 {
     QFETCH(QString, json);
-    AppSettings::setValue(QStringLiteral("StartWithWindow"), QStringLiteral("1"));
-    AppSettings::setValue(QStringLiteral("AutoLock"), QStringLiteral("5"));
+    AppSettings::setValue(SettingsKeys::kStartWithWindow, QStringLiteral("1"));
+    AppSettings::setValue(SettingsKeys::kAutoLock, QStringLiteral("5"));
     SystemUtils::SetRestartFlag(true);
     XPageOpera op;
     QSignalSpy changed(&op, &XPageOpera::onOptioinsChanged);
@@ -146,8 +147,8 @@ void TestAppOptions::invalidInputWritesNothing()
 
 void TestAppOptions::nonNumbersReadAsZero()
 {
-    AppSettings::setValue(QStringLiteral("StartWithWindow"), QStringLiteral("yes"));
-    AppSettings::setValue(QStringLiteral("AutoLock"), QStringLiteral("ten"));
+    AppSettings::setValue(SettingsKeys::kStartWithWindow, QStringLiteral("yes"));
+    AppSettings::setValue(SettingsKeys::kAutoLock, QStringLiteral("ten"));
     const QVariantMap options = evaluate(AppOptions::optionsText(QString(), QString(), QStringLiteral("en")));
     QCOMPARE(options.value(QStringLiteral("startwithwindow")).toString(), QStringLiteral("0"));
     QCOMPARE(options.value(QStringLiteral("autolock")).toString(), QStringLiteral("0"));
@@ -242,7 +243,7 @@ void TestAppOptions::preferencesForTheWindows()
     AppOptions::setFloatWinPos(QPoint(-5, 300));
     QCOMPARE(AppSettings::value(QStringLiteral("FloatWinPos")).toString(), QStringLiteral("-5,300"));
     QCOMPARE(AppOptions::floatWinPos(), QPoint(-5, 300));
-    AppSettings::setValue(QStringLiteral("NeedRestart"), QStringLiteral("1"));
+    AppSettings::setValue(SettingsKeys::kNeedRestart, QStringLiteral("1"));
     AppOptions::clearNeedRestart();
     QCOMPARE(AppOptions::needRestart(), QString());
 }

@@ -1,11 +1,15 @@
-#include "DialogDriver.h"
 #include "appapi/XPageOpera.h"
+#include "appapi/XPopupDialog.h"
+#include "util/DialogDriver.h"
 #include "util/TestHome.h"
 #include "webhost/XWebPage.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
 #include <QTest>
+#include <QWebFrame>
+#include <QWebView>
 
 // A script that runs too long in a dialog ends the program. Kept apart: once
 // the application has been told to quit, no event loop runs again here.
@@ -21,7 +25,7 @@ void TestPopupLongScript::busyScriptRunsBrokenAppAndQuits()
 {
     QApplication::clipboard()->clear();
     bool interrupted = true;
-    whenDialogRuns([&interrupted](XPopupDialog* d) {
+    DialogDriver::whenAnyDialog([&interrupted](XPopupDialog* d) {
         interrupted = static_cast<XWebPage*>(d->webView()->page())->shouldInterruptJavaScript();
     });
     XPopupDialog dialog;

@@ -2,7 +2,6 @@
 // in a real popup dialog, driven through its buttons, on the real sync engine
 // and a real vault, against the folder store (always) and the local S3 server
 // (when QUIVERLOCK_S3_ENDPOINT is set).
-#include "DialogDriver.h"
 #include "appapi/QVLPageOpera.h"
 #include "appapi/QVLSyncAdapterPageOpera.h"
 #include "appapi/QVLSyncPageOpera.h"
@@ -10,21 +9,23 @@
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
 #include "support/KAZLog.h"
+#include "support/SettingsKeys.h"
 #include "support/SystemUtils.h"
 #include "sync/CloudDriveInfo.h"
-#include "sync/CloudSettings.h"
 #include "sync/KAZOSS.h"
 #include "sync/MetaData.h"
 #include "sync/QVLSync.h"
+#include "util/DialogDriver.h"
 #include "util/TestFiles.h"
 #include "util/TestHome.h"
+#include "util/TestS3.h"
+#include "util/TestVault.h"
 #include "vault/QVLData.h"
 #include "vault/QVLPassword.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
@@ -32,39 +33,17 @@
 
 namespace {
 
-const char kS3EndpointVariable[] = "QUIVERLOCK_S3_ENDPOINT";
-const char kSecretVariable[] = "QUIVERLOCK_CLOUD_SECRET";
 const QString kPassword = QStringLiteral("first master pw");
 const QString kCloudPassword = QStringLiteral("cloud master pw");
 const QString kLocale = QStringLiteral("en-US");
 constexpr int kWaitMs = 15000;
-
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-QString recordWithSecret(const QString& title, const QString& secret)
-{
-    const QJsonObject fields {
-        { "Fields",
-          QJsonArray {
-              QJsonObject { { "Title", "Password" }, { "Type", "2" }, { "value", secret }, { "expiredatas", "0" } } } }
-    };
-    const QJsonObject rec { { "Title", title },   { "Labels", "1" },   { "IconBGColor", "#008000" },
-                            { "Icon", "" },       { "TimeStamp", "" }, { "ExternSeting", "{}" },
-                            { "Fields", fields }, { "Deleted", "0" },  { "Star", "0" } };
-    return QString::fromUtf8(QJsonDocument(QJsonArray { rec }).toJson(QJsonDocument::Compact));
-}
 
 // The page's own view of a running sync dialog.
 struct SyncPage
 {
     XPopupDialog* dialog;
 
-    QVariant eval(const QString& script) const { return runInDialog(dialog, script); }
+    QVariant eval(const QString& script) const { return DialogDriver::eval(dialog, script); }
     // Not working and showing the outcome of leadKey.
     bool shows(const QString& leadKey) const
     {
@@ -107,7 +86,7 @@ struct SyncPage
 // left it open (a failed check returns early from steps).
 void driveNextDialog(std::function<void(const SyncPage&)> steps)
 {
-    whenDialogRuns([steps](XPopupDialog* dialog) {
+    DialogDriver::whenAnyDialog([steps](XPopupDialog* dialog) {
         QPointer<XPopupDialog> guard(dialog);
         steps(SyncPage { dialog });
         if (guard && guard->isVisible()) {
@@ -147,7 +126,6 @@ private slots:
     void cloudDriveInfoValue();
 
 private:
-    bool useStore(const QString& store);
     // Another computer's vault for the same account, uploaded to the cloud.
     void uploadFromAnotherComputer(const QString& password, const QString& secretValue);
     QString vaultPath() const { return QVLData::instance().dataFilePath(); }
@@ -161,14 +139,6 @@ private:
     QString m_secret;
 };
 
-#define USE_STORE(store)                                                                                               \
-    do {                                                                                                               \
-        if (!useStore(store)) {                                                                                        \
-            QSKIP("QUIVERLOCK_S3_ENDPOINT is not set: run scripts/test, or start the local S3 server "                 \
-                  "(node tests/sync/s3server/start.js <dir> <port>) and export the variable");                         \
-        }                                                                                                              \
-    } while (0)
-
 void TestSyncDialog::initTestCase()
 {
     QVERIFY(SystemUtils::RegisterUiData(AppConstants::kUiDataName));
@@ -176,45 +146,27 @@ void TestSyncDialog::initTestCase()
 
 void TestSyncDialog::init()
 {
-    QVLData::instance().closeDatabase();
-    TestHome::instance().reset();
-    AppSettings::open()->clear();
-    qunsetenv(kSecretVariable);
+    TestVault::freshHome();
+    TestS3::reset();
     // Debug logging on, so that the log can be searched for the secret.
     auto maker = AppSettings::openMaker();
     maker->clear();
-    maker->setValue(QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QStringLiteral("_loglevel"), 3);
+    maker->setValue(SettingsKeys::logLevel(QFileInfo(QCoreApplication::applicationFilePath()).fileName()), 3);
     maker->sync();
     KAZLog::instance().reconfigure();
 
     m_dir = std::make_unique<QTemporaryDir>();
-    m_email = QStringLiteral("user.%1@example.com").arg(QUuid::createUuid().toString(QUuid::Id128));
-    SystemUtils::EnsurePath(SystemUtils::GetDocumentsDataPath());
-    QVERIFY(QVLData::instance().createNewQVLData(m_email, QString(), kPassword));
+    m_email = TestVault::uniqueEmail();
+    // The local server does not check signatures, so the secret can be one
+    // that nothing else contains.
+    m_secret = QStringLiteral("secret-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+    QVERIFY(TestVault::create(QVLData::instance(), {}, m_email, kPassword));
 }
 
 void TestSyncDialog::cleanup()
 {
     QVLData::instance().closeDatabase();
     m_dir.reset();
-}
-
-bool TestSyncDialog::useStore(const QString& store)
-{
-    if (store == QLatin1String("folder")) {
-        return true; // no endpoint: the folder store in the documents folder
-    }
-    const QString endpoint = qEnvironmentVariable(kS3EndpointVariable);
-    if (endpoint.isEmpty()) {
-        return false;
-    }
-    AppSettings::setValue(CloudSettings::kEndpointKey, endpoint);
-    AppSettings::setValue(CloudSettings::kAccessKeyIdKey, QStringLiteral("S3RVER"));
-    // The local server does not check signatures, so the secret can be one
-    // that nothing else contains.
-    m_secret = QStringLiteral("secret-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
-    qputenv(kSecretVariable, m_secret.toLatin1());
-    return true;
 }
 
 void TestSyncDialog::stores_data()
@@ -227,9 +179,11 @@ void TestSyncDialog::stores_data()
 void TestSyncDialog::uploadFromAnotherComputer(const QString& password, const QString& secretValue)
 {
     QVLData other(m_dir->filePath(QStringLiteral("Other.qvld")), QStringLiteral("SyncDialogOther"));
-    QVERIFY(other.createNewQVLData(m_email, QString(), password));
+    QVERIFY(TestVault::create(other,
+                              { TestVault::record(QStringLiteral("Cloud record"),
+                                                  { TestVault::field(QStringLiteral("Password"), secretValue) }) },
+                              m_email, password));
     QVERIFY(other.addNewLabel(QStringLiteral("From the cloud")) > 0);
-    QVERIFY(other.addPasswordData(recordWithSecret(QStringLiteral("Cloud record"), secretValue)) > 0);
     QVLSync sync(m_email, kLocale, QStringLiteral("AliYuncs"), &other);
     QCOMPARE(sync.VerifyWhickDataFileIsNewer(), int(QVLSync::kLocalNewer));
     QVERIFY(sync.UploadQVLDataToSvr());
@@ -242,7 +196,7 @@ void TestSyncDialog::uploadFromAnotherComputer(const QString& password, const QS
 void TestSyncDialog::uploadThenVerifyThroughThePage()
 {
     QFETCH(QString, store);
-    USE_STORE(store);
+    QUIVERLOCK_USE_STORE(store, QString(), m_secret.toLatin1());
 
     QVLSyncAdapterPageOpera adapter;
     QCOMPARE(adapter.objectName(), QStringLiteral("QVLSyncAdapter"));
@@ -284,9 +238,7 @@ void TestSyncDialog::uploadThenVerifyThroughThePage()
                  0);
         QCOMPARE(page.eval(QStringLiteral("document.getElementById('btnClose').className")).toString(),
                  QStringLiteral("btn primary"));
-        if (!m_secret.isEmpty()) {
-            QVERIFY(!page.eval(QStringLiteral("document.documentElement.outerHTML")).toString().contains(m_secret));
-        }
+        QVERIFY(!page.eval(QStringLiteral("document.documentElement.outerHTML")).toString().contains(m_secret));
         page.click(QStringLiteral("btnClose"));
     });
     adapter.ShowSyncDialog();
@@ -301,10 +253,8 @@ void TestSyncDialog::uploadThenVerifyThroughThePage()
     // The secret key reached neither the log nor the page.
     const QString log = logText();
     QVERIFY(log.contains(QStringLiteral("upload")));
-    if (!m_secret.isEmpty()) {
-        QVERIFY(!log.contains(m_secret));
-        QVERIFY(!fileBytes(AppSettings::open()->fileName()).contains(m_secret.toLatin1()));
-    }
+    QVERIFY(!log.contains(m_secret));
+    QVERIFY(!fileBytes(AppSettings::open()->fileName()).contains(m_secret.toLatin1()));
 }
 
 void TestSyncDialog::downloadFromTheLoginForm_data()
@@ -321,7 +271,7 @@ void TestSyncDialog::downloadFromTheLoginForm()
 {
     QFETCH(QString, store);
     QFETCH(bool, localVault);
-    USE_STORE(store);
+    QUIVERLOCK_USE_STORE(store, QString(), m_secret.toLatin1());
 
     const QString secretValue = QStringLiteral("only in the cloud copy");
     uploadFromAnotherComputer(kCloudPassword, secretValue);
@@ -383,7 +333,7 @@ void TestSyncDialog::downloadOverLocalChangesAsksFirst()
 {
     QFETCH(QString, answer);
     QFETCH(bool, replaced);
-    USE_STORE(QStringLiteral("folder"));
+    QUIVERLOCK_USE_STORE(QStringLiteral("folder"));
     QVLData& vault = QVLData::instance();
     QVERIFY(QVLSync().UploadQVLDataToSvr());
     const uint uploaded = vault.getLastModifyTime().toUInt();
@@ -395,14 +345,14 @@ void TestSyncDialog::downloadOverLocalChangesAsksFirst()
     driveNextDialog([&](const SyncPage& page) {
         ran = true;
         QTRY_VERIFY_WITH_TIMEOUT(page.shows(QStringLiteral("sync.localNewer")), kWaitMs);
-        whenDialogRuns(
+        DialogDriver::whenAnyDialog(
             [&](XPopupDialog* confirm) {
                 asked = true;
-                QTRY_VERIFY(runInDialog(confirm,
-                                        QStringLiteral("document.getElementById('dlgMessage').textContent "
-                                                       "=== QV.t('sync.downloadOverNewer')"))
+                QTRY_VERIFY(DialogDriver::eval(confirm,
+                                               QStringLiteral("document.getElementById('dlgMessage').textContent "
+                                                              "=== QV.t('sync.downloadOverNewer')"))
                                 .toBool());
-                runInDialog(confirm, QStringLiteral("document.getElementById('%1').click()").arg(answer));
+                DialogDriver::eval(confirm, QStringLiteral("document.getElementById('%1').click()").arg(answer));
             },
             page.dialog);
         page.click(QStringLiteral("btnDownload")); // returns when the question has been answered
@@ -418,7 +368,7 @@ void TestSyncDialog::downloadOverLocalChangesAsksFirst()
 
 void TestSyncDialog::damagedCloudCopyLeavesTheVault()
 {
-    USE_STORE(QStringLiteral("folder"));
+    QUIVERLOCK_USE_STORE(QStringLiteral("folder"));
     uploadFromAnotherComputer(kCloudPassword, QStringLiteral("v"));
     // The object's bytes change after the upload; its recorded MD5 stays.
     {
@@ -461,7 +411,7 @@ void TestSyncDialog::damagedCloudCopyLeavesTheVault()
 
 void TestSyncDialog::syncTurnedOff()
 {
-    USE_STORE(QStringLiteral("folder"));
+    QUIVERLOCK_USE_STORE(QStringLiteral("folder"));
     QVERIFY(QVLData::instance().setCloudDriveInfoValue(CloudDriveInfo::kCloudDriveName, QStringLiteral("OtherDrive")));
 
     bool ran = false;
@@ -485,8 +435,8 @@ void TestSyncDialog::syncTurnedOff()
 
 void TestSyncDialog::unreachableCloudIsNotCalledUpToDate()
 {
-    AppSettings::setValue(CloudSettings::kEndpointKey, QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
-    AppSettings::setValue(CloudSettings::kForeignEndpointKey, QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, TestS3::unreachableEndpoint());
+    AppSettings::setValue(SettingsKeys::kCloudForeignEndpoint, TestS3::unreachableEndpoint());
 
     bool ran = false;
     driveNextDialog([&](const SyncPage& page) {
@@ -504,7 +454,7 @@ void TestSyncDialog::unreachableCloudIsNotCalledUpToDate()
 void TestSyncDialog::cloudPasswordCheck()
 {
     QFETCH(QString, store);
-    USE_STORE(store);
+    QUIVERLOCK_USE_STORE(store, QString(), m_secret.toLatin1());
     XPageOpera op;
     QCOMPARE(op.checkUserPSWFromServer(m_email, kPassword), -1); // nothing in the cloud yet
 

@@ -1,7 +1,8 @@
 #include "appapi/ImageDataUrl.h"
 #include "appapi/XPageOpera.h"
+#include "gui/DialogHooks.h"
 #include "support/AppSettings.h"
-#include "support/DialogHooks.h"
+#include "support/SettingsKeys.h"
 #include "support/SystemUtils.h"
 #include "util/TestHome.h"
 
@@ -272,7 +273,7 @@ void TestXPageOpera::applicationValues()
     QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3.4"));
     QCOMPARE(op.getAppVersion(), QStringLiteral("1.2.3.4"));
     QCOMPARE(op.getDefaultWebPageUrl(), QString());
-    AppSettings::setValue(QStringLiteral("WebServerBase"), QStringLiteral("https://example.org/q"));
+    AppSettings::setValue(SettingsKeys::kWebServerBase, QStringLiteral("https://example.org/q"));
     QCOMPARE(op.getDefaultWebPageUrl(), QStringLiteral("https://example.org/q/"));
     op.sendCollectInfo(QStringLiteral("a=1")); // fire and forget
     SystemUtils::SetRestartFlag(true);

@@ -1,15 +1,19 @@
-#include "DialogDriver.h"
 #include "appapi/XPageOpera.h"
+#include "appapi/XPopupDialog.h"
+#include "gui/DialogHooks.h"
 #include "support/AppSettings.h"
-#include "support/DialogHooks.h"
+#include "util/DialogDriver.h"
 #include "util/TestHome.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebElement>
+#include <QWebFrame>
+#include <QWebView>
 
 namespace {
 
@@ -95,11 +99,11 @@ void TestXPopupDialog::resultOfCloseWinAndOfOtherCloses()
     QFETCH(QString, script);
     QFETCH(int, expected);
     auto* dialog = new XPopupDialog;
-    whenDialogRuns([script](XPopupDialog* d) {
+    DialogDriver::whenAnyDialog([script](XPopupDialog* d) {
         if (script.isEmpty()) {
             d->close();
         } else {
-            runInDialog(d, script);
+            DialogDriver::eval(d, script);
         }
     });
     QCOMPARE(dialog->exec(QStringLiteral("qrc:/App/t/dlg.html")), expected);
@@ -138,11 +142,11 @@ void TestXPopupDialog::showHtmlDialogReturn()
     QFETCH(int, code);
     QFETCH(QString, expected);
     QApplication::clipboard()->setText(QStringLiteral("untouched"));
-    whenDialogRuns([code](XPopupDialog* d) {
+    DialogDriver::whenAnyDialog([code](XPopupDialog* d) {
         if (code < 0) {
             d->close();
         } else {
-            runInDialog(d, QStringLiteral("xbxexternal.CloseWin(%1)").arg(code));
+            DialogDriver::eval(d, QStringLiteral("xbxexternal.CloseWin(%1)").arg(code));
         }
     });
     XPageOpera opener;
@@ -156,9 +160,9 @@ void TestXPopupDialog::openerObjectsJoinTheDialog()
     QPointer<XPageOpera> second = new ExtraOp(QStringLiteral("XPAGEOPERA"));
     QString seen;
     QString ownOp;
-    whenDialogRuns([&](XPopupDialog* d) {
-        seen = runInDialog(d, QStringLiteral("xbxexternal.GetOperate('syncobject').hello()")).toString();
-        ownOp = runInDialog(d, QStringLiteral("typeof xbxexternal.GetOperate('XPageOpera').hello")).toString();
+    DialogDriver::whenAnyDialog([&](XPopupDialog* d) {
+        seen = DialogDriver::eval(d, QStringLiteral("xbxexternal.GetOperate('syncobject').hello()")).toString();
+        ownOp = DialogDriver::eval(d, QStringLiteral("typeof xbxexternal.GetOperate('XPageOpera').hello")).toString();
         d->CloseWin(1);
     });
     XPageOpera opener;
@@ -188,7 +192,7 @@ void TestXPopupDialog::title()
     QFETCH(QString, page);
     QFETCH(QString, title);
     QString shown;
-    whenDialogRuns([&shown](XPopupDialog* d) {
+    DialogDriver::whenAnyDialog([&shown](XPopupDialog* d) {
         shown = d->windowTitle();
         d->CloseWin(1);
     });
@@ -204,7 +208,7 @@ void TestXPopupDialog::centredOnScreenWhenParentHidden()
     hiddenMain.setGeometry(10, 10, 300, 200);
     QRect placed;
     QSize size;
-    whenDialogRuns([&](XPopupDialog* d) {
+    DialogDriver::whenAnyDialog([&](XPopupDialog* d) {
         placed = d->geometry();
         d->CloseWin(1);
     });
@@ -222,7 +226,7 @@ void TestXPopupDialog::centredOverVisibleParent()
     parent.show();
     QVERIFY(QTest::qWaitForWindowExposed(&parent));
     QRect placed;
-    whenDialogRuns([&](XPopupDialog* d) {
+    DialogDriver::whenAnyDialog([&](XPopupDialog* d) {
         placed = d->geometry();
         d->CloseWin(1);
     });
@@ -237,22 +241,22 @@ void TestXPopupDialog::nestedDialogs()
     QRect innerRect;
     QObject* innerParent = nullptr;
     QString orderWhileInner;
-    whenDialogRuns([&](XPopupDialog* outer) {
+    DialogDriver::whenAnyDialog([&](XPopupDialog* outer) {
         outerRect = outer->geometry();
-        whenDialogRuns(
+        DialogDriver::whenAnyDialog(
             [&, outer](XPopupDialog* inner) {
                 innerRect = inner->geometry();
                 innerParent = inner->parent();
-                orderWhileInner = runInDialog(outer, QStringLiteral("order.join(',')")).toString();
+                orderWhileInner = DialogDriver::eval(outer, QStringLiteral("order.join(',')")).toString();
                 QCOMPARE(inner->windowTitle(), QStringLiteral("Inner"));
                 inner->CloseWin(1);
             },
             outer);
-        runInDialog(outer, QStringLiteral("setTimeout(openInner, 0)"));
+        DialogDriver::eval(outer, QStringLiteral("setTimeout(openInner, 0)"));
     });
     auto* outer = new XPopupDialog;
     QCOMPARE(outer->exec(QStringLiteral("qrc:/App/t/outer.html")), 5);
-    QCOMPARE(runInDialog(outer, QStringLiteral("order.join(',')")).toString(), QStringLiteral("before,after"));
+    QCOMPARE(DialogDriver::eval(outer, QStringLiteral("order.join(',')")).toString(), QStringLiteral("before,after"));
     QCOMPARE(orderWhileInner, QStringLiteral("before"));
     QCOMPARE(innerParent, static_cast<QObject*>(outer));
     QCOMPARE(innerRect.size(), QSize(160, 100));
@@ -263,7 +267,7 @@ void TestXPopupDialog::nestedDialogs()
 void TestXPopupDialog::recursiveExecRefused()
 {
     int inner = -1;
-    whenDialogRuns([&inner](XPopupDialog* d) {
+    DialogDriver::whenAnyDialog([&inner](XPopupDialog* d) {
         QTest::ignoreMessage(QtWarningMsg, "QDialog::exec: Recursive call detected");
         inner = d->exec(QStringLiteral("qrc:/App/t/dlg.html"));
         d->CloseWin(1);
@@ -275,7 +279,7 @@ void TestXPopupDialog::recursiveExecRefused()
 
 void TestXPopupDialog::quittingEndsTheDialog()
 {
-    whenDialogRuns([](XPopupDialog*) { QMetaObject::invokeMethod(qApp, "aboutToQuit"); });
+    DialogDriver::whenAnyDialog([](XPopupDialog*) { QMetaObject::invokeMethod(qApp, "aboutToQuit"); });
     XPopupDialog dialog;
     QCOMPARE(dialog.exec(QStringLiteral("qrc:/App/t/dlg.html")), 2);
 }
@@ -290,7 +294,7 @@ void TestXPopupDialog::pageClosingDuringInitDoesNotHang()
 void TestXPopupDialog::missingPageShowsErrorPage()
 {
     QString heading;
-    whenDialogRuns([&heading](XPopupDialog* d) {
+    DialogDriver::whenAnyDialog([&heading](XPopupDialog* d) {
         heading = d->webView()->page()->mainFrame()->findFirstElement(QStringLiteral("h3")).toPlainText();
         d->close();
     });
@@ -302,9 +306,9 @@ void TestXPopupDialog::missingPageShowsErrorPage()
 void TestXPopupDialog::showHtmlPage()
 {
     QWidget parent;
-    whenDialogRuns([&parent](XPopupDialog* d) {
+    DialogDriver::whenAnyDialog([&parent](XPopupDialog* d) {
         QCOMPARE(d->parentWidget(), &parent);
-        runInDialog(d, QStringLiteral("xbxexternal.CloseWin(9)"));
+        DialogDriver::eval(d, QStringLiteral("xbxexternal.CloseWin(9)"));
     });
     QCOMPARE(XPopupDialog::ShowHtmlPage(&parent, QStringLiteral("t/dlg.html")), 9);
 }

@@ -2,7 +2,6 @@
 #include "support/SingleInstance.h"
 #include "util/TestHome.h"
 
-#include <QApplication>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QtTest>
@@ -102,5 +101,5 @@ void TestHandOver::lockIsExclusive()
     QVERIFY(second.tryAcquire());
 }
 
-QUIVERLOCK_TEST_MAIN(TestHandOver)
+QUIVERLOCK_TEST_CORE_MAIN(TestHandOver)
 #include "TestHandOver.moc"

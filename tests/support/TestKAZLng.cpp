@@ -1,9 +1,9 @@
 #include "support/AppSettings.h"
 #include "support/KAZLng.h"
+#include "support/SettingsKeys.h"
 #include "support/SystemUtils.h"
 #include "util/TestHome.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,6 +22,7 @@ private slots:
     void translateTakesFirstMemberByKey();
     void translateFallsBackToDefault();
     void languageList();
+    void missingFileIsReported();
     void shippedFilesHoldNativeKeys_data();
     void shippedFilesHoldNativeKeys();
 
@@ -35,7 +36,7 @@ void TestKAZLng::init()
 {
     QDir(m_dir.path()).removeRecursively();
     QDir().mkpath(m_dir.path());
-    AppSettings::open()->remove(QStringLiteral("Lng"));
+    AppSettings::open()->remove(SettingsKeys::kLng);
     KAZLng::instance().setLngDir(m_dir.path());
 }
 
@@ -82,7 +83,7 @@ void TestKAZLng::fallbackChain()
     for (const QString& folder : folders) {
         writeLanguage(folder, folder, "[{}]");
     }
-    AppSettings::setValue(QStringLiteral("Lng"), lng);
+    AppSettings::setValue(SettingsKeys::kLng, lng);
     KAZLng::instance().reset();
     QCOMPARE(KAZLng::instance().getLngFilePath(), m_dir.filePath(chosen) + QStringLiteral("/language.lng"));
     QCOMPARE(KAZLng::instance().getLanguageID(), chosen);
@@ -91,7 +92,7 @@ void TestKAZLng::fallbackChain()
 void TestKAZLng::translationText()
 {
     writeLanguage(QStringLiteral("en"), QStringLiteral("en"), "[{\"a\":[{\"t\":\"x\"}]}]", "\r\n");
-    AppSettings::setValue(QStringLiteral("Lng"), QStringLiteral("en"));
+    AppSettings::setValue(SettingsKeys::kLng, QStringLiteral("en"));
     // A marker line ending in CR LF leaves the LF at the start of the text.
     QCOMPARE(KAZLng::instance().getLanguageData(), QStringLiteral("\n[{\"a\":[{\"t\":\"x\"}]}]"));
     QCOMPARE(KAZLng::instance().translate(QStringLiteral("a"), QStringLiteral("d")), QStringLiteral("x"));
@@ -102,7 +103,7 @@ void TestKAZLng::translateTakesFirstMemberByKey()
     writeLanguage(
         QStringLiteral("en"), QStringLiteral("en"),
         QString::fromUtf8("[{\"k\":[{\"b\":\"second\",\"a\":\"first\"}],\"z\":[{\"t\":\"中文\"}]}]").toUtf8());
-    AppSettings::setValue(QStringLiteral("Lng"), QStringLiteral("en"));
+    AppSettings::setValue(SettingsKeys::kLng, QStringLiteral("en"));
     QCOMPARE(KAZLng::instance().translate(QStringLiteral("k"), QString()), QStringLiteral("first"));
     QCOMPARE(KAZLng::instance().translate(QStringLiteral("z"), QString()), QString::fromUtf8("中文"));
 }
@@ -110,7 +111,7 @@ void TestKAZLng::translateTakesFirstMemberByKey()
 void TestKAZLng::translateFallsBackToDefault()
 {
     writeLanguage(QStringLiteral("en"), QStringLiteral("en"), "[{\"k\":[{}],\"s\":\"text\",\"e\":[]}] broken");
-    AppSettings::setValue(QStringLiteral("Lng"), QStringLiteral("en"));
+    AppSettings::setValue(SettingsKeys::kLng, QStringLiteral("en"));
     QCOMPARE(KAZLng::instance().translate(QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
     KAZLng::instance().setLngDir(m_dir.path());
     writeLanguage(QStringLiteral("en"), QStringLiteral("en"), "[{\"k\":[{}],\"s\":\"text\",\"e\":[]}]");
@@ -135,6 +136,21 @@ void TestKAZLng::languageList()
     QCOMPARE(files, QStringList({ m_dir.filePath(QStringLiteral("en/language.lng")), upper.fileName() }));
 }
 
+void TestKAZLng::missingFileIsReported()
+{
+    // Without a notice installed the failure is logged; with one, the notice
+    // gets the application's name and the text.
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(KAZLng::kLoadFailureText));
+    QVERIFY(!QFileInfo(KAZLng::instance().getLngFilePath()).exists());
+
+    QStringList told;
+    KAZLng::setLoadFailureNotice([&told](const QString& title, const QString& text) { told << title << text; });
+    KAZLng::instance().reset();
+    KAZLng::instance().getLngFilePath();
+    KAZLng::setLoadFailureNotice(nullptr);
+    QCOMPARE(told, QStringList({ QCoreApplication::applicationName(), KAZLng::kLoadFailureText }));
+}
+
 void TestKAZLng::shippedFilesHoldNativeKeys_data()
 {
     QTest::addColumn<QString>("id");
@@ -146,7 +162,7 @@ void TestKAZLng::shippedFilesHoldNativeKeys()
 {
     QFETCH(QString, id);
     KAZLng::instance().setLngDir(QStringLiteral(QUIVERLOCK_BIN_DIR) + QStringLiteral("/lng"));
-    AppSettings::setValue(QStringLiteral("Lng"), id);
+    AppSettings::setValue(SettingsKeys::kLng, id);
     KAZLng& lng = KAZLng::instance();
     QCOMPARE(lng.getLanguageID(), id);
     const QStringList keys = { "title",
@@ -174,7 +190,7 @@ int main(int argc, char** argv)
     TestHome::isolate();
     qputenv("LC_ALL", "zh_CN.UTF-8");
     qputenv("LANG", "zh_CN.UTF-8");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     TestKAZLng tc;
     return QTest::qExec(&tc, argc, argv);
 }

@@ -1,8 +1,8 @@
 #include "support/AppSettings.h"
 #include "support/KAZLog.h"
+#include "support/SettingsKeys.h"
 #include "util/TestHome.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -41,10 +41,10 @@ void TestKAZLog::configure(const QString& level, const QString& path)
     auto maker = AppSettings::openMaker();
     maker->clear();
     if (!level.isNull()) {
-        maker->setValue(exeName() + QStringLiteral("_loglevel"), level);
+        maker->setValue(SettingsKeys::logLevel(exeName()), level);
     }
     if (!path.isNull()) {
-        maker->setValue(exeName() + QStringLiteral("_logpath"), path);
+        maker->setValue(SettingsKeys::logPath(exeName()), path);
     }
     maker->sync();
     KAZLog::instance().reconfigure();
@@ -168,5 +168,5 @@ void TestKAZLog::longTextsAreCut()
     QVERIFY(written.at(1).size() < KAZLog::kMessageBufferSize + KAZLog::kTagBufferSize);
 }
 
-QUIVERLOCK_TEST_MAIN(TestKAZLog)
+QUIVERLOCK_TEST_CORE_MAIN(TestKAZLog)
 #include "TestKAZLog.moc"

@@ -2,9 +2,9 @@
 #include "support/AppSettings.h"
 #include "support/CrashRecod.h"
 #include "support/KAZInfoCollecter.h"
+#include "support/SettingsKeys.h"
 #include "util/TestHome.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -91,7 +91,7 @@ void TestReports::nothingLeavesWithoutServer()
 void TestReports::usageReportReachesServer()
 {
     RequestRecorder server;
-    AppSettings::setValue(QStringLiteral("WebServerBase"), server.base());
+    AppSettings::setValue(SettingsKeys::kWebServerBase, server.base());
     KAZInfoCollecter::instance().send(AppSettings::webServerPage(AppConstants::kUsageReportPage),
                                       { QStringLiteral("P1=active") });
     QTRY_COMPARE(server.requests.size(), 1);
@@ -102,7 +102,7 @@ void TestReports::usageReportReachesServer()
 void TestReports::crashReportOnlyAfterUncleanEnd()
 {
     RequestRecorder server;
-    AppSettings::setValue(QStringLiteral("WebServerBase"), server.base());
+    AppSettings::setValue(SettingsKeys::kWebServerBase, server.base());
     const QString url = AppSettings::webServerPage(AppConstants::kCrashReportPage);
     // Start, clean end, start: nothing is reported.
     {
@@ -126,5 +126,5 @@ void TestReports::crashReportOnlyAfterUncleanEnd()
                                 .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))));
 }
 
-QUIVERLOCK_TEST_MAIN(TestReports)
+QUIVERLOCK_TEST_CORE_MAIN(TestReports)
 #include "TestReports.moc"

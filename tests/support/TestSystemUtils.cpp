@@ -1,10 +1,7 @@
 #include "support/AppConstants.h"
-#include "support/AutoCursor.h"
 #include "support/SystemUtils.h"
 #include "util/TestHome.h"
 
-#include <QApplication>
-#include <QDialog>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -31,8 +28,6 @@ private slots:
     void dataFolders();
     void autoRun();
     void restartFlag();
-    void dialogParent();
-    void autoCursorRestoresWindow();
 };
 
 void TestSystemUtils::qrcUrl_data()
@@ -202,46 +197,5 @@ void TestSystemUtils::restartFlag()
     QVERIFY(!IsRestartFlagSet());
 }
 
-void TestSystemUtils::dialogParent()
-{
-    QWidget given;
-    QCOMPARE(FindDialogParent(&given), &given);
-    QCOMPARE(FindDialogParent(nullptr), nullptr);
-    QCOMPARE(FindActiveParent(), nullptr);
-
-    QWidget main;
-    main.setObjectName(AppConstants::kMainWindowName);
-    // A hidden main window still parents dialogs of the active parent rule.
-    QCOMPARE(FindActiveParent(), &main);
-    QCOMPARE(FindDialogParent(nullptr), nullptr);
-
-    QWidget shown;
-    shown.show();
-    QCOMPARE(FindDialogParent(nullptr), &shown);
-    shown.activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), &shown);
-    QCOMPARE(FindActiveParent(), &shown);
-}
-
-void TestSystemUtils::autoCursorRestoresWindow()
-{
-    {
-        AutoCursor cursor;
-        QVERIFY(QApplication::overrideCursor());
-    }
-    QVERIFY(!QApplication::overrideCursor());
-
-    QWidget window;
-    window.show();
-    window.activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), &window);
-    {
-        AutoCursor cursor;
-        QVERIFY(!window.isEnabled());
-        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    }
-    QVERIFY(window.isEnabled());
-}
-
-QUIVERLOCK_TEST_MAIN(TestSystemUtils)
+QUIVERLOCK_TEST_CORE_MAIN(TestSystemUtils)
 #include "TestSystemUtils.moc"

@@ -6,7 +6,6 @@
 #include "sync/Sha256Hasher.h"
 #include "util/TestHome.h"
 
-#include <QApplication>
 #include <QtTest>
 
 namespace {
@@ -195,5 +194,5 @@ void TestAwsSigV4Signer::sha256KnownAnswers()
     Sha256Hasher::setSystemLibraryAllowed(true);
 }
 
-QUIVERLOCK_TEST_MAIN(TestAwsSigV4Signer)
+QUIVERLOCK_TEST_CORE_MAIN(TestAwsSigV4Signer)
 #include "TestAwsSigV4Signer.moc"

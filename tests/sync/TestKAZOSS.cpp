@@ -4,29 +4,23 @@
 #include "RawHttpServer.h"
 #include "sync/AwsSigV4Signer.h"
 #include "sync/CloudDriveBase.h"
-#include "sync/CloudSettings.h"
 #include "sync/FolderObjectStore.h"
 #include "sync/KAZOSS.h"
 #include "sync/MetaData.h"
 #include "util/TestFiles.h"
 #include "util/TestHome.h"
+#include "util/TestS3.h"
 
 #include "support/AppSettings.h"
+#include "support/SettingsKeys.h"
 
-#include <QApplication>
 #include <QCryptographicHash>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
 
 namespace {
-
-const char kS3EndpointVariable[] = "QUIVERLOCK_S3_ENDPOINT";
-// s3rver's built-in credentials.
-const char kS3AccessKey[] = "S3RVER";
-const char kS3Secret[] = "S3RVER";
 
 QString uniqueName(const QString& prefix = QStringLiteral("obj"))
 {
@@ -80,43 +74,15 @@ private slots:
     void folderBadMetadata();
 
 private:
-    // Points the settings at the store named by the row; false skips.
-    bool useStore(const QString& store);
-
     QTemporaryDir m_work;
     QString m_folder;
 };
 
 void TestKAZOSS::init()
 {
-    AppSettings::open()->remove(QStringLiteral("Cloud"));
-    qunsetenv("QUIVERLOCK_CLOUD_SECRET");
+    TestS3::reset();
     m_folder = m_work.path() + QLatin1Char('/') + uniqueName(QStringLiteral("store")) + QLatin1Char('/');
 }
-
-bool TestKAZOSS::useStore(const QString& store)
-{
-    if (store == QLatin1String("folder")) {
-        AppSettings::setValue(CloudSettings::kFolderKey, m_folder);
-        return true;
-    }
-    const QString endpoint = qEnvironmentVariable(kS3EndpointVariable);
-    if (endpoint.isEmpty()) {
-        return false;
-    }
-    AppSettings::setValue(CloudSettings::kEndpointKey, endpoint);
-    AppSettings::setValue(CloudSettings::kAccessKeyIdKey, QString::fromLatin1(kS3AccessKey));
-    qputenv("QUIVERLOCK_CLOUD_SECRET", kS3Secret);
-    return true;
-}
-
-#define USE_STORE(store)                                                                                               \
-    do {                                                                                                               \
-        if (!useStore(store)) {                                                                                        \
-            QSKIP("QUIVERLOCK_S3_ENDPOINT is not set: run scripts/test, or start the local S3 server "                 \
-                  "(node tests/sync/s3server/start.js <dir> <port>) and export the variable");                         \
-        }                                                                                                              \
-    } while (0)
 
 static void storeRows()
 {
@@ -133,7 +99,7 @@ void TestKAZOSS::roundTrip_data()
 void TestKAZOSS::roundTrip()
 {
     QFETCH(QString, store);
-    USE_STORE(store);
+    QUIVERLOCK_USE_STORE(store, m_folder);
 
     const QByteArray content = patternBytes(700 * 1024 + 13);
     const QString source = m_work.filePath(uniqueName(QStringLiteral("src")));
@@ -198,7 +164,7 @@ void TestKAZOSS::missingObject_data()
 void TestKAZOSS::missingObject()
 {
     QFETCH(QString, store);
-    USE_STORE(store);
+    QUIVERLOCK_USE_STORE(store, m_folder);
 
     KAZOSS client(QStringLiteral("en-US"));
     MetaData meta;
@@ -223,7 +189,7 @@ void TestKAZOSS::replaceDropsOldMetadata_data()
 void TestKAZOSS::replaceDropsOldMetadata()
 {
     QFETCH(QString, store);
-    USE_STORE(store);
+    QUIVERLOCK_USE_STORE(store, m_folder);
 
     const QString name = uniqueName();
     const QString first = m_work.filePath(uniqueName(QStringLiteral("a")));
@@ -290,7 +256,7 @@ void TestKAZOSS::refusedRequests()
     QFETCH(QString, metaValue);
     QFETCH(bool, sourceExists);
     QFETCH(int, expected);
-    USE_STORE(store);
+    QUIVERLOCK_USE_STORE(store, m_folder);
 
     const QString source = m_work.filePath(uniqueName(QStringLiteral("src")));
     if (sourceExists) {
@@ -314,9 +280,9 @@ void TestKAZOSS::refusedRequests()
 
 void TestKAZOSS::s3CreatesMissingBucket()
 {
-    USE_STORE(QStringLiteral("s3"));
+    QUIVERLOCK_USE_STORE(QStringLiteral("s3"));
     const QString bucket = QStringLiteral("qv-") + QUuid::createUuid().toString(QUuid::Id128).left(20);
-    AppSettings::setValue(CloudSettings::kBucketKey, bucket);
+    AppSettings::setValue(SettingsKeys::kCloudBucket, bucket);
 
     const QString source = m_work.filePath(uniqueName(QStringLiteral("src")));
     QVERIFY(writeFile(source, "in a new bucket"));
@@ -336,13 +302,7 @@ void TestKAZOSS::s3CreatesMissingBucket()
 
 void TestKAZOSS::s3UnreachableEndpointFailsWithoutWaiting()
 {
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-    } // closed again: nothing listens there now
-    AppSettings::setValue(CloudSettings::kEndpointKey, QStringLiteral("http://127.0.0.1:%1").arg(port));
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, TestS3::unreachableEndpoint());
 
     KAZOSS client(QStringLiteral("en-US"));
     client.setTimeoutMs(10 * 60 * 1000); // a refused connection must not wait for this
@@ -358,16 +318,10 @@ void TestKAZOSS::s3UnreachableEndpointFailsWithoutWaiting()
 
 void TestKAZOSS::s3ForeignHostSelection()
 {
-    USE_STORE(QStringLiteral("s3"));
-    const QString good = AppSettings::value(CloudSettings::kEndpointKey).toString();
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
-    AppSettings::setValue(CloudSettings::kEndpointKey, QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
-    AppSettings::setValue(CloudSettings::kForeignEndpointKey, good);
+    QUIVERLOCK_USE_STORE(QStringLiteral("s3"));
+    const QString good = AppSettings::value(SettingsKeys::kCloudEndpoint).toString();
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, TestS3::unreachableEndpoint());
+    AppSettings::setValue(SettingsKeys::kCloudForeignEndpoint, good);
 
     KAZOSS client(QStringLiteral("zh-CN"));
     MetaData meta;
@@ -378,8 +332,8 @@ void TestKAZOSS::s3ForeignHostSelection()
     QCOMPARE(client.getOperResult(), 404);
 
     // The flag picks the second endpoint only when one is set.
-    AppSettings::setValue(CloudSettings::kEndpointKey, good);
-    AppSettings::open()->remove(CloudSettings::kForeignEndpointKey);
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, good);
+    AppSettings::open()->remove(SettingsKeys::kCloudForeignEndpoint);
     client.GetObjectMetaInfoFromSvr(uniqueName(), meta);
     QCOMPARE(client.getOperResult(), 404);
 }
@@ -391,15 +345,15 @@ void TestKAZOSS::s3MissingSecretIsNotConfigured()
     RawHttpServer server;
     QVERIFY(server.listen());
     server.setResponse("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
-    AppSettings::setValue(CloudSettings::kEndpointKey, server.endpoint());
-    AppSettings::setValue(CloudSettings::kAccessKeyIdKey, QStringLiteral("SOMEKEY"));
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, server.endpoint());
+    AppSettings::setValue(SettingsKeys::kCloudAccessKeyId, QStringLiteral("SOMEKEY"));
     KAZOSS client(QStringLiteral("en-US"));
     MetaData meta;
     client.GetObjectMetaInfoFromSvr(uniqueName(), meta);
     QCOMPARE(client.getOperResult(), int(CloudDriveBase::kOperNotConfigured));
     QVERIFY(server.requests().isEmpty());
 
-    AppSettings::setValue(CloudSettings::kEndpointKey, QStringLiteral("ftp://127.0.0.1/"));
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, QStringLiteral("ftp://127.0.0.1/"));
     qputenv("QUIVERLOCK_CLOUD_SECRET", "x");
     client.GetObjectMetaInfoFromSvr(uniqueName(), meta);
     QCOMPARE(client.getOperResult(), int(CloudDriveBase::kOperNotConfigured));
@@ -410,10 +364,10 @@ void TestKAZOSS::wireFormat()
     RawHttpServer server;
     QVERIFY(server.listen());
     server.setResponse("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
-    AppSettings::setValue(CloudSettings::kEndpointKey, server.endpoint());
-    AppSettings::setValue(CloudSettings::kBucketKey, QStringLiteral("wire-bucket"));
-    AppSettings::setValue(CloudSettings::kRegionKey, QStringLiteral("eu-west-1"));
-    AppSettings::setValue(CloudSettings::kAccessKeyIdKey, QStringLiteral("AKIDWIRE"));
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, server.endpoint());
+    AppSettings::setValue(SettingsKeys::kCloudBucket, QStringLiteral("wire-bucket"));
+    AppSettings::setValue(SettingsKeys::kCloudRegion, QStringLiteral("eu-west-1"));
+    AppSettings::setValue(SettingsKeys::kCloudAccessKeyId, QStringLiteral("AKIDWIRE"));
     const QByteArray secret = "wire-secret-never-sent";
     qputenv("QUIVERLOCK_CLOUD_SECRET", secret);
 
@@ -504,7 +458,7 @@ void TestKAZOSS::badAnswers()
     RawHttpServer server;
     QVERIFY(server.listen());
     server.setResponse(response);
-    AppSettings::setValue(CloudSettings::kEndpointKey, server.endpoint());
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, server.endpoint());
 
     KAZOSS client(QStringLiteral("en-US"));
     client.setMaxObjectBytes(1000);
@@ -527,7 +481,7 @@ void TestKAZOSS::silentServerTimesOut()
 {
     RawHttpServer server;
     QVERIFY(server.listen()); // accepts, never answers
-    AppSettings::setValue(CloudSettings::kEndpointKey, server.endpoint());
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, server.endpoint());
     KAZOSS client(QStringLiteral("en-US"));
     QCOMPARE(client.timeoutMs(), 30000);
     client.setTimeoutMs(200);
@@ -549,7 +503,7 @@ void TestKAZOSS::folderBadMetadata_data()
 void TestKAZOSS::folderBadMetadata()
 {
     QFETCH(QByteArray, metaFile);
-    USE_STORE(QStringLiteral("folder"));
+    QUIVERLOCK_USE_STORE(QStringLiteral("folder"), m_folder);
     QVERIFY(QDir().mkpath(m_folder));
     QVERIFY(writeFile(m_folder + QStringLiteral("obj"), "object"));
     QVERIFY(writeFile(m_folder + QStringLiteral("obj") + FolderObjectStore::kMetaSuffix, metaFile));
@@ -565,5 +519,5 @@ void TestKAZOSS::folderBadMetadata()
     QVERIFY(!QFileInfo::exists(target));
 }
 
-QUIVERLOCK_TEST_MAIN(TestKAZOSS)
+QUIVERLOCK_TEST_CORE_MAIN(TestKAZOSS)
 #include "TestKAZOSS.moc"

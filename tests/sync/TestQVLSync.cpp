@@ -2,37 +2,28 @@
 // folder store for the main path): verdicts, upload, download with its MD5
 // check, progress and the cloud password check.
 #include "support/AppSettings.h"
+#include "support/SettingsKeys.h"
 #include "support/SystemUtils.h"
 #include "sync/CloudDriveBase.h"
 #include "sync/CloudDriveInfo.h"
-#include "sync/CloudSettings.h"
 #include "sync/KAZOSS.h"
 #include "sync/MetaData.h"
 #include "sync/QVLSync.h"
 #include "util/TestFiles.h"
 #include "util/TestHome.h"
+#include "util/TestS3.h"
+#include "util/TestVault.h"
 #include "vault/QVLData.h"
 
-#include <QApplication>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <QtTest>
 #include <memory>
 
 namespace {
 
-const char kS3EndpointVariable[] = "QUIVERLOCK_S3_ENDPOINT";
 const QString kPassword = QStringLiteral("correct horse");
 const QString kLocale = QStringLiteral("en-US");
-
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 } // namespace
 
@@ -63,7 +54,6 @@ private slots:
     void missingVaultStaysMissing();
 
 private:
-    bool useStore(const QString& store);
     // Replaces the cloud copy's metadata (and, when given, its bytes).
     void rewriteCloud(const QMap<QString, QString>& changes, const QByteArray& bytes = QByteArray(),
                       const QStringList& removed = QStringList());
@@ -73,48 +63,26 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    // The store of the "folder" rows, inside m_dir.
+    QString m_cloudFolder;
     std::unique_ptr<QVLData> m_vault;
     QString m_email;
 };
 
-#define USE_STORE(store)                                                                                               \
-    do {                                                                                                               \
-        if (!useStore(store)) {                                                                                        \
-            QSKIP("QUIVERLOCK_S3_ENDPOINT is not set: run scripts/test, or start the local S3 server "                 \
-                  "(node tests/sync/s3server/start.js <dir> <port>) and export the variable");                         \
-        }                                                                                                              \
-    } while (0)
-
 void TestQVLSync::init()
 {
-    AppSettings::open()->remove(QStringLiteral("Cloud"));
-    qunsetenv("QUIVERLOCK_CLOUD_SECRET");
+    TestS3::reset();
     m_dir = std::make_unique<QTemporaryDir>();
-    m_email = QStringLiteral("user.%1@example.com").arg(QUuid::createUuid().toString(QUuid::Id128));
+    m_cloudFolder = m_dir->filePath(QStringLiteral("cloud"));
+    m_email = TestVault::uniqueEmail();
     m_vault = std::make_unique<QVLData>(m_dir->filePath(QStringLiteral("Data.qvld")), QStringLiteral("SyncTestVault"));
-    QVERIFY(m_vault->createNewQVLData(m_email, QString(), kPassword));
+    QVERIFY(TestVault::create(*m_vault, {}, m_email, kPassword));
 }
 
 void TestQVLSync::cleanup()
 {
     m_vault.reset();
     m_dir.reset();
-}
-
-bool TestQVLSync::useStore(const QString& store)
-{
-    if (store == QLatin1String("folder")) {
-        AppSettings::setValue(CloudSettings::kFolderKey, m_dir->filePath(QStringLiteral("cloud")));
-        return true;
-    }
-    const QString endpoint = qEnvironmentVariable(kS3EndpointVariable);
-    if (endpoint.isEmpty()) {
-        return false;
-    }
-    AppSettings::setValue(CloudSettings::kEndpointKey, endpoint);
-    AppSettings::setValue(CloudSettings::kAccessKeyIdKey, QStringLiteral("S3RVER"));
-    qputenv("QUIVERLOCK_CLOUD_SECRET", "S3RVER");
-    return true;
 }
 
 void TestQVLSync::rewriteCloud(const QMap<QString, QString>& changes, const QByteArray& bytes,
@@ -199,7 +167,7 @@ void TestQVLSync::uploadThenVerify_data()
 void TestQVLSync::uploadThenVerify()
 {
     QFETCH(QString, store);
-    USE_STORE(store);
+    QUIVERLOCK_USE_STORE(store, m_cloudFolder);
 
     auto sync = makeSync();
     QCOMPARE(sync->VerifyWhickDataFileIsNewer(), int(QVLSync::kLocalNewer)); // no cloud copy yet
@@ -270,7 +238,7 @@ void TestQVLSync::verdicts()
     QFETCH(int, cloudTimeShift);
     QFETCH(int, localTimeShift);
     QFETCH(int, expected);
-    USE_STORE(QStringLiteral("s3"));
+    QUIVERLOCK_USE_STORE(QStringLiteral("s3"));
 
     QVERIFY(makeSync()->UploadQVLDataToSvr());
     const qint64 uploadedTime = m_vault->getLastModifyTime().toLongLong();
@@ -298,7 +266,7 @@ void TestQVLSync::verdicts()
 
 void TestQVLSync::missingObjectGivesLocalNewer()
 {
-    USE_STORE(QStringLiteral("s3"));
+    QUIVERLOCK_USE_STORE(QStringLiteral("s3"));
     auto sync = makeSync();
     QCOMPARE(sync->VerifyWhickDataFileIsNewer(), int(QVLSync::kLocalNewer));
     QVERIFY(!sync->DownloadQVLDataFromSvr());
@@ -307,8 +275,8 @@ void TestQVLSync::missingObjectGivesLocalNewer()
 
 void TestQVLSync::unreachableStoreGivesNothingToDo()
 {
-    AppSettings::setValue(CloudSettings::kEndpointKey, QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
-    AppSettings::setValue(CloudSettings::kForeignEndpointKey, QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, TestS3::unreachableEndpoint());
+    AppSettings::setValue(SettingsKeys::kCloudForeignEndpoint, TestS3::unreachableEndpoint());
     auto sync = makeSync();
     QCOMPARE(sync->VerifyWhickDataFileIsNewer(), int(QVLSync::kNothingToDo));
     QVERIFY(!sync->DownloadQVLDataFromSvr());
@@ -317,12 +285,12 @@ void TestQVLSync::unreachableStoreGivesNothingToDo()
 
 void TestQVLSync::hostSelectionFallsBackAndStays()
 {
-    USE_STORE(QStringLiteral("s3"));
+    QUIVERLOCK_USE_STORE(QStringLiteral("s3"));
     // The home host is down; the foreign one answers, and later transfers
     // stay with it.
-    const QString working = AppSettings::value(CloudSettings::kEndpointKey).toString();
-    AppSettings::setValue(CloudSettings::kEndpointKey, QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
-    AppSettings::setValue(CloudSettings::kForeignEndpointKey, working);
+    const QString working = AppSettings::value(SettingsKeys::kCloudEndpoint).toString();
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, TestS3::unreachableEndpoint());
+    AppSettings::setValue(SettingsKeys::kCloudForeignEndpoint, working);
 
     auto sync = makeSync(); // en-US: home host first
     QCOMPARE(sync->VerifyWhickDataFileIsNewer(), int(QVLSync::kLocalNewer));
@@ -334,7 +302,7 @@ void TestQVLSync::hostSelectionFallsBackAndStays()
 
 void TestQVLSync::otherDriveHasNoClient()
 {
-    USE_STORE(QStringLiteral("s3"));
+    QUIVERLOCK_USE_STORE(QStringLiteral("s3"));
     QVERIFY(m_vault->setCloudDriveInfoValue(CloudDriveInfo::kCloudDriveName, QStringLiteral("OtherDrive")));
     QVLSync sync(m_vault.get()); // e-mail, locale and drive from the vault
     QCOMPARE(sync.cloudDriveName(), QStringLiteral("OtherDrive"));
@@ -357,7 +325,7 @@ void TestQVLSync::otherDriveHasNoClient()
 
 void TestQVLSync::progressReports()
 {
-    USE_STORE(QStringLiteral("s3"));
+    QUIVERLOCK_USE_STORE(QStringLiteral("s3"));
     auto sync = makeSync();
     QSignalSpy progress(sync.get(), &QVLSync::onOperProgress);
     sync->VerifyWhickDataFileIsNewer();
@@ -385,7 +353,7 @@ void TestQVLSync::downloadReplacesVault_data()
 void TestQVLSync::downloadReplacesVault()
 {
     QFETCH(QString, store);
-    USE_STORE(store);
+    QUIVERLOCK_USE_STORE(store, m_cloudFolder);
 
     QVERIFY(makeSync()->UploadQVLDataToSvr());
     const QByteArray uploaded = fileBytes(m_vault->dataFilePath());
@@ -420,7 +388,7 @@ void TestQVLSync::badDownloadLeavesVault()
 {
     QFETCH(QByteArray, cloudBytes);
     QFETCH(QString, recordedMd5);
-    USE_STORE(QStringLiteral("s3"));
+    QUIVERLOCK_USE_STORE(QStringLiteral("s3"));
 
     QVERIFY(makeSync()->UploadQVLDataToSvr());
     QVERIFY(m_vault->addNewLabel(QStringLiteral("Local only")) > 0);
@@ -444,7 +412,7 @@ void TestQVLSync::badDownloadLeavesVault()
 
 void TestQVLSync::passwordCheck()
 {
-    USE_STORE(QStringLiteral("s3"));
+    QUIVERLOCK_USE_STORE(QStringLiteral("s3"));
     QCOMPARE(QVLSync::checkUserPSWFromServer(m_email, kPassword), -1); // nothing uploaded yet
     QVERIFY(makeSync()->UploadQVLDataToSvr());
     QCOMPARE(QVLSync::checkUserPSWFromServer(m_email, kPassword), 0);
@@ -462,7 +430,7 @@ void TestQVLSync::passwordCheck()
 
 void TestQVLSync::missingVaultStaysMissing()
 {
-    USE_STORE(QStringLiteral("folder"));
+    QUIVERLOCK_USE_STORE(QStringLiteral("folder"), m_cloudFolder);
     QVERIFY(makeSync()->UploadQVLDataToSvr());
     const QString path = m_vault->dataFilePath();
     m_vault->closeDatabase();
@@ -486,5 +454,5 @@ void TestQVLSync::missingVaultStaysMissing()
     QVERIFY(none.lastOperResult() != 0);
 }
 
-QUIVERLOCK_TEST_MAIN(TestQVLSync)
+QUIVERLOCK_TEST_CORE_MAIN(TestQVLSync)
 #include "TestQVLSync.moc"

@@ -1,24 +1,28 @@
 #include "UiDriver.h"
-#include "app/VaultUi.h"
+#include "app/LoginDialog.h"
 #include "app/XAppMainWin.h"
 #include "app/XFloatWin.h"
 #include "appapi/XPopupDialog.h"
+#include "gui/CoreSeams.h"
+#include "gui/DialogHooks.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
-#include "support/DialogHooks.h"
 #include "support/KAZLng.h"
+#include "support/SettingsKeys.h"
 #include "support/SystemUtils.h"
+#include "util/DialogDriver.h"
 #include "util/TestHome.h"
+#include "util/TestVault.h"
 #include "vault/QVLData.h"
 #include "vault/QVLPassword.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QJsonDocument>
 #include <QWebView>
 #include <QtTest>
 
+using namespace DialogDriver;
 using namespace UiDriver;
 
 namespace {
@@ -85,7 +89,8 @@ private slots:
 
 private:
     void startMainWindow();
-    void openVault();
+    // The vault of kEmail and kMaster with these records, its e-mail remembered.
+    void openVault(const QJsonArray& records = QJsonArray());
     int shownRows() const;
     QString rowTitle(int index) const;
     QVariant js(const QString& script) const { return eval(m_win.get(), script); }
@@ -96,17 +101,14 @@ private:
 void TestUiEndToEnd::initTestCase()
 {
     QVERIFY(SystemUtils::RegisterUiData(AppConstants::kUiDataName));
-    VaultUi::install();
+    CoreSeams::install();
+    LoginDialog::install();
 }
 
 void TestUiEndToEnd::init()
 {
-    QVLData::instance().closeDatabase();
-    QVLPassword::instance().clearKey();
-    TestHome::instance().reset();
-    AppSettings::open()->clear();
+    TestVault::freshHome();
     KAZLng::instance().reset();
-    SystemUtils::EnsurePath(SystemUtils::GetDocumentsDataPath());
     QApplication::clipboard()->clear();
 }
 
@@ -116,10 +118,10 @@ void TestUiEndToEnd::cleanup()
     QTRY_VERIFY(dialogStepsDone());
 }
 
-void TestUiEndToEnd::openVault()
+void TestUiEndToEnd::openVault(const QJsonArray& records)
 {
-    QVERIFY(QVLData::instance().createNewQVLData(kEmail, QString(), kMaster));
-    AppSettings::setValue(QStringLiteral("LastLoginEmail"), kEmail);
+    QVERIFY(TestVault::create(QVLData::instance(), records, kEmail, kMaster));
+    AppSettings::setValue(SettingsKeys::kLastLoginEmail, kEmail);
 }
 
 void TestUiEndToEnd::startMainWindow()
@@ -155,7 +157,7 @@ void TestUiEndToEnd::createVaultThroughTheNewDataFace_data()
 void TestUiEndToEnd::createVaultThroughTheNewDataFace()
 {
     QFETCH(QString, lng);
-    AppSettings::setValue(QStringLiteral("Lng"), lng);
+    AppSettings::setValue(SettingsKeys::kLng, lng);
     KAZLng::instance().reset();
     QVERIFY(!QFile::exists(QVLData::instance().dataFilePath()));
 
@@ -163,7 +165,7 @@ void TestUiEndToEnd::createVaultThroughTheNewDataFace()
     QString button;
     QSize size;
     QStringList loginTexts;
-    whenDialog(this, QStringLiteral("face=newdata"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("face=newdata"), [&](XPopupDialog* d) {
         size = d->size();
         loginTexts = untranslated(d);
         heading = text(d, "#faceNew h1");
@@ -210,7 +212,7 @@ void TestUiEndToEnd::recordLifecycleThroughThePage()
 {
     openVault();
     startMainWindow();
-    const int samples = vaultRecords().size();
+    const int samples = TestVault::records().size();
 
     // Tab from the search box walks the title bar, then the sidebar.
     js("document.getElementById('search').focus()");
@@ -232,11 +234,11 @@ void TestUiEndToEnd::recordLifecycleThroughThePage()
     QVERIFY(fill(m_win.get(), ".e-field:nth-of-type(1) .e-fvalue input", QStringLiteral("alice")));
     QVERIFY(fill(m_win.get(), ".e-field:nth-of-type(2) .e-fvalue input", QStringLiteral("pa55word!")));
     key(m_win.get(), Qt::Key_S, Qt::ControlModifier);
-    QJsonObject rec = vaultRecord(QStringLiteral("Quokka Bank"));
+    QJsonObject rec = TestVault::findRecord(QStringLiteral("Quokka Bank"));
     QVERIFY(!rec.isEmpty());
-    QCOMPARE(vaultRecords().size(), samples + 1);
-    QCOMPARE(fieldValue(rec, lngText("field.username")), QStringLiteral("alice"));
-    QCOMPARE(fieldValue(rec, lngText("field.password")), QStringLiteral("pa55word!"));
+    QCOMPARE(TestVault::records().size(), samples + 1);
+    QCOMPARE(TestVault::fieldValue(rec, lngText("field.username")), QStringLiteral("alice"));
+    QCOMPARE(TestVault::fieldValue(rec, lngText("field.password")), QStringLiteral("pa55word!"));
     const QString id = rec.value("ID").toString();
     QCOMPARE(text(m_win.get(), "#view .d-title"), QStringLiteral("Quokka Bank"));
     // The password is masked until shown.
@@ -247,7 +249,7 @@ void TestUiEndToEnd::recordLifecycleThroughThePage()
     key(m_win.get(), Qt::Key_N, Qt::ControlModifier);
     QVERIFY(fill(m_win.get(), "#eTitle", markup));
     QVERIFY(click(m_win.get(), "#edit .e-foot .btn.primary"));
-    QVERIFY(!vaultRecord(markup).isEmpty());
+    QVERIFY(!TestVault::findRecord(markup).isEmpty());
     QCOMPARE(text(m_win.get(), "#view .d-title"), markup);
     QVERIFY(js("document.querySelectorAll('img[src=x]').length").toInt() == 0);
     QVERIFY(!js("window.pwned").toBool());
@@ -260,9 +262,9 @@ void TestUiEndToEnd::recordLifecycleThroughThePage()
     QVERIFY(click(m_win.get(), QStringLiteral("#view button[aria-label=\"%1\"]").arg(lngText("detail.edit"))));
     QVERIFY(fill(m_win.get(), "#eTitle", QStringLiteral("Quokka Bank Ltd")));
     QVERIFY(click(m_win.get(), "#edit .e-foot .btn.primary"));
-    rec = vaultRecord(QStringLiteral("Quokka Bank Ltd"));
+    rec = TestVault::findRecord(QStringLiteral("Quokka Bank Ltd"));
     QCOMPARE(rec.value("ID").toString(), id);
-    QCOMPARE(fieldValue(rec, lngText("field.password")), QStringLiteral("pa55word!"));
+    QCOMPARE(TestVault::fieldValue(rec, lngText("field.password")), QStringLiteral("pa55word!"));
 
     // Search: Ctrl+F, typed words; passwords are not searched; Escape clears.
     key(m_win.get(), Qt::Key_F, Qt::ControlModifier);
@@ -285,7 +287,7 @@ void TestUiEndToEnd::recordLifecycleThroughThePage()
 
     // Star.
     QVERIFY(click(m_win.get(), QStringLiteral("#view button[aria-label=\"%1\"]").arg(lngText("detail.star"))));
-    QCOMPARE(vaultRecord(QStringLiteral("Quokka Bank Ltd")).value("Star").toString(), QStringLiteral("1"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Quokka Bank Ltd")).value("Star").toString(), QStringLiteral("1"));
     key(m_win.get(), Qt::Key_Escape); // still in the search box? Escape in the list does nothing
     QVERIFY(fill(m_win.get(), "#search", QString()));
     QVERIFY(click(m_win.get(), "#navFixed button[data-id=\"-2\"]"));
@@ -303,7 +305,7 @@ void TestUiEndToEnd::recordLifecycleThroughThePage()
     QVERIFY(click(m_win.get(), "#listInner .row-item"));
     js("document.getElementById('list').focus()");
     key(m_win.get(), Qt::Key_Delete);
-    QCOMPARE(vaultRecord(QStringLiteral("Quokka Bank Ltd")).value("Deleted").toString(), QStringLiteral("1"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Quokka Bank Ltd")).value("Deleted").toString(), QStringLiteral("1"));
     QTRY_COMPARE(shownRows(), 0);
     QVERIFY(fill(m_win.get(), "#search", QString()));
     QVERIFY(click(m_win.get(), "#navFixed button[data-id=\"-3\"]"));
@@ -311,7 +313,7 @@ void TestUiEndToEnd::recordLifecycleThroughThePage()
     QCOMPARE(rowTitle(0), QStringLiteral("Quokka Bank Ltd"));
     QVERIFY(visible(m_win.get(), "#view .banner"));
     QVERIFY(click(m_win.get(), "#view .banner .btn:not(.danger)"));
-    QCOMPARE(vaultRecord(QStringLiteral("Quokka Bank Ltd")).value("Deleted").toString(), QStringLiteral("0"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Quokka Bank Ltd")).value("Deleted").toString(), QStringLiteral("0"));
     QTRY_COMPARE(shownRows(), 0);
 }
 
@@ -319,8 +321,8 @@ void TestUiEndToEnd::deleteForeverAsksFirst()
 {
     openVault();
     // A new record is never in the trash: moved there by an update.
-    const int id
-        = QVLData::instance().addPasswordData(QStringLiteral("[{\"Title\":\"Old Forum\",\"Fields\":{\"Fields\":[]}}]"));
+    const int id = QVLData::instance().addPasswordData(
+        TestVault::recordsText({ TestVault::record(QStringLiteral("Old Forum")) }));
     QVERIFY(id > 0);
     QVERIFY(QVLData::instance().updatePasswordData(
         QStringLiteral("{\"ID\":\"%1\",\"Title\":\"Old Forum\",\"Deleted\":\"1\",\"Star\":\"0\","
@@ -333,19 +335,19 @@ void TestUiEndToEnd::deleteForeverAsksFirst()
 
     // Escape cancels; the danger question starts on its cancel button.
     QString focused;
-    whenDialog(this, QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
         focused = eval(d, "document.activeElement.id").toString();
         QVERIFY(text(d, "#dlgMessage").contains(QStringLiteral("Old Forum")));
         key(d, Qt::Key_Escape);
     });
     QVERIFY(click(m_win.get(), "#view .banner .btn.danger"));
     QCOMPARE(focused, QStringLiteral("btnCancel"));
-    QVERIFY(!vaultRecord(QStringLiteral("Old Forum")).isEmpty());
+    QVERIFY(!TestVault::findRecord(QStringLiteral("Old Forum")).isEmpty());
 
-    whenDialog(this, QStringLiteral("confirm.html"), [&](XPopupDialog* d) { QVERIFY(click(d, "#btnOk")); });
+    whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* d) { QVERIFY(click(d, "#btnOk")); });
     QVERIFY(click(m_win.get(), "#view .banner .btn.danger"));
     QVERIFY(dialogStepsDone());
-    QVERIFY(vaultRecord(QStringLiteral("Old Forum")).isEmpty());
+    QVERIFY(TestVault::findRecord(QStringLiteral("Old Forum")).isEmpty());
     QTRY_COMPARE(shownRows(), 0);
 }
 
@@ -362,10 +364,7 @@ void TestUiEndToEnd::leavingTheEditorAsksFirst_data()
 void TestUiEndToEnd::leavingTheEditorAsksFirst()
 {
     QFETCH(QString, leave);
-    openVault();
-    QVERIFY(
-        QVLData::instance().addPasswordData(QStringLiteral("[{\"Title\":\"Draft Keeper\",\"Fields\":{\"Fields\":[]}}]"))
-        > 0);
+    openVault({ TestVault::record(QStringLiteral("Draft Keeper")) });
     startMainWindow();
     QVERIFY(fill(m_win.get(), "#search", QStringLiteral("draft keeper")));
     QTRY_COMPARE(shownRows(), 1);
@@ -375,7 +374,7 @@ void TestUiEndToEnd::leavingTheEditorAsksFirst()
 
     // Asked, and staying: the changes are still in the editor.
     QString question;
-    whenDialog(this, QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
         question = text(d, "#dlgMessage");
         key(d, Qt::Key_Escape);
     });
@@ -386,29 +385,26 @@ void TestUiEndToEnd::leavingTheEditorAsksFirst()
     QCOMPARE(js("document.getElementById('eTitle').value").toString(), QStringLiteral("Draft Keeper v2"));
 
     // Asked, and leaving: the vault keeps the record as it was.
-    whenDialog(this, QStringLiteral("confirm.html"), [&](XPopupDialog* d) { QVERIFY(click(d, "#btnOk")); });
+    whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* d) { QVERIFY(click(d, "#btnOk")); });
     QVERIFY(click(m_win.get(), leave));
     QVERIFY(dialogStepsDone());
     QVERIFY(js("document.getElementById('eTitle') === null || "
                "document.getElementById('eTitle').value !== 'Draft Keeper v2'")
                 .toBool());
-    QVERIFY(!vaultRecord(QStringLiteral("Draft Keeper")).isEmpty());
-    QVERIFY(vaultRecord(QStringLiteral("Draft Keeper v2")).isEmpty());
+    QVERIFY(!TestVault::findRecord(QStringLiteral("Draft Keeper")).isEmpty());
+    QVERIFY(TestVault::findRecord(QStringLiteral("Draft Keeper v2")).isEmpty());
 }
 
 void TestUiEndToEnd::changeMasterPasswordThroughItsDialog()
 {
-    openVault();
-    QVERIFY(QVLData::instance().addPasswordData(
-                QStringLiteral("[{\"Title\":\"Mail\",\"Fields\":{\"Fields\":[{\"Title\":\"Password\",\"Type\":\"2\","
-                               "\"value\":\"m41l-pw\",\"expiredatas\":\"0\"}]}}]"))
-            > 0);
+    openVault({ TestVault::record(QStringLiteral("Mail"),
+                                  { TestVault::field(QStringLiteral("Password"), QStringLiteral("m41l-pw")) }) });
     startMainWindow();
 
     QString email;
     QSize size;
     QString wrongMessage;
-    whenDialog(this, QStringLiteral("changepwd.html"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("changepwd.html"), [&](XPopupDialog* d) {
         size = d->size();
         email = eval(d, "document.getElementById('pwdEmail').value").toString();
         QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("pwdOld"));
@@ -436,17 +432,16 @@ void TestUiEndToEnd::changeMasterPasswordThroughItsDialog()
     QVERIFY(QVLData::instance().checkPassword(kEmail, QStringLiteral("n3w-master!")));
     QVERIFY(!QVLData::instance().checkPassword(kEmail, kMaster));
     // The records were encrypted again and read with the new key.
-    QCOMPARE(fieldValue(vaultRecord(QStringLiteral("Mail")), QStringLiteral("Password")), QStringLiteral("m41l-pw"));
+    QCOMPARE(TestVault::fieldValue(TestVault::findRecord(QStringLiteral("Mail")), QStringLiteral("Password")),
+             QStringLiteral("m41l-pw"));
 }
 
 void TestUiEndToEnd::lockDropsThePageDataAndUnlockReadsItAgain()
 {
-    openVault();
-    QVERIFY(QVLData::instance().addPasswordData(QStringLiteral(
-                "[{\"Title\":\"Secret Shop\",\"Fields\":{\"Fields\":[{\"Title\":\"Password\",\"Type\":\"2\","
-                "\"value\":\"sh0p-pw\",\"expiredatas\":\"0\"},{\"Title\":\"User\",\"Type\":\"1\","
-                "\"value\":\"shopper\",\"expiredatas\":\"0\"}]}}]"))
-            > 0);
+    openVault({ TestVault::record(
+        QStringLiteral("Secret Shop"),
+        { TestVault::field(QStringLiteral("Password"), QStringLiteral("sh0p-pw")),
+          TestVault::field(QStringLiteral("User"), QStringLiteral("shopper"), QStringLiteral("1")) }) });
     startMainWindow();
     QVERIFY(fill(m_win.get(), "#search", QStringLiteral("secret shop")));
     QTRY_COMPARE(shownRows(), 1);
@@ -479,7 +474,7 @@ void TestUiEndToEnd::lockDropsThePageDataAndUnlockReadsItAgain()
     QCOMPARE(js("window.QVFloatCopy('1')").toString(), QStringLiteral("0"));
 
     // Back: the master password, then the page reads the vault again (no reload).
-    whenDialog(this, QStringLiteral("face=login"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("face=login"), [&](XPopupDialog* d) {
         QCOMPARE(eval(d, "document.getElementById('loginEmail').value").toString(), kEmail);
         QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("loginPassword"));
         QTest::keyClicks(d->webView(), QStringLiteral("wrong"));
@@ -503,11 +498,8 @@ void TestUiEndToEnd::lockDropsThePageDataAndUnlockReadsItAgain()
 
 void TestUiEndToEnd::menuLockDropsThePageDataUntilThePasswordIsGiven()
 {
-    openVault();
-    QVERIFY(QVLData::instance().addPasswordData(QStringLiteral(
-                "[{\"Title\":\"Menu Lock\",\"Fields\":{\"Fields\":[{\"Title\":\"Password\",\"Type\":\"2\","
-                "\"value\":\"m3nu-pw\",\"expiredatas\":\"0\"}]}}]"))
-            > 0);
+    openVault({ TestVault::record(QStringLiteral("Menu Lock"),
+                                  { TestVault::field(QStringLiteral("Password"), QStringLiteral("m3nu-pw")) }) });
     startMainWindow();
     QVERIFY(fill(m_win.get(), "#search", QStringLiteral("menu lock")));
     QTRY_COMPARE(shownRows(), 1);
@@ -521,7 +513,7 @@ void TestUiEndToEnd::menuLockDropsThePageDataUntilThePasswordIsGiven()
     QVERIFY(!js("document.body.textContent").toString().contains(QStringLiteral("Menu Lock")));
     QCOMPARE(js("window.QVFloatSearch('menu')").toString(), QStringLiteral("\"locked\""));
 
-    whenDialog(this, QStringLiteral("face=login"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("face=login"), [&](XPopupDialog* d) {
         QVERIFY(fill(d, "#loginPassword", kMaster));
         key(d, Qt::Key_Return);
     });
@@ -534,11 +526,8 @@ void TestUiEndToEnd::menuLockDropsThePageDataUntilThePasswordIsGiven()
 
 void TestUiEndToEnd::floatBarFindsAndCopies()
 {
-    openVault();
-    QVERIFY(QVLData::instance().addPasswordData(QStringLiteral(
-                "[{\"Title\":\"Float Club\",\"Fields\":{\"Fields\":[{\"Title\":\"Password\",\"Type\":\"2\","
-                "\"value\":\"fl0at-pw\",\"expiredatas\":\"0\"}]}}]"))
-            > 0);
+    openVault({ TestVault::record(QStringLiteral("Float Club"),
+                                  { TestVault::field(QStringLiteral("Password"), QStringLiteral("fl0at-pw")) }) });
     startMainWindow();
     m_win->MiniszieToFloatWin();
     XFloatWin* bar = m_win->floatWin();
@@ -562,7 +551,7 @@ void TestUiEndToEnd::floatBarFindsAndCopies()
     QCOMPARE(eval(bar, "document.getElementById('fq').value").toString(), QString());
 
     // Escape on the empty bar goes back to the main window, through the master password.
-    whenDialog(this, QStringLiteral("face=login"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("face=login"), [&](XPopupDialog* d) {
         QVERIFY(fill(d, "#loginPassword", kMaster));
         QVERIFY(click(d, "#loginGo"));
     });
@@ -584,18 +573,15 @@ void TestUiEndToEnd::exportAndImportBackThroughThePages_data()
 void TestUiEndToEnd::exportAndImportBackThroughThePages()
 {
     QFETCH(QString, fileName);
-    openVault();
-    QVERIFY(QVLData::instance().addPasswordData(QStringLiteral(
-                "[{\"Title\":\"Round Trip\",\"Fields\":{\"Fields\":[{\"Title\":\"Password\",\"Type\":\"2\","
-                "\"value\":\"r0und-pw\",\"expiredatas\":\"0\"}]}}]"))
-            > 0);
+    openVault({ TestVault::record(QStringLiteral("Round Trip"),
+                                  { TestVault::field(QStringLiteral("Password"), QStringLiteral("r0und-pw")) }) });
     startMainWindow();
-    const int before = vaultRecords().size();
+    const int before = TestVault::records().size();
     const QString path = SystemUtils::GetDocumentsDataPath() + fileName;
 
     // Export: the explanation, Enter on its focused button, then the file chooser.
     DialogHooks::setNextFileName(path);
-    whenDialog(this, QStringLiteral("export.html"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("export.html"), [&](XPopupDialog* d) {
         QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("btnOk"));
         key(d, Qt::Key_Return);
     });
@@ -609,13 +595,13 @@ void TestUiEndToEnd::exportAndImportBackThroughThePages()
     DialogHooks::setNextFileName(path);
     QString chosen;
     QString report;
-    whenDialog(this, QStringLiteral("import.html"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("import.html"), [&](XPopupDialog* d) {
         QVERIFY(click(d, "#impChoose"));
         chosen = text(d, "#impPath");
         QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("btnOk"));
         key(d, Qt::Key_Return);
     });
-    whenDialog(this, QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
+    whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
         report = text(d, "#dlgMessage");
         key(d, Qt::Key_Return);
     });
@@ -624,15 +610,15 @@ void TestUiEndToEnd::exportAndImportBackThroughThePages()
     QTRY_VERIFY(dialogStepsDone());
     QCOMPARE(chosen, path);
     QCOMPARE(report, lngText("import.done").replace(QStringLiteral("{0}"), QString::number(before)));
-    QCOMPARE(vaultRecords().size(), 2 * before);
+    QCOMPARE(TestVault::records().size(), 2 * before);
     QVERIFY(fill(m_win.get(), "#search", QStringLiteral("round trip")));
     QTRY_COMPARE(shownRows(), 2);
     int copies = 0;
-    for (const QJsonValue& v : vaultRecords()) {
+    for (const QJsonValue& v : TestVault::records()) {
         const QJsonObject r = v.toObject();
         if (r.value("Title").toString() == QLatin1String("Round Trip")) {
             ++copies;
-            QCOMPARE(fieldValue(r, QStringLiteral("Password")), QStringLiteral("r0und-pw"));
+            QCOMPARE(TestVault::fieldValue(r, QStringLiteral("Password")), QStringLiteral("r0und-pw"));
         }
     }
     QCOMPARE(copies, 2);
@@ -666,7 +652,7 @@ void TestUiEndToEnd::dialogPages()
     QFETCH(QString, page);
     QFETCH(QSize, size);
     QFETCH(QString, lng);
-    AppSettings::setValue(QStringLiteral("Lng"), lng);
+    AppSettings::setValue(SettingsKeys::kLng, lng);
     KAZLng::instance().reset();
     openVault();
 
@@ -674,7 +660,7 @@ void TestUiEndToEnd::dialogPages()
     QString csp;
     QStringList untranslatedKeys;
     QString title;
-    whenDialog(this, page, [&](XPopupDialog* d) {
+    whenDialog(page, [&](XPopupDialog* d) {
         shown = d->size();
         title = d->windowTitle();
         csp = eval(d, "document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content").toString();

@@ -1,23 +1,16 @@
 #include "UiDriver.h"
 
-#include "appapi/XPopupDialog.h"
-#include "vault/QVLData.h"
+#include "util/DialogDriver.h"
+#include "webhost/XWebViewWindow.h"
 
-#include <QApplication>
-#include <QJsonDocument>
-#include <QPointer>
-#include <QTimer>
-#include <QWebFrame>
-#include <QWebPage>
 #include <QWebView>
 #include <QtTest>
 
 namespace UiDriver {
 
+using DialogDriver::eval;
+
 namespace {
-int g_pendingSteps = 0;
-constexpr int kPollMs = 20;
-constexpr int kDialogWaitMs = 15000;
 
 QString literal(const QString& s)
 {
@@ -36,11 +29,6 @@ QString literal(const QString& s)
     return out + QLatin1Char('"');
 }
 } // namespace
-
-QVariant eval(XWebViewWindow* window, const QString& script)
-{
-    return window->webView()->page()->mainFrame()->evaluateJavaScript(script);
-}
 
 bool visible(XWebViewWindow* window, const QString& selector)
 {
@@ -90,81 +78,6 @@ void type(XWebViewWindow* window, const QString& selector, const QString& ascii)
 void key(XWebViewWindow* window, int qtKey, Qt::KeyboardModifiers modifiers)
 {
     QTest::keyClick(window->webView(), Qt::Key(qtKey), modifiers);
-}
-
-XPopupDialog* runningDialog(const QString& urlPart)
-{
-    const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget* w : widgets) {
-        auto* dialog = qobject_cast<XPopupDialog*>(w);
-        if (dialog && dialog->isExecuting() && dialog->isVisible() && dialog->url().contains(urlPart)) {
-            return dialog;
-        }
-    }
-    return nullptr;
-}
-
-void whenDialog(QObject* context, const QString& urlPart, std::function<void(XPopupDialog*)> step)
-{
-    ++g_pendingSteps;
-    auto* timer = new QTimer(context);
-    auto* waited = new QElapsedTimer;
-    waited->start();
-    QObject::connect(timer, &QTimer::timeout, context, [timer, waited, urlPart, step] {
-        QPointer<XPopupDialog> dialog = runningDialog(urlPart);
-        if (!dialog) {
-            if (waited->elapsed() > kDialogWaitMs) {
-                timer->stop();
-                timer->deleteLater();
-                delete waited;
-                --g_pendingSteps;
-                QTest::qFail(qPrintable(QStringLiteral("no dialog %1").arg(urlPart)), __FILE__, __LINE__);
-            }
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        delete waited;
-        step(dialog);
-        --g_pendingSteps;
-        if (QTest::currentTestFailed() && dialog && dialog->isExecuting()) {
-            dialog->CloseWin(0);
-        }
-    });
-    timer->start(kPollMs);
-}
-
-bool dialogStepsDone()
-{
-    return g_pendingSteps == 0;
-}
-
-QJsonArray vaultRecords()
-{
-    return QJsonDocument::fromJson(QVLData::instance().getAllPasswordData().toUtf8()).array();
-}
-
-QJsonObject vaultRecord(const QString& title)
-{
-    const QJsonArray records = vaultRecords();
-    for (const QJsonValue& v : records) {
-        if (v.toObject().value(QStringLiteral("Title")).toString() == title) {
-            return v.toObject();
-        }
-    }
-    return QJsonObject();
-}
-
-QString fieldValue(const QJsonObject& record, const QString& fieldTitle)
-{
-    const QJsonArray fields
-        = record.value(QStringLiteral("Fields")).toObject().value(QStringLiteral("Fields")).toArray();
-    for (const QJsonValue& v : fields) {
-        if (v.toObject().value(QStringLiteral("Title")).toString() == fieldTitle) {
-            return v.toObject().value(QStringLiteral("value")).toString();
-        }
-    }
-    return QString();
 }
 
 } // namespace UiDriver

@@ -1,24 +1,15 @@
 #pragma once
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QObject>
 #include <QString>
-#include <QVariant>
 
-#include <functional>
-
-class QWidget;
-class XPopupDialog;
 class XWebViewWindow;
 
 // Drives the real pages of real windows the way a user does: clicks and
-// input events dispatched in the page, keys sent to the web view. Dialogs run
-// their own modal loops, so a dialog is driven from a timer that waits for it
-// to be shown.
+// input events dispatched in the page, keys sent to the web view. Dialogs
+// are reached through DialogDriver (tests/util), scripts run with its eval.
 namespace UiDriver {
 
-QVariant eval(XWebViewWindow* window, const QString& script);
 // Whether the page has an element matching selector that is displayed.
 bool visible(XWebViewWindow* window, const QString& selector);
 QString text(XWebViewWindow* window, const QString& selector);
@@ -29,21 +20,5 @@ bool fill(XWebViewWindow* window, const QString& selector, const QString& value)
 // Focuses the element, then types ascii with real key presses.
 void type(XWebViewWindow* window, const QString& selector, const QString& ascii);
 void key(XWebViewWindow* window, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-
-// The dialog whose page address contains urlPart, shown and running its loop.
-XPopupDialog* runningDialog(const QString& urlPart);
-
-// Runs step on the dialog with urlPart once it runs. If the step leaves the
-// test failed and the dialog open, the dialog is closed so nothing waits.
-// Returns at once; the step runs inside the dialog's own loop.
-void whenDialog(QObject* context, const QString& urlPart, std::function<void(XPopupDialog*)> step);
-// Whether a step given to whenDialog has run.
-bool dialogStepsDone();
-
-// The vault's records, parsed.
-QJsonArray vaultRecords();
-QJsonObject vaultRecord(const QString& title);
-// The value of the record's field with this title ("" when missing).
-QString fieldValue(const QJsonObject& record, const QString& fieldTitle);
 
 } // namespace UiDriver

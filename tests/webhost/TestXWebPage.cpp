@@ -1,5 +1,5 @@
 #include "TestWindow.h"
-#include "support/DialogHooks.h"
+#include "gui/DialogHooks.h"
 #include "util/TestHome.h"
 #include "webhost/KxJsOperateBase.h"
 #include "webhost/ScriptText.h"

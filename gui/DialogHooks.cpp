@@ -1,4 +1,4 @@
-#include "support/DialogHooks.h"
+#include "gui/DialogHooks.h"
 
 #include <QDialog>
 #include <QInputDialog>

@@ -1,18 +1,17 @@
-#include "app/VaultUi.h"
+#include "gui/CoreSeams.h"
 
-#include "app/LoginDialog.h"
-#include "support/AutoCursor.h"
-#include "support/DialogHooks.h"
-#include "support/SystemUtils.h"
+#include "gui/AutoCursor.h"
+#include "gui/DialogHooks.h"
+#include "gui/GuiUtils.h"
+#include "support/KAZLng.h"
 #include "vault/QVLData.h"
 
-namespace VaultUi {
+namespace CoreSeams {
 
 void install()
 {
-    LoginDialog::install();
     QVLData::setFileChooser([](const QVLInteraction::FileRequest& request) {
-        QWidget* parent = SystemUtils::FindDialogParent(nullptr);
+        QWidget* parent = GuiUtils::FindDialogParent(nullptr);
         if (request.save) {
             return DialogHooks::getSaveFileName(parent, request.caption, request.start, request.filter, nullptr,
                                                 QFileDialog::Options());
@@ -21,6 +20,9 @@ void install()
                                             QFileDialog::Options());
     });
     QVLData::setBusyIndicator([] { return std::make_shared<AutoCursor>(); });
+    KAZLng::setLoadFailureNotice([](const QString& title, const QString& text) {
+        DialogHooks::message(nullptr, QMessageBox::Information, title, text, QMessageBox::Ok, QMessageBox::Ok);
+    });
 }
 
-} // namespace VaultUi
+} // namespace CoreSeams

@@ -1,6 +1,6 @@
-#include "support/AutoCursor.h"
+#include "gui/AutoCursor.h"
 
-#include "support/SystemUtils.h"
+#include "gui/GuiUtils.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -11,7 +11,7 @@ AutoCursor::AutoCursor()
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_disabled = SystemUtils::ActiveWidget();
+    m_disabled = GuiUtils::ActiveWidget();
     if (m_disabled) {
         m_disabled->setEnabled(false);
     }
@@ -27,7 +27,7 @@ AutoCursor::~AutoCursor()
     if (m_disabled) {
         m_disabled->setEnabled(true);
     }
-    if (QWidget* w = SystemUtils::ActiveWidget()) {
+    if (QWidget* w = GuiUtils::ActiveWidget()) {
         w->setEnabled(true);
     }
     QCoreApplication::processEvents();
