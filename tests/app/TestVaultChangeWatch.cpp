@@ -2,6 +2,7 @@
 #include "app/XAppMainWin.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
+#include "support/SettingsKeys.h"
 #include "support/SystemUtils.h"
 #include "util/TestHome.h"
 #include "vault/QVLData.h"
@@ -72,7 +73,7 @@ void TestVaultChangeWatch::init()
     QVLData::instance().closeDatabase();
     TestHome::instance().reset();
     AppSettings::open()->clear();
-    AppSettings::setValue(QStringLiteral("Lng"), QStringLiteral("en"));
+    AppSettings::setValue(SettingsKeys::kLng, QStringLiteral("en"));
     SystemUtils::EnsurePath(SystemUtils::GetDocumentsDataPath());
     m_password = kPassword;
     QVERIFY(QVLData::instance().createNewQVLData(kEmail, QString(), kPassword));

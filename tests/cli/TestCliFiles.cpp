@@ -3,6 +3,7 @@
 // added and skipped, and the master-password change.
 #include "cli/CliProcess.h"
 #include "support/AppSettings.h"
+#include "support/SettingsKeys.h"
 #include "util/TestFiles.h"
 #include "util/TestHome.h"
 
@@ -69,7 +70,7 @@ QString TestCliFiles::newVault(const QString& name)
 
 void TestCliFiles::initTestCase()
 {
-    AppSettings::setValue(QStringLiteral("Lng"), QStringLiteral("en"));
+    AppSettings::setValue(SettingsKeys::kLng, QStringLiteral("en"));
     m_fixture = newVault(QStringLiteral("fixture.qvld"));
     QVERIFY(!m_fixture.isEmpty());
 }

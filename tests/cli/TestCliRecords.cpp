@@ -7,6 +7,7 @@
 #include "cli/CliProcess.h"
 #include "passtools/QVLOneTimeCode.h"
 #include "support/AppSettings.h"
+#include "support/SettingsKeys.h"
 #include "util/TestFiles.h"
 #include "util/TestHome.h"
 #include "vault/QVLData.h"
@@ -71,7 +72,7 @@ private:
 void TestCliRecords::initTestCase()
 {
     // Field titles in the language the tests expect.
-    AppSettings::setValue(QStringLiteral("Lng"), QStringLiteral("en"));
+    AppSettings::setValue(SettingsKeys::kLng, QStringLiteral("en"));
     m_fixture = m_dir.filePath(QStringLiteral("fixture.qvld"));
     const CliResult made = CliProcess::run({ QStringLiteral("create"), QStringLiteral("--standard"),
                                              QStringLiteral("--email"), kEmail, QStringLiteral("--vault"), m_fixture },

@@ -4,7 +4,7 @@
 // a download onto a computer without a vault, and a store that cannot be reached.
 #include "cli/CliProcess.h"
 #include "support/AppSettings.h"
-#include "sync/CloudSettings.h"
+#include "support/SettingsKeys.h"
 #include "util/TestHome.h"
 
 #include <QCoreApplication>
@@ -64,7 +64,7 @@ private:
 
 void TestCliSync::init()
 {
-    AppSettings::open()->remove(QStringLiteral("Cloud"));
+    AppSettings::open()->remove(SettingsKeys::kCloudGroup);
     qunsetenv("QUIVERLOCK_CLOUD_SECRET");
     m_dir = std::make_unique<QTemporaryDir>();
     // Every test has an account (and so a cloud object) of its own.
@@ -82,15 +82,15 @@ void TestCliSync::cleanup()
 bool TestCliSync::useStore(const QString& store)
 {
     if (store == QLatin1String("folder")) {
-        AppSettings::setValue(CloudSettings::kFolderKey, m_dir->filePath(QStringLiteral("cloud")));
+        AppSettings::setValue(SettingsKeys::kCloudFolder, m_dir->filePath(QStringLiteral("cloud")));
         return true;
     }
     const QString endpoint = qEnvironmentVariable(kS3EndpointVariable);
     if (endpoint.isEmpty()) {
         return false;
     }
-    AppSettings::setValue(CloudSettings::kEndpointKey, endpoint);
-    AppSettings::setValue(CloudSettings::kAccessKeyIdKey, QStringLiteral("S3RVER"));
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, endpoint);
+    AppSettings::setValue(SettingsKeys::kCloudAccessKeyId, QStringLiteral("S3RVER"));
     qputenv("QUIVERLOCK_CLOUD_SECRET", "S3RVER");
     return true;
 }
@@ -186,8 +186,8 @@ void TestCliSync::unreachableStore()
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
         port = probe.serverPort();
     }
-    AppSettings::setValue(CloudSettings::kEndpointKey, QStringLiteral("http://127.0.0.1:%1").arg(port));
-    AppSettings::setValue(CloudSettings::kAccessKeyIdKey, QStringLiteral("S3RVER"));
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, QStringLiteral("http://127.0.0.1:%1").arg(port));
+    AppSettings::setValue(SettingsKeys::kCloudAccessKeyId, QStringLiteral("S3RVER"));
     qputenv("QUIVERLOCK_CLOUD_SECRET", "S3RVER");
     for (const char* action : { "verify", "upload", "download" }) {
         const CliResult r = cli(m_here, { "sync", action });
