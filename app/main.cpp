@@ -1,6 +1,7 @@
 #include "app/AppIcon.h"
 #include "app/LoginDialog.h"
 #include "app/Relaunch.h"
+#include "app/XApplication.h"
 #include "app/XAppMainWin.h"
 #include "gui/CoreSeams.h"
 #include "gui/DialogHooks.h"
@@ -53,7 +54,7 @@ int main(int argc, char** argv)
         return handOverToRunningInstance(argc, argv);
     }
 
-    auto app = std::make_unique<QApplication>(argc, argv);
+    auto app = std::make_unique<XApplication>(argc, argv);
     QApplication::setFont(QFont());
     QApplication::setApplicationName(AppConstants::kProductName);
     QApplication::setOrganizationName(AppConstants::kMakerName);

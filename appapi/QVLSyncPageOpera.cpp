@@ -13,6 +13,7 @@ QVLSyncPageOpera::QVLSyncPageOpera(QVLSync* sync)
     setObjectName(kOperationName);
     if (sync) {
         connect(sync, &QVLSync::onOperProgress, this, &QVLSyncPageOpera::_operationProgress);
+        sync->setCancellable(true);
     }
 }
 
@@ -44,6 +45,13 @@ bool QVLSyncPageOpera::UploadQVLDataToSvr()
 int QVLSyncPageOpera::LastOperResult()
 {
     return m_sync ? m_sync->lastOperResult() : int(CloudDriveBase::kOperNotConfigured);
+}
+
+void QVLSyncPageOpera::CancelTransfer()
+{
+    if (m_sync) {
+        m_sync->cancel();
+    }
 }
 
 void QVLSyncPageOpera::_operationProgress(int type, qint64 bytesCurrent, qint64 bytesTotal)

@@ -18,7 +18,9 @@ class XWebPageExtension;
 // The frameless, translucent window around one web view. It publishes itself
 // to the page's scripts as "xbxexternal" (its public slots are the window
 // operations pages call), keeps the page's operation objects, and does its own
-// edge resizing and moving because it has no native frame.
+// edge resizing and moving because it has no native frame. Only the
+// program's own pages ("qrc:/App/...") in the main frame get "xbxexternal"
+// and the parent frames; data: pages and child frames get nothing.
 class XWebViewWindow : public QWidget
 {
     Q_OBJECT

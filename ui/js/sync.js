@@ -9,6 +9,8 @@
  * unreachable cloud "up to date".
  * "#restart=false": opened from the login page to fetch the cloud copy of a typed e-mail address
  * before any vault is open; this form only downloads.
+ * While a comparison or transfer runs, Cancel (and Escape) ends it through CancelTransfer(): the
+ * program takes input during a transfer for this, and the operation then fails as if cut off.
  * The dialog ends with 1 when a copy was transferred, 0 otherwise.
  */
 (function () {
@@ -26,6 +28,7 @@
   var verdict = null;          /* null: not compared (yet), or the comparison failed */
   var transferred = false;
   var busy = false;
+  var stopped = false;         /* Cancel was pressed during the current operation */
   var fromLogin = /(?:^#|&)restart=false(?:&|$)/.test(window.location.hash || '');
 
   function sync() { return B.op(SYNC); }
@@ -39,7 +42,11 @@
 
   function setBusy(on, statusKey) {
     busy = on;
+    if (on) stopped = false;
     ['#btnUpload', '#btnDownload', '#btnVerify', '#btnClose', '#btnX'].forEach(function (s) { $(s).disabled = on; });
+    var stop = $('#btnStop');
+    stop.className = on ? 'btn' : 'btn hidden';
+    stop.disabled = false;
     var bar = $('#syncProgress');
     bar.className = on ? 'progress busy' : 'progress idle';
     if (on) bar.firstChild.style.width = '';
@@ -63,6 +70,15 @@
       bar.firstChild.style.width = pct + '%';
       $('#syncStatus').textContent = t('sync.progress', [pct, formatSize(Math.min(cur, total)), formatSize(total)]);
     }
+  }
+
+  /* Cancel: the running call returns as failed; the handlers below then say it was cancelled. */
+  function stop() {
+    if (!busy || stopped) return;
+    stopped = true;
+    $('#btnStop').disabled = true;
+    $('#syncStatus').textContent = t('sync.stopping');
+    B.call(SYNC, 'CancelTransfer', [], null);
   }
 
   function formatSize(n) {
@@ -119,9 +135,13 @@
     show('sync', 'sync.checkingLead', '');
     QV.later(function () {
       var v = Number(B.call(SYNC, 'VerifyWhickDataFileIsNewer', [], NaN));
+      var wasStopped = stopped;
       setBusy(false);
-      verdict = v === 1 || v === -1 || v === -2 || (v === 0 && cloudAnswered()) ? v : null;
-      if (verdict === 1) {
+      verdict = !wasStopped && (v === 1 || v === -1 || v === -2 || (v === 0 && cloudAnswered())) ? v : null;
+      if (wasStopped) {
+        show('warn', 'sync.checkStopped', 'sync.checkStoppedDetail');
+        buttons(null);
+      } else if (verdict === 1) {
         show('down', 'sync.cloudNewer', fromLogin ? 'sync.cloudNewerLogin' : 'sync.cloudNewerDetail');
         buttons('down');
       } else if (verdict === -1) {
@@ -146,11 +166,14 @@
     setBusy(true, 'sync.uploading');
     QV.later(function () {
       var ok = B.call(SYNC, 'UploadQVLDataToSvr', [], false) === true;
+      var wasStopped = stopped;
       setBusy(false);
       if (ok) {
         transferred = true;
         verdict = 0;
         show('ok', 'sync.uploaded', 'sync.uploadedDetail');
+      } else if (wasStopped) {
+        show('warn', 'sync.uploadStopped', 'sync.uploadStoppedDetail');
       } else {
         show('warn', 'sync.uploadFailed', 'sync.tryAgain');
       }
@@ -164,11 +187,14 @@
     setBusy(true, 'sync.downloading');
     QV.later(function () {
       var ok = B.call(SYNC, 'DownloadQVLDataFromSvr', [], false) === true;
+      var wasStopped = stopped;
       setBusy(false);
       if (ok) {
         transferred = true;
         verdict = 0;
         show('ok', 'sync.downloaded', fromLogin ? 'sync.downloadedLogin' : 'sync.downloadedDetail');
+      } else if (wasStopped) {
+        show('warn', 'sync.downloadStopped', 'sync.downloadStoppedDetail');
       } else {
         show('warn', 'sync.downloadFailed', 'sync.downloadFailedDetail');
       }
@@ -177,7 +203,10 @@
   }
 
   function close() {
-    if (busy) return;
+    if (busy) {
+      stop();
+      return;
+    }
     QV.dialog.finish(transferred, transferred);
   }
 
@@ -192,6 +221,7 @@
     $('#btnDownload').addEventListener('click', download);
     $('#btnVerify').addEventListener('click', verify);
     $('#btnClose').addEventListener('click', close);
+    $('#btnStop').addEventListener('click', stop);
     $('#btnX').addEventListener('click', close);
     QV.dialog.keys(null, close);
     show('sync', 'sync.checkingLead', '');
