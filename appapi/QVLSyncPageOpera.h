@@ -38,6 +38,9 @@ public slots:
     // Ends the transfer under way (called from the page while a verify,
     // download or upload runs); that operation then fails.
     void CancelTransfer();
+    // Where the cloud copy is kept, for the dialog to say: {"folder": path}
+    // or {"endpoint": address, "bucket": name}; "" without a sync engine.
+    QString CloudLocation();
 
 private slots:
     void _operationProgress(int type, qint64 bytesCurrent, qint64 bytesTotal);

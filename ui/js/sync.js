@@ -12,6 +12,7 @@
  * While a comparison or transfer runs, Cancel (and Escape) ends it through CancelTransfer(): the
  * program takes input during a transfer for this, and the operation then fails as if cut off.
  * The dialog ends with 1 when a copy was transferred, 0 otherwise.
+ * It says where the cloud copy is kept (CloudLocation: the folder, or the server and bucket).
  */
 (function () {
   'use strict';
@@ -96,6 +97,7 @@
     icon.className = 'dlg-icon' + (kind === 'warn' ? ' danger' : kind === 'ok' ? ' ok' : '');
     $('#syncLead').textContent = leadKey ? t(leadKey) : '';
     $('#syncDetail').textContent = detailKey ? t(detailKey) : '';
+    QV.fitDialog();
   }
 
   /* Transfers are offered only after a comparison that worked, and uploads not from the login form. */
@@ -113,6 +115,26 @@
     $('#btnDownload').className = 'btn hidden';
     $('#btnVerify').className = 'btn link hidden';
     $('#btnClose').className = 'btn primary';
+  }
+
+  /* Where the copy goes: {"folder": path} or {"endpoint": address, "bucket": name} from the engine. */
+  function showWhere() {
+    var where = QV.parse.json(String(B.call(SYNC, 'CloudLocation', [], '') || ''), null);
+    var text = '';
+    var place = '';
+    if (where && typeof where === 'object') {
+      if (where.folder) {
+        text = t('sync.whereFolder');
+        place = String(where.folder);
+      } else if (where.endpoint) {
+        text = t('sync.whereServer', [String(where.bucket || '')]);
+        place = String(where.endpoint);
+      }
+    }
+    $('#syncWhereText').textContent = text;
+    $('#syncWherePath').textContent = place;
+    $('#syncWhere').className = 'sync-where' + (place ? '' : ' hidden');
+    QV.fitDialog();
   }
 
   function cloudAnswered() {
@@ -137,6 +159,7 @@
       var v = Number(B.call(SYNC, 'VerifyWhickDataFileIsNewer', [], NaN));
       var wasStopped = stopped;
       setBusy(false);
+      showWhere();
       verdict = !wasStopped && (v === 1 || v === -1 || v === -2 || (v === 0 && cloudAnswered())) ? v : null;
       if (wasStopped) {
         show('warn', 'sync.checkStopped', 'sync.checkStoppedDetail');
