@@ -265,7 +265,9 @@ QString FromBase64Utf8(const QVariant& value)
 {
     // Every character comes back, a zero among them: the stored text is the
     // whole text's UTF-8, not a string ended by its first zero byte.
-    return QString::fromUtf8(QByteArray::fromBase64(value.toString().toLocal8Bit()));
+    // (QString::fromUtf8(QByteArray) would stop at the first zero byte.)
+    const QByteArray bytes = QByteArray::fromBase64(value.toString().toLatin1());
+    return QString::fromUtf8(bytes.constData(), bytes.size());
 }
 
 QString Md5Hex(const QString& text)

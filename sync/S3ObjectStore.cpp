@@ -7,13 +7,13 @@
 #include "sync/Sha256Hasher.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <memory>

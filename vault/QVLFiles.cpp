@@ -38,8 +38,7 @@ bool copyOver(const QString& source, const QString& target, const std::function<
         }
         copied += chunk.size();
     }
-    if (in.error() != QFileDevice::NoError || copied != in.size() || !temp.flush()
-        || ::fsync(temp.handle()) != 0) {
+    if (in.error() != QFileDevice::NoError || copied != in.size() || !temp.flush() || ::fsync(temp.handle()) != 0) {
         return false;
     }
     const QString tempPath = temp.fileName();
