@@ -156,7 +156,8 @@
     setBusy(true, 'sync.checking');
     show('sync', 'sync.checkingLead', '');
     QV.later(function () {
-      var v = Number(B.call(SYNC, 'VerifyWhickDataFileIsNewer', [], NaN));
+      /* Cancel pressed before the call began: it is not made at all */
+      var v = stopped ? NaN : Number(B.call(SYNC, 'VerifyWhickDataFileIsNewer', [], NaN));
       var wasStopped = stopped;
       setBusy(false);
       showWhere();
@@ -188,7 +189,7 @@
     if (verdict === 1 && !QV.confirm({ title: t('sync.title'), message: t('sync.uploadOverNewer'), ok: t('sync.upload'), danger: true })) return;
     setBusy(true, 'sync.uploading');
     QV.later(function () {
-      var ok = B.call(SYNC, 'UploadQVLDataToSvr', [], false) === true;
+      var ok = !stopped && B.call(SYNC, 'UploadQVLDataToSvr', [], false) === true;
       var wasStopped = stopped;
       setBusy(false);
       if (ok) {
@@ -209,7 +210,7 @@
     if (verdict !== 1 && !QV.confirm({ title: t('sync.title'), message: t('sync.downloadOverNewer'), ok: t('sync.download'), danger: true })) return;
     setBusy(true, 'sync.downloading');
     QV.later(function () {
-      var ok = B.call(SYNC, 'DownloadQVLDataFromSvr', [], false) === true;
+      var ok = !stopped && B.call(SYNC, 'DownloadQVLDataFromSvr', [], false) === true;
       var wasStopped = stopped;
       setBusy(false);
       if (ok) {
