@@ -1,10 +1,15 @@
 #pragma once
 
 #include "sync/QVLSync.h"
+#include "sync/QVLSyncFiles.h"
+#include "util/TestVault.h"
 #include "vault/QVLData.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>

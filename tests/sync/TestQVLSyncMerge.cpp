@@ -391,7 +391,7 @@ void TestQVLSyncMerge::baseCopyAfterEveryTransfer()
     QUIVERLOCK_USE_STORE(QStringLiteral("folder"), m_pair->cloudFolder());
     m_pair->startInSync();
     // Owner-only, like the vault.
-    for (Computer* c : { m_a.get(), m_b.get() }) {
+    for (Computer* c : { &m_pair->a(), &m_pair->b() }) {
         QCOMPARE(int(QFile::permissions(c->base()) & 0x0777), int(QFileDevice::ReadUser | QFileDevice::WriteUser));
     }
     // Only one side changed: no merge is offered, the transfer keeps the base.
