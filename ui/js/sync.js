@@ -99,6 +99,7 @@
     $('#btnClose').className = primary ? 'btn' : 'btn primary';
     var focus = primary === 'merge' ? '#btnMerge' : primary === 'up' ? '#btnUpload' : primary === 'down' ? '#btnDownload' : '#btnClose';
     $(focus).focus();
+    QV.fitDialog();
   }
 
   function hideAll() {
