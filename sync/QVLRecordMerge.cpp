@@ -46,8 +46,7 @@ QString keyOf(const QJsonValue& value)
 
 // The three-way choice for one value: the side that changed it, or the
 // newer side when both changed it differently (a conflict: true).
-template <typename T>
-bool pick(const T* base, const T& local, const T& cloud, bool localNewer, T* out)
+template <typename T> bool pick(const T* base, const T& local, const T& cloud, bool localNewer, T* out)
 {
     if (local == cloud) {
         *out = local;
@@ -71,8 +70,7 @@ bool pick(const T* base, const T& local, const T& cloud, bool localNewer, T* out
 // base had, plus what each side added (the larger addition when both added
 // it), minus what a side removed. The order is local's, then cloud's
 // additions in cloud's order.
-template <typename List>
-List mergeByValue(const List* base, const List& local, const List& cloud)
+template <typename List> List mergeByValue(const List* base, const List& local, const List& cloud)
 {
     QHash<QString, int> countBase;
     QHash<QString, int> countLocal;
@@ -333,9 +331,8 @@ QJsonObject QVLRecordMerge::mergeFieldsObject(const QJsonObject* base, const QJs
         }
         const QJsonArray baseList = b.toArray();
         const QJsonArray* basePtr = base ? &baseList : nullptr;
-        const QJsonArray merged = key == kFields
-            ? mergeFieldList(basePtr, l.toArray(), c.toArray(), localNewer, notes)
-            : mergeList(basePtr, l.toArray(), c.toArray());
+        const QJsonArray merged = key == kFields ? mergeFieldList(basePtr, l.toArray(), c.toArray(), localNewer, notes)
+                                                 : mergeList(basePtr, l.toArray(), c.toArray());
         // A list neither side has stays missing; an emptied one stays empty.
         if (!merged.isEmpty() || (l.isArray() && c.isArray())) {
             out.insert(key, merged);
@@ -396,8 +393,7 @@ QVLRecordMerge::Record QVLRecordMerge::merge(const Record* base, const Record& l
     } else if (m_columns.fields >= 0 && m_columns.fields < out.row.size()) {
         // Not readable on some side: the stored texts, as a whole.
         const QVariant* b = base && m_columns.fields < base->row.size() ? &base->row.at(m_columns.fields) : nullptr;
-        pick(b, local.row.at(m_columns.fields), cloud.row.at(m_columns.fields), localNewer,
-             &out.row[m_columns.fields]);
+        pick(b, local.row.at(m_columns.fields), cloud.row.at(m_columns.fields), localNewer, &out.row[m_columns.fields]);
         out.fieldsReadable = false;
     }
     if (conflicts) {

@@ -68,8 +68,8 @@ public:
     QJsonObject mergeFieldsObject(const QJsonObject* base, const QJsonObject& local, const QJsonObject& cloud,
                                   bool localNewer, QStringList* notes) const;
     // The merge of a field list.
-    QJsonArray mergeFieldList(const QJsonArray* base, const QJsonArray& local, const QJsonArray& cloud,
-                              bool localNewer, QStringList* notes) const;
+    QJsonArray mergeFieldList(const QJsonArray* base, const QJsonArray& local, const QJsonArray& cloud, bool localNewer,
+                              QStringList* notes) const;
     // The merge of a list by value (notes, labels, other lists).
     static QJsonArray mergeList(const QJsonArray* base, const QJsonArray& local, const QJsonArray& cloud);
     static QStringList mergeList(const QStringList* base, const QStringList& local, const QStringList& cloud);
@@ -83,8 +83,8 @@ public:
     static void appendNotes(QJsonObject& fields, const QStringList& texts);
 
 private:
-    QJsonObject mergeField(const QJsonObject* base, const QJsonObject& local, const QJsonObject& cloud,
-                           bool localNewer, QStringList* notes) const;
+    QJsonObject mergeField(const QJsonObject* base, const QJsonObject& local, const QJsonObject& cloud, bool localNewer,
+                           QStringList* notes) const;
 
     QVLVaultImage::Columns m_columns;
     NoteTexts m_texts;

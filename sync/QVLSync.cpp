@@ -428,7 +428,9 @@ int QVLSync::MergeQVLDataWithSvr()
 
     // From here on the journal lets a later run finish what this one began.
     const QString mergedMd5 = SystemUtils::FileMd5(mergedFile);
-    const QJsonObject journal { { kJournalLocal, localMd5 }, { kJournalCloud, cloudMd5 }, { kJournalMerged, mergedMd5 } };
+    const QJsonObject journal { { kJournalLocal, localMd5 },
+                                { kJournalCloud, cloudMd5 },
+                                { kJournalMerged, mergedMd5 } };
     if (!QVLSyncFiles::writePrivate(QVLSyncFiles::journalPath(vaultPath),
                                     QJsonDocument(journal).toJson(QJsonDocument::Compact))) {
         dropMergeFiles();

@@ -14,8 +14,7 @@ constexpr qint64 kChunk = 1 << 20;
 
 // A new file beside target, 0600, renamed over target once write() has
 // filled it and it is on disk.
-template <typename Fill>
-bool replaceWith(const QString& target, Fill write)
+template <typename Fill> bool replaceWith(const QString& target, Fill write)
 {
     if (target.isEmpty()) {
         return false;

@@ -225,8 +225,8 @@ bool QVLVaultImage::writeChanges(QSqlDatabase db, const QVLVaultImage& current, 
     if (!remove.prepare(QStringLiteral("DELETE FROM tb_password WHERE id = ?"))
         || !insert.prepare(QStringLiteral("INSERT INTO tb_password (%1) VALUES (%2)")
                                .arg(quoted.join(QLatin1Char(',')), placeholders.join(QLatin1Char(','))))
-        || !update.prepare(QStringLiteral("UPDATE tb_password SET %1 WHERE id = ?")
-                               .arg(assignments.join(QLatin1Char(','))))) {
+        || !update.prepare(
+            QStringLiteral("UPDATE tb_password SET %1 WHERE id = ?").arg(assignments.join(QLatin1Char(','))))) {
         return false;
     }
     for (auto it = current.records.begin(); it != current.records.end(); ++it) {

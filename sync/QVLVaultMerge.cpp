@@ -139,8 +139,7 @@ public:
         if (record.fieldsReadable) {
             row[m_columns.fields] = record.fields.isEmpty()
                 ? QString(QLatin1String(""))
-                : m_codec.encryptFields(
-                    QString::fromUtf8(QJsonDocument(record.fields).toJson(QJsonDocument::Compact)));
+                : m_codec.encryptFields(QString::fromUtf8(QJsonDocument(record.fields).toJson(QJsonDocument::Compact)));
         }
         return row;
     }
@@ -158,8 +157,8 @@ public:
         }
         QString json;
         if (m_key != target.m_key && fieldsText(row, &json)) {
-            row[m_columns.fields] = json == QLatin1String("{}") ? QString(QLatin1String(""))
-                                                                : target.m_codec.encryptFields(json);
+            row[m_columns.fields]
+                = json == QLatin1String("{}") ? QString(QLatin1String("")) : target.m_codec.encryptFields(json);
         }
         return row;
     }
@@ -268,8 +267,8 @@ void QVLVaultMerge::merge(const QVLVaultImage* base, const QVLVaultImage& local,
     LabelMap mapLocal;
     LabelMap mapCloud;
     mergeLabels(base, local, cloud, &merged->labels, &mapBase, &mapLocal, &mapCloud, report);
-    merged->labelSequence = merged->labels.isEmpty() ? local.labelSequence
-                                                     : qMax(local.labelSequence, merged->labels.lastKey());
+    merged->labelSequence
+        = merged->labels.isEmpty() ? local.labelSequence : qMax(local.labelSequence, merged->labels.lastKey());
 
     const QVLVaultImage::Columns& columns = local.columns;
     const RecordCoder localCoder(local.recordKey(), columns, mapLocal);
@@ -379,8 +378,8 @@ void QVLVaultMerge::merge(const QVLVaultImage* base, const QVLVaultImage& local,
             addCloudRecord(cloudRow, id);
         }
     }
-    merged->recordSequence = merged->records.isEmpty() ? local.recordSequence
-                                                       : qMax(local.recordSequence, merged->records.lastKey());
+    merged->recordSequence
+        = merged->records.isEmpty() ? local.recordSequence : qMax(local.recordSequence, merged->records.lastKey());
 
     QSet<QString> names(local.fieldNames.begin(), local.fieldNames.end());
     for (const QString& name : cloud.fieldNames) {
@@ -407,8 +406,8 @@ QVLVaultMerge::Result mergeInto(QSqlDatabase db, const QString& basePath, const 
         return QVLVaultMerge::kPasswordDiffers;
     }
     QVLVaultImage base;
-    const bool haveBase = base.read(basePath, fileKey)
-        && base.account.email.toLower() == local.account.email.toLower() && base.columns.id >= 0;
+    const bool haveBase = base.read(basePath, fileKey) && base.account.email.toLower() == local.account.email.toLower()
+        && base.columns.id >= 0;
 
     QVLVaultImage merged;
     QVLVaultMerge::merge(haveBase ? &base : nullptr, local, cloud, &merged, report,

@@ -419,10 +419,10 @@ void TestSyncDialog::bothChangedOffersMerge()
     }
     // And this computer changed its vault too.
     QVERIFY(vault.reloadPasswordKey());
-    QVERIFY(vault.addPasswordData(TestVault::recordsText(
-                { TestVault::record(QStringLiteral("Made here"),
-                                    { TestVault::field(QStringLiteral("Password"), QStringLiteral("here")) }) }))
-            > 0);
+    QVERIFY(
+        vault.addPasswordData(TestVault::recordsText({ TestVault::record(
+            QStringLiteral("Made here"), { TestVault::field(QStringLiteral("Password"), QStringLiteral("here")) }) }))
+        > 0);
     vault.closeDatabase();
     const QByteArray before = fileBytes(vaultPath());
 

@@ -29,9 +29,9 @@ QString note(const QString& text)
 QStringList notesOf(const QJsonObject& rec)
 {
     QStringList out;
-    for (const QJsonValue& n :
-         rec.value(QStringLiteral("Fields")).toObject().value(QStringLiteral("Note")).toArray()) {
-        out << QString::fromUtf8(QByteArray::fromBase64(n.toObject().value(QStringLiteral("Text")).toString().toLatin1()));
+    for (const QJsonValue& n : rec.value(QStringLiteral("Fields")).toObject().value(QStringLiteral("Note")).toArray()) {
+        out << QString::fromUtf8(
+            QByteArray::fromBase64(n.toObject().value(QStringLiteral("Text")).toString().toLatin1()));
     }
     return out;
 }
@@ -83,12 +83,15 @@ void Pair::startInSync()
                                         QJsonArray { field("Username", "alice"), field("Password", "pw1"),
                                                      field("Website", "https://mail.example") } },
                                       { "Note", QJsonArray { QJsonObject { { "Text", note("first note") } } } } } } },
-        QJsonObject { { "Title", "Bank" },
-                      { "TimeStamp", "1000" },
-                      { "Fields", QJsonObject { { "Fields", QJsonArray { field("Account", "123"), field("PIN", "0000") } } } } },
-        QJsonObject { { "Title", "Shop" },
-                      { "TimeStamp", "1000" },
-                      { "Fields", QJsonObject { { "Fields", QJsonArray { field("User", "bob"), field("Password", "shop1") } } } } },
+        QJsonObject {
+            { "Title", "Bank" },
+            { "TimeStamp", "1000" },
+            { "Fields", QJsonObject { { "Fields", QJsonArray { field("Account", "123"), field("PIN", "0000") } } } } },
+        QJsonObject {
+            { "Title", "Shop" },
+            { "TimeStamp", "1000" },
+            { "Fields",
+              QJsonObject { { "Fields", QJsonArray { field("User", "bob"), field("Password", "shop1") } } } } },
         QJsonObject { { "Title", "Old" },
                       { "TimeStamp", "1000" },
                       { "Fields", QJsonObject { { "Fields", QJsonArray { field("Password", "old") } } } } },

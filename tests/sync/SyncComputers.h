@@ -126,8 +126,8 @@ struct Computer
             byId.insert(v.toObject().begin().key(), v.toObject().begin().value().toString());
         }
         QStringList names;
-        const QStringList ids = record(title).value(QStringLiteral("Labels")).toString().split(QLatin1Char(','),
-                                                                                              Qt::SkipEmptyParts);
+        const QStringList ids
+            = record(title).value(QStringLiteral("Labels")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (const QString& id : ids) {
             names << byId.value(id, QStringLiteral("?") + id);
         }
@@ -138,10 +138,11 @@ struct Computer
     {
         const int id = labelId(labelName);
         return id > 0 && edit(title, timeStamp, [id](QJsonObject& rec) {
-            QStringList ids = rec.value(QStringLiteral("Labels")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
-            ids << QString::number(id);
-            rec.insert(QStringLiteral("Labels"), ids.join(QLatin1Char(',')));
-        });
+                   QStringList ids
+                       = rec.value(QStringLiteral("Labels")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+                   ids << QString::number(id);
+                   rec.insert(QStringLiteral("Labels"), ids.join(QLatin1Char(',')));
+               });
     }
 
     QTemporaryDir dir;

@@ -73,15 +73,15 @@ void TestQVLSyncMerge::cases_data()
     QTest::addColumn<QString>("name");
 
     m_cases.clear();
-    m_cases.insert("added on each side",
-                   { [](Computer& c) { QVERIFY(c.add(TestVault::record("From A", { field("Password", "a-new") }))); },
-                     [](Computer& c) { QVERIFY(c.add(TestVault::record("From B", { field("Password", "b-new") }))); },
-                     [](Computer& c) {
-                         QCOMPARE(titles(c.records()),
-                                  QStringList({ "Bank", "From A", "From B", "Mail", "Old", "Shop" }));
-                         QCOMPARE(TestVault::fieldValue(c.record("From A"), "Password"), QStringLiteral("a-new"));
-                         QCOMPARE(TestVault::fieldValue(c.record("From B"), "Password"), QStringLiteral("b-new"));
-                     } });
+    m_cases.insert(
+        "added on each side",
+        { [](Computer& c) { QVERIFY(c.add(TestVault::record("From A", { field("Password", "a-new") }))); },
+          [](Computer& c) { QVERIFY(c.add(TestVault::record("From B", { field("Password", "b-new") }))); },
+          [](Computer& c) {
+              QCOMPARE(titles(c.records()), QStringList({ "Bank", "From A", "From B", "Mail", "Old", "Shop" }));
+              QCOMPARE(TestVault::fieldValue(c.record("From A"), "Password"), QStringLiteral("a-new"));
+              QCOMPARE(TestVault::fieldValue(c.record("From B"), "Password"), QStringLiteral("b-new"));
+          } });
     m_cases.insert("changed different records",
                    { [](Computer& c) { QVERIFY(c.editField("Mail", "Password", "pwA", 2000)); },
                      [](Computer& c) { QVERIFY(c.editField("Bank", "PIN", "1111", 2000)); },
@@ -165,78 +165,81 @@ void TestQVLSyncMerge::cases_data()
                          QCOMPARE(c.labelsOf("Bank"), QStringList({ "Travel" }));
                          QCOMPARE(c.labelsOf("Shop"), QStringList({ "Family" }));
                      } });
-    m_cases.insert("notes added on both",
-                   { [](Computer& c) {
-                        QVERIFY(c.edit("Mail", 2000, [](QJsonObject& rec) {
-                            QJsonObject body = rec.value("Fields").toObject();
-                            QJsonArray notes = body.value("Note").toArray();
-                            notes.append(QJsonObject { { "Text", note("note from A") } });
-                            body.insert("Note", notes);
-                            rec.insert("Fields", body);
-                        }));
-                    },
-                     [](Computer& c) {
-                         QVERIFY(c.edit("Mail", 2500, [](QJsonObject& rec) {
-                             QJsonObject body = rec.value("Fields").toObject();
-                             body.insert("Note", QJsonArray { QJsonObject { { "Text", note("first note, edited") } },
-                                                              QJsonObject { { "Text", note("note from B") } } });
-                             rec.insert("Fields", body);
-                         }));
-                     },
-                     [](Computer& c) {
-                         QCOMPARE(notesOf(c.record("Mail")),
-                                  QStringList({ "first note, edited", "note from B", "note from A" }));
-                     } });
-    m_cases.insert("fields added, removed and reordered",
-                   { [](Computer& c) {
-                        QVERIFY(c.edit("Shop", 2000, [](QJsonObject& rec) {
-                            rec.insert("Fields", QJsonObject { { "Fields", QJsonArray { field("Password", "shop1"),
-                                                                                        field("PIN", "4321") } } });
-                        }));
-                    },
-                     [](Computer& c) {
-                         QVERIFY(c.edit("Shop", 2500, [](QJsonObject& rec) {
-                             rec.insert("Fields",
-                                        QJsonObject { { "Fields", QJsonArray { field("Password", "shop-B"),
-                                                                               field("User", "bob"),
-                                                                               field("Website", "https://shop") } } });
-                         }));
-                     },
-                     [](Computer& c) {
-                         // A removed User (B left it alone) and added PIN after Password;
-                         // B moved Password first, changed it and added Website.
-                         const QJsonObject shop = c.record("Shop");
-                         QCOMPARE(fieldTitles(shop), QStringList({ "Password", "PIN", "Website" }));
-                         QCOMPARE(TestVault::fieldValue(shop, "Password"), QStringLiteral("shop-B"));
-                         QCOMPARE(TestVault::fieldValue(shop, "PIN"), QStringLiteral("4321"));
-                         QCOMPARE(notesOf(shop), QStringList());
-                     } });
-    m_cases.insert("title changed on both, lists the page does not know",
-                   { [](Computer& c) {
-                        QVERIFY(c.edit("Bank", 2000, [](QJsonObject& rec) {
-                            rec.insert("Title", "Bank (A)");
-                            QJsonObject body = rec.value("Fields").toObject();
-                            body.insert("History", QJsonArray { "from A" });
-                            rec.insert("Fields", body);
-                        }));
-                    },
-                     [](Computer& c) {
-                         QVERIFY(c.edit("Bank", 3000, [](QJsonObject& rec) {
-                             rec.insert("Title", "Bank (B)");
-                             rec.insert("Star", "1");
-                             QJsonObject body = rec.value("Fields").toObject();
-                             body.insert("History", QJsonArray { "from B" });
-                             rec.insert("Fields", body);
-                         }));
-                     },
-                     [](Computer& c) {
-                         const QJsonObject bank = c.record("Bank (B)");
-                         QVERIFY(!bank.isEmpty());
-                         QCOMPARE(bank.value("Star").toString(), QStringLiteral("1"));
-                         QCOMPARE(bank.value("Fields").toObject().value("History").toArray(),
-                                  QJsonArray({ "from B", "from A" }));
-                         QVERIFY(notesOf(bank).last().endsWith(": Bank (A)"));
-                     } });
+    m_cases.insert(
+        "notes added on both",
+        { [](Computer& c) {
+             QVERIFY(c.edit("Mail", 2000, [](QJsonObject& rec) {
+                 QJsonObject body = rec.value("Fields").toObject();
+                 QJsonArray notes = body.value("Note").toArray();
+                 notes.append(QJsonObject { { "Text", note("note from A") } });
+                 body.insert("Note", notes);
+                 rec.insert("Fields", body);
+             }));
+         },
+          [](Computer& c) {
+              QVERIFY(c.edit("Mail", 2500, [](QJsonObject& rec) {
+                  QJsonObject body = rec.value("Fields").toObject();
+                  body.insert("Note",
+                              QJsonArray { QJsonObject { { "Text", note("first note, edited") } },
+                                           QJsonObject { { "Text", note("note from B") } } });
+                  rec.insert("Fields", body);
+              }));
+          },
+          [](Computer& c) {
+              QCOMPARE(notesOf(c.record("Mail")), QStringList({ "first note, edited", "note from B", "note from A" }));
+          } });
+    m_cases.insert(
+        "fields added, removed and reordered",
+        { [](Computer& c) {
+             QVERIFY(c.edit("Shop", 2000, [](QJsonObject& rec) {
+                 rec.insert(
+                     "Fields",
+                     QJsonObject { { "Fields", QJsonArray { field("Password", "shop1"), field("PIN", "4321") } } });
+             }));
+         },
+          [](Computer& c) {
+              QVERIFY(c.edit("Shop", 2500, [](QJsonObject& rec) {
+                  rec.insert("Fields",
+                             QJsonObject { { "Fields",
+                                             QJsonArray { field("Password", "shop-B"), field("User", "bob"),
+                                                          field("Website", "https://shop") } } });
+              }));
+          },
+          [](Computer& c) {
+              // A removed User (B left it alone) and added PIN after Password;
+              // B moved Password first, changed it and added Website.
+              const QJsonObject shop = c.record("Shop");
+              QCOMPARE(fieldTitles(shop), QStringList({ "Password", "PIN", "Website" }));
+              QCOMPARE(TestVault::fieldValue(shop, "Password"), QStringLiteral("shop-B"));
+              QCOMPARE(TestVault::fieldValue(shop, "PIN"), QStringLiteral("4321"));
+              QCOMPARE(notesOf(shop), QStringList());
+          } });
+    m_cases.insert(
+        "title changed on both, lists the page does not know",
+        { [](Computer& c) {
+             QVERIFY(c.edit("Bank", 2000, [](QJsonObject& rec) {
+                 rec.insert("Title", "Bank (A)");
+                 QJsonObject body = rec.value("Fields").toObject();
+                 body.insert("History", QJsonArray { "from A" });
+                 rec.insert("Fields", body);
+             }));
+         },
+          [](Computer& c) {
+              QVERIFY(c.edit("Bank", 3000, [](QJsonObject& rec) {
+                  rec.insert("Title", "Bank (B)");
+                  rec.insert("Star", "1");
+                  QJsonObject body = rec.value("Fields").toObject();
+                  body.insert("History", QJsonArray { "from B" });
+                  rec.insert("Fields", body);
+              }));
+          },
+          [](Computer& c) {
+              const QJsonObject bank = c.record("Bank (B)");
+              QVERIFY(!bank.isEmpty());
+              QCOMPARE(bank.value("Star").toString(), QStringLiteral("1"));
+              QCOMPARE(bank.value("Fields").toObject().value("History").toArray(), QJsonArray({ "from B", "from A" }));
+              QVERIFY(notesOf(bank).last().endsWith(": Bank (A)"));
+          } });
 
     for (const char* store : { "folder", "s3" }) {
         for (auto it = m_cases.begin(); it != m_cases.end(); ++it) {

@@ -59,7 +59,8 @@ void TestQVLSyncMergeKill::killDuringMerge()
     // Large enough that the upload goes in several pieces.
     QJsonArray bulk;
     for (int i = 0; i < 200; ++i) {
-        bulk.append(TestVault::record(QStringLiteral("Bulk %1").arg(i), { field("Note", QString(4000, QLatin1Char('x'))) }));
+        bulk.append(
+            TestVault::record(QStringLiteral("Bulk %1").arg(i), { field("Note", QString(4000, QLatin1Char('x'))) }));
     }
     QVERIFY(pair.a().data().addPasswordData(TestVault::recordsText(bulk)) > 0);
     QVERIFY(pair.a().editField("Mail", "Password", "pwA", 2000));
@@ -77,7 +78,8 @@ void TestQVLSyncMergeKill::killDuringMerge()
 
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QStringLiteral(QUIVERLOCK_BIN_DIR "/quiverlock_sync_merge_child"), { pair.b().path(), pair.email(), step });
+    child.start(QStringLiteral(QUIVERLOCK_BIN_DIR "/quiverlock_sync_merge_child"),
+                { pair.b().path(), pair.email(), step });
     QVERIFY(child.waitForStarted());
     QStringList steps;
     QElapsedTimer waited;
