@@ -221,17 +221,40 @@ void mergeLabels(const QVLVaultImage* base, const QVLVaultImage& local, const QV
             }
         }
     }
+    // Labels the cloud copy added keep their ids where they can: the
+    // computers that have the cloud copy match labels by those ids in their
+    // next merge. A label this computer added moves out of the way instead
+    // (this computer takes the merged vault at once).
+    const auto addedHere = [&](qint64 id) { return local.labels.contains(id) && !(base && base->labels.contains(id)); };
+    const auto moveLocal = [&](qint64 from, qint64 to) {
+        merged->insert(to, merged->take(from));
+        mapLocal->insert(QString::number(from), { QString::number(to) });
+    };
     for (auto it = cloud.labels.begin(); it != cloud.labels.end(); ++it) {
         const qint64 id = it.key();
         if (base && base->labels.contains(id)) {
             continue;
         }
-        qint64 target = findByName(it.value());
-        if (target < 0) {
-            // The cloud's id where this vault never gave it out, else a new one.
-            target = addLabel(id > local.labelSequence && !merged->contains(id) ? id : next++, it.value());
+        const qint64 same = findByName(it.value());
+        if (same == id) {
+            continue;
         }
-        if (target != id) {
+        if (same >= 0) {
+            // Added on both sides under one name.
+            if (addedHere(same) && !merged->contains(id)) {
+                moveLocal(same, id);
+            } else {
+                mapCloud->insert(QString::number(id), { QString::number(same) });
+            }
+            continue;
+        }
+        if (merged->contains(id) && addedHere(id)) {
+            moveLocal(id, next++);
+        }
+        if (!merged->contains(id)) {
+            addLabel(id, it.value());
+        } else {
+            const qint64 target = addLabel(next++, it.value());
             mapCloud->insert(QString::number(id), { QString::number(target) });
         }
     }
@@ -279,12 +302,15 @@ void QVLVaultMerge::merge(const QVLVaultImage* base, const QVLVaultImage& local,
     const QVLRecordMerge recordMerge(columns, texts);
 
     qint64 next = qMax(local.recordSequence, cloud.recordSequence) + 1;
-    const auto addCloudRecord = [&](const Row& cloudRow, qint64 cloudId) {
-        // The cloud's id where this vault never gave it out, else a new one.
-        const qint64 id = cloudId > local.recordSequence && !merged->records.contains(cloudId) ? cloudId : next++;
-        Row row = cloudCoder.adopt(cloudRow, localCoder);
-        row[columns.id] = id;
-        merged->records.insert(id, row);
+    // A record this computer added under an id the cloud copy uses for
+    // another record moves to a new id: the cloud's ids stay what they are
+    // on the computers that have the cloud copy, whose next merge matches
+    // their records by those ids. This computer takes the merged vault at
+    // once, so the move is seen nowhere else.
+    const auto moveLocalRecord = [&](const Row& localRow) {
+        Row row = localCoder.adopt(localRow, localCoder);
+        row[columns.id] = next;
+        merged->records.insert(next++, row);
     };
     const auto mergeBoth = [&](const Row* baseRow, const Row& localRow, const Row& cloudRow, qint64 id) {
         const Record b = baseRow ? baseCoder.decode(*baseRow) : Record();
@@ -368,14 +394,16 @@ void QVLVaultMerge::merge(const QVLVaultImage* base, const QVLVaultImage& local,
             // Two records that only share an id: both kept.
             ++report->addedHere;
             ++report->addedThere;
-            merged->records.insert(id, localCoder.adopt(localRow, localCoder));
-            addCloudRecord(cloudRow, -1);
+            merged->records.insert(id, cloudCoder.adopt(cloudRow, localCoder));
+            moveLocalRecord(localRow);
         } else if (inLocal) {
             ++report->addedHere;
             merged->records.insert(id, localCoder.adopt(localRow, localCoder));
         } else if (inCloud) {
+            // Under the cloud's id: this computer gave it out to no record
+            // that still exists (a record added and deleted before this sync).
             ++report->addedThere;
-            addCloudRecord(cloudRow, id);
+            merged->records.insert(id, cloudCoder.adopt(cloudRow, localCoder));
         }
     }
     merged->recordSequence

@@ -13,9 +13,11 @@
 // side; changed on both it is merged part by part (QVLRecordMerge). A record
 // deleted on one side and changed on the other is kept; deleted on one side
 // and left alone on the other it is deleted. Records added on either side
-// are kept; one the cloud copy added keeps its id where this vault never
-// gave that id out, and gets a new one where it did (both sides added a
-// record under the same id). Labels match by name; a label renamed on one
+// are kept. Where both sides added a record under the same id, the cloud's
+// keeps the id and this computer's gets a new one: the other computers know
+// the cloud copy's ids (their next merge matches by them), while this
+// computer takes the merged vault at once. Labels match by name (the ids
+// of labels added on both sides follow the same rule); a label renamed on one
 // side takes the new name; renamed on both sides to different names it
 // keeps this computer's name and the cloud's name becomes a label of its
 // own on the same records. Field names are the union of both lists. The

@@ -48,6 +48,7 @@ private slots:
     void cases();
     void mergeFromEachSideInTurn_data();
     void mergeFromEachSideInTurn();
+    void addedOnBothThenChangedBeforeTheDownload();
     void passwordChangedOnOneSide();
     void cloudFormatTooNew();
     void baseCopyAfterEveryTransfer();
@@ -321,6 +322,34 @@ void TestQVLSyncMerge::mergeFromEachSideInTurn()
         }
     }
     QCOMPARE(m_pair->a().records().size(), 4 + 2 * 4);
+}
+
+void TestQVLSyncMerge::addedOnBothThenChangedBeforeTheDownload()
+{
+    QUIVERLOCK_USE_STORE(QStringLiteral("folder"), m_pair->cloudFolder());
+    m_pair->startInSync();
+    // Both add a record and a label (under the same new ids); A uploads, B merges.
+    QVERIFY(m_pair->a().add(TestVault::record("From A", { field("Password", "a1") })));
+    QVERIFY(m_pair->a().data().addNewLabel("Label A") > 0);
+    m_pair->upload(m_pair->a());
+    QVERIFY(m_pair->b().add(TestVault::record("From B", { field("Password", "b1") })));
+    QVERIFY(m_pair->b().data().addNewLabel("Label B") > 0);
+    QVERIFY(m_pair->b().tag("From B", "Label B", 4000));
+    m_pair->merge(m_pair->b());
+    // A changes its record before it has seen the merge, then merges too: its
+    // changes land on its own record and label, and B's stay B's.
+    QVERIFY(m_pair->a().editField("From A", "Password", "a2", 5000));
+    QVERIFY(m_pair->a().tag("From A", "Label A", 5000));
+    m_pair->merge(m_pair->a());
+    m_pair->download(m_pair->b());
+    m_pair->expectAllEqual();
+    QCOMPARE(titles(m_pair->a().records()), QStringList({ "Bank", "From A", "From B", "Mail", "Old", "Shop" }));
+    QCOMPARE(TestVault::fieldValue(m_pair->a().record("From A"), "Password"), QStringLiteral("a2"));
+    QCOMPARE(TestVault::fieldValue(m_pair->a().record("From B"), "Password"), QStringLiteral("b1"));
+    QCOMPARE(notesOf(m_pair->a().record("From B")), QStringList());
+    QCOMPARE(notesOf(m_pair->a().record("From A")), QStringList());
+    QCOMPARE(m_pair->a().labelsOf("From A"), QStringList({ "Label A" }));
+    QCOMPARE(m_pair->a().labelsOf("From B"), QStringList({ "Label B" }));
 }
 
 void TestQVLSyncMerge::passwordChangedOnOneSide()
