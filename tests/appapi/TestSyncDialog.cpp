@@ -23,9 +23,13 @@
 #include "vault/QVLData.h"
 #include "vault/QVLPassword.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
@@ -118,8 +122,11 @@ private slots:
     void downloadOverLocalChangesAsksFirst_data();
     void downloadOverLocalChangesAsksFirst();
     void damagedCloudCopyLeavesTheVault();
+    void bothChangedOffersMerge_data();
+    void bothChangedOffersMerge();
     void syncTurnedOff();
     void unreachableCloudIsNotCalledUpToDate();
+    void cancelStopsTheComparison();
     void cloudPasswordCheck_data() { stores_data(); }
     void cloudPasswordCheck();
     void cloudDriveInfoValue_data();
@@ -376,6 +383,105 @@ void TestSyncDialog::downloadOverLocalChangesAsksFirst()
     QCOMPARE(vault.getAllLabelsData().contains(QStringLiteral("Made here later")), !replaced);
 }
 
+void TestSyncDialog::bothChangedOffersMerge_data()
+{
+    QTest::addColumn<QString>("store");
+    QTest::addColumn<bool>("samePassword");
+    QTest::newRow("folder") << QStringLiteral("folder") << true;
+    QTest::newRow("s3") << QStringLiteral("s3") << true;
+    QTest::newRow("folder, password changed on the other computer") << QStringLiteral("folder") << false;
+}
+
+void TestSyncDialog::bothChangedOffersMerge()
+{
+    QFETCH(QString, store);
+    QFETCH(bool, samePassword);
+    QUIVERLOCK_USE_STORE(store, QString(), m_secret.toLatin1());
+    QVLData& vault = QVLData::instance();
+    {
+        QVLSync sync;
+        QCOMPARE(sync.VerifyWhickDataFileIsNewer(), int(QVLSync::kLocalNewer));
+        QVERIFY(sync.UploadQVLDataToSvr());
+    }
+    // The other computer starts from the same vault, changes it and uploads.
+    vault.closeDatabase();
+    const QString otherPath = m_dir->filePath(QStringLiteral("Other.qvld"));
+    QVERIFY(QFile::copy(vaultPath(), otherPath));
+    {
+        QVLData other(otherPath, QStringLiteral("SyncDialogOther"));
+        QVERIFY(other.reloadPasswordKey());
+        if (!samePassword) {
+            QVERIFY(other.resetPassword(kCloudPassword));
+        }
+        QVERIFY(other.addPasswordData(TestVault::recordsText(
+                    { TestVault::record(QStringLiteral("Made there"),
+                                        { TestVault::field(QStringLiteral("Password"), QStringLiteral("there")) }) }))
+                > 0);
+        QVLSync sync(m_email, kLocale, QStringLiteral("AliYuncs"), &other);
+        sync.VerifyWhickDataFileIsNewer();
+        QVERIFY(sync.UploadQVLDataToSvr());
+        other.closeDatabase();
+    }
+    // And this computer changed its vault too.
+    QVERIFY(vault.reloadPasswordKey());
+    QVERIFY(
+        vault.addPasswordData(TestVault::recordsText({ TestVault::record(
+            QStringLiteral("Made here"), { TestVault::field(QStringLiteral("Password"), QStringLiteral("here")) }) }))
+        > 0);
+    vault.closeDatabase();
+    const QByteArray before = fileBytes(vaultPath());
+
+    bool ran = false;
+    driveNextDialog([&](const SyncPage& page) {
+        ran = true;
+        // Said in plain words, with the merge first and both transfers still there.
+        QTRY_VERIFY_WITH_TIMEOUT(page.shows(QStringLiteral("sync.bothChanged")), kWaitMs);
+        QVERIFY(page.detailIs(QStringLiteral("sync.bothChangedDetail")));
+        QVERIFY(page.offered(QStringLiteral("btnMerge")));
+        QVERIFY(page.offered(QStringLiteral("btnUpload")));
+        QVERIFY(page.offered(QStringLiteral("btnDownload")));
+        QCOMPARE(page.eval(QStringLiteral("document.getElementById('btnMerge').className")).toString(),
+                 QStringLiteral("btn primary"));
+        QCOMPARE(page.eval(QStringLiteral("document.getElementById('btnMerge').textContent")).toString(),
+                 QStringLiteral("Merge (recommended)"));
+
+        page.recordProgress();
+        page.click(QStringLiteral("btnMerge"));
+        if (!samePassword) {
+            QTRY_VERIFY_WITH_TIMEOUT(page.shows(QStringLiteral("sync.mergePassword")), kWaitMs);
+            QVERIFY(page.offered(QStringLiteral("btnMerge")));
+            page.click(QStringLiteral("btnClose"));
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(page.shows(QStringLiteral("sync.merged")), kWaitMs);
+        QCOMPARE(page.progress().first().toArray(), startReport(QVLSync::kProgressMergeStart));
+        QVERIFY(!page.offered(QStringLiteral("btnMerge")));
+        // What it did, one line for each kind of change.
+        const QString report = page.eval(QStringLiteral("document.getElementById('syncReport').innerText")).toString();
+        QVERIFY2(report.contains(QStringLiteral("Records added on this computer, now in the cloud copy too: 1"))
+                     && report.contains(QStringLiteral("Records added in the cloud copy, now on this computer too: 1")),
+                 qPrintable(report));
+        page.click(QStringLiteral("btnVerify"));
+        QTRY_VERIFY_WITH_TIMEOUT(page.shows(QStringLiteral("sync.same")), kWaitMs);
+        page.click(QStringLiteral("btnClose"));
+    });
+    QVLSyncAdapterPageOpera().ShowSyncDialog();
+    QVERIFY(ran);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    vault.closeDatabase();
+    if (!samePassword) {
+        QCOMPARE(fileBytes(vaultPath()), before);
+        return;
+    }
+    QVERIFY(vault.reloadPasswordKey());
+    QCOMPARE(TestVault::fieldValue(TestVault::findRecord(QStringLiteral("Made here")), QStringLiteral("Password")),
+             QStringLiteral("here"));
+    QCOMPARE(TestVault::fieldValue(TestVault::findRecord(QStringLiteral("Made there")), QStringLiteral("Password")),
+             QStringLiteral("there"));
+}
+
 void TestSyncDialog::damagedCloudCopyLeavesTheVault()
 {
     QUIVERLOCK_USE_STORE(QStringLiteral("folder"));
@@ -459,6 +565,49 @@ void TestSyncDialog::unreachableCloudIsNotCalledUpToDate()
     });
     QVLSyncAdapterPageOpera().ShowSyncDialog();
     QVERIFY(ran);
+}
+
+void TestSyncDialog::cancelStopsTheComparison()
+{
+    // A server that takes the connection and never answers: without Cancel
+    // the dialog would wait for the request's timeout.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    const QString endpoint = QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort());
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, endpoint);
+    AppSettings::setValue(SettingsKeys::kCloudForeignEndpoint, endpoint);
+    const QByteArray vaultBefore = fileBytes(QVLData::instance().dataFilePath());
+
+    // The person presses Cancel once the request is under way: the click
+    // reaches the page while the transfer waits, as a real click does.
+    QElapsedTimer clock;
+    QObject::connect(&silent, &QTcpServer::newConnection, &silent, [&clock] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<XPopupDialog*>(widget);
+            if (dialog && dialog->isVisible() && !clock.isValid()) {
+                clock.start();
+                DialogDriver::eval(dialog, QStringLiteral("document.getElementById('btnStop').click()"));
+            }
+        }
+    });
+    bool ran = false;
+    qint64 stoppedAfterMs = -1;
+    driveNextDialog([&](const SyncPage& page) {
+        ran = true;
+        QTRY_VERIFY_WITH_TIMEOUT(page.shows(QStringLiteral("sync.checkStopped")), kWaitMs);
+        stoppedAfterMs = clock.isValid() ? clock.elapsed() : -1;
+        QVERIFY(page.detailIs(QStringLiteral("sync.checkStoppedDetail")));
+        QVERIFY(!page.offered(QStringLiteral("btnStop")));
+        QVERIFY(!page.offered(QStringLiteral("btnUpload")));
+        QVERIFY(!page.offered(QStringLiteral("btnDownload")));
+        page.click(QStringLiteral("btnClose"));
+    });
+    QVLSyncAdapterPageOpera().ShowSyncDialog();
+    QVERIFY(ran);
+    // Well before the 30-second request timeout.
+    QVERIFY2(stoppedAfterMs >= 0 && stoppedAfterMs < KAZOSS::kDefaultTimeoutMs / 3,
+             QByteArray::number(stoppedAfterMs).constData());
+    QCOMPARE(fileBytes(QVLData::instance().dataFilePath()), vaultBefore);
 }
 
 void TestSyncDialog::cloudPasswordCheck()

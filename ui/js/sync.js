@@ -9,6 +9,8 @@
  * unreachable cloud "up to date".
  * "#restart=false": opened from the login page to fetch the cloud copy of a typed e-mail address
  * before any vault is open; this form only downloads.
+ * While a comparison or transfer runs, Cancel (and Escape) ends it through CancelTransfer(): the
+ * program takes input during a transfer for this, and the operation then fails as if cut off.
  * The dialog ends with 1 when a copy was transferred, 0 otherwise.
  * It says where the cloud copy is kept (CloudLocation: the folder, or the server and bucket).
  */
@@ -23,10 +25,13 @@
   var CLOUD_DRIVE = 'aliyuncs';
   var VERIFY_START = 3;
   var UPLOAD_START = 4;
+  var MERGE_START = 5;
 
   var verdict = null;          /* null: not compared (yet), or the comparison failed */
+  var bothChanged = false;   /* the last verify found changes on both sides since the last sync */
   var transferred = false;
   var busy = false;
+  var stopped = false;         /* Cancel was pressed during the current operation */
   var fromLogin = /(?:^#|&)restart=false(?:&|$)/.test(window.location.hash || '');
 
   function sync() { return B.op(SYNC); }
@@ -40,7 +45,11 @@
 
   function setBusy(on, statusKey) {
     busy = on;
-    ['#btnUpload', '#btnDownload', '#btnVerify', '#btnClose', '#btnX'].forEach(function (s) { $(s).disabled = on; });
+    if (on) stopped = false;
+    ['#btnMerge', '#btnUpload', '#btnDownload', '#btnVerify', '#btnClose', '#btnX'].forEach(function (s) { $(s).disabled = on; });
+    var stop = $('#btnStop');
+    stop.className = on ? 'btn' : 'btn hidden';
+    stop.disabled = false;
     var bar = $('#syncProgress');
     bar.className = on ? 'progress busy' : 'progress idle';
     if (on) bar.firstChild.style.width = '';
@@ -55,6 +64,9 @@
     if (type === VERIFY_START) {
       $('#syncStatus').textContent = t('sync.checking');
       bar.className = 'progress busy';
+    } else if (type === MERGE_START) {
+      $('#syncStatus').textContent = t('sync.merging');
+      bar.className = 'progress busy';
     } else if (type === UPLOAD_START) {
       $('#syncStatus').textContent = t('sync.uploading');
       bar.className = 'progress busy';
@@ -66,13 +78,22 @@
     }
   }
 
+  /* Cancel: the running call returns as failed; the handlers below then say it was cancelled. */
+  function stop() {
+    if (!busy || stopped) return;
+    stopped = true;
+    $('#btnStop').disabled = true;
+    $('#syncStatus').textContent = t('sync.stopping');
+    B.call(SYNC, 'CancelTransfer', [], null);
+  }
+
   function formatSize(n) {
     if (n < 1024) return n + ' B';
     if (n < 1024 * 1024) return (n / 1024).toFixed(1) + ' KB';
     return (n / 1024 / 1024).toFixed(1) + ' MB';
   }
 
-  var ICONS = { warn: 'warn', ok: 'check', down: 'download', up: 'upload' };
+  var ICONS = { warn: 'warn', ok: 'check', down: 'download', up: 'upload', both: 'sync' };
 
   function show(kind, leadKey, detailKey) {
     var icon = $('#syncIcon');
@@ -84,17 +105,21 @@
     QV.fitDialog();
   }
 
-  /* Transfers are offered only after a comparison that worked, and uploads not from the login form. */
+  /* Transfers are offered only after a comparison that worked, and uploads not from the login form;
+     a merge only when both sides changed. */
   function buttons(primary) {
     var compared = verdict === 1 || verdict === 0 || verdict === -1;
+    $('#btnMerge').className = 'btn' + (primary === 'merge' ? ' primary' : '') + (bothChanged && !fromLogin ? '' : ' hidden');
     $('#btnUpload').className = 'btn' + (primary === 'up' ? ' primary' : '') + (compared && !fromLogin ? '' : ' hidden');
     $('#btnDownload').className = 'btn' + (primary === 'down' ? ' primary' : '') + (compared ? '' : ' hidden');
     $('#btnClose').className = primary ? 'btn' : 'btn primary';
-    var focus = primary === 'up' ? '#btnUpload' : primary === 'down' ? '#btnDownload' : '#btnClose';
+    var focus = primary === 'merge' ? '#btnMerge' : primary === 'up' ? '#btnUpload' : primary === 'down' ? '#btnDownload' : '#btnClose';
     $(focus).focus();
+    QV.fitDialog();
   }
 
   function hideAll() {
+    $('#btnMerge').className = 'btn hidden';
     $('#btnUpload').className = 'btn hidden';
     $('#btnDownload').className = 'btn hidden';
     $('#btnVerify').className = 'btn link hidden';
@@ -139,12 +164,22 @@
     }
     setBusy(true, 'sync.checking');
     show('sync', 'sync.checkingLead', '');
+    showReport(null);
     QV.later(function () {
-      var v = Number(B.call(SYNC, 'VerifyWhickDataFileIsNewer', [], NaN));
+      /* Cancel pressed before the call began: it is not made at all */
+      var v = stopped ? NaN : Number(B.call(SYNC, 'VerifyWhickDataFileIsNewer', [], NaN));
+      var wasStopped = stopped;
       setBusy(false);
       showWhere();
-      verdict = v === 1 || v === -1 || v === -2 || (v === 0 && cloudAnswered()) ? v : null;
-      if (verdict === 1) {
+      verdict = !wasStopped && (v === 1 || v === -1 || v === -2 || (v === 0 && cloudAnswered())) ? v : null;
+      bothChanged = !wasStopped && !fromLogin && (verdict === 1 || verdict === -1) && B.call(SYNC, 'BothChanged', [], false) === true;
+      if (wasStopped) {
+        show('warn', 'sync.checkStopped', 'sync.checkStoppedDetail');
+        buttons(null);
+      } else if (bothChanged) {
+        show('both', 'sync.bothChanged', 'sync.bothChangedDetail');
+        buttons('merge');
+      } else if (verdict === 1) {
         show('down', 'sync.cloudNewer', fromLogin ? 'sync.cloudNewerLogin' : 'sync.cloudNewerDetail');
         buttons('down');
       } else if (verdict === -1) {
@@ -163,17 +198,93 @@
     }, 120);
   }
 
+  /* What the merge did: one line for each kind of change it made, the records to look at named. */
+  function showReport(report) {
+    var list = $('#syncReport');
+    QV.clear(list);
+    var lines = 0;
+    function line(key, count, titles) {
+      count = Number(count) || 0;
+      if (count <= 0) return;
+      var li = document.createElement('li');
+      li.textContent = t(key, [count]);
+      if (titles && titles.length) {
+        var names = document.createElement('span');
+        names.className = 'titles';
+        names.textContent = ' ' + t('sync.reportTitles', [titles.map(String).join(', ')]);
+        li.appendChild(names);
+      }
+      list.appendChild(li);
+      lines += 1;
+    }
+    if (report && typeof report === 'object') {
+      line('sync.reportAddedHere', report.addedHere);
+      line('sync.reportAddedThere', report.addedThere);
+      line('sync.reportChangedHere', report.changedHere);
+      line('sync.reportChangedThere', report.changedThere);
+      line('sync.reportChangedBoth', report.changedBoth);
+      line('sync.reportDeletedHere', report.deletedHere);
+      line('sync.reportDeletedThere', report.deletedThere);
+      line('sync.reportKeptDeleted', report.keptDeleted, report.keptDeletedTitles || []);
+      line('sync.reportConflicts', report.conflicts, report.conflictTitles || []);
+      line('sync.reportLabels', report.labelsAdded);
+    }
+    list.className = 'sync-report' + (lines ? '' : ' hidden');
+    QV.fitDialog();
+  }
+
+  var MERGE_FAILURES = {
+    '-1': ['sync.mergeNoCloud', 'sync.mergeNoCloudDetail'],
+    '-2': ['sync.tooNew', 'sync.tooNewDetail'],
+    '-3': ['sync.mergePassword', 'sync.mergePasswordDetail'],
+    '-4': ['sync.mergeUnreadable', 'sync.mergeUnreadableDetail'],
+    '-5': ['sync.mergeVaultChanged', 'sync.mergeVaultChangedDetail']
+  };
+
+  function merge() {
+    if (busy || fromLogin || !bothChanged) return;
+    setBusy(true, 'sync.merging');
+    QV.later(function () {
+      var r = stopped ? 0 : Number(B.call(SYNC, 'MergeQVLDataWithSvr', [], 0));
+      setBusy(false);
+      if (r === 1) {
+        transferred = true;
+        verdict = 0;
+        bothChanged = false;
+        show('ok', 'sync.merged', 'sync.mergedDetail');
+        showReport(QV.parse.json(String(B.call(SYNC, 'MergeReport', [], '') || ''), null));
+        buttons(null);
+        return;
+      }
+      var texts = MERGE_FAILURES[String(r)] || ['sync.mergeFailed', 'sync.mergeFailedDetail'];
+      show('warn', texts[0], texts[1]);
+      if (r === -5 || r === -2 || r === -1) {
+        /* the situation changed: what is on offer now needs a fresh look */
+        bothChanged = false;
+        verdict = r === -2 ? -2 : null;
+        buttons(null);
+      } else {
+        buttons('merge');
+      }
+    });
+  }
+
   function upload() {
     if (busy || fromLogin) return;
-    if (verdict === 1 && !QV.confirm({ title: t('sync.title'), message: t('sync.uploadOverNewer'), ok: t('sync.upload'), danger: true })) return;
+    if (bothChanged && !QV.confirm({ title: t('sync.title'), message: t('sync.uploadOverBoth'), ok: t('sync.upload'), danger: true })) return;
+    if (!bothChanged && verdict === 1 && !QV.confirm({ title: t('sync.title'), message: t('sync.uploadOverNewer'), ok: t('sync.upload'), danger: true })) return;
     setBusy(true, 'sync.uploading');
     QV.later(function () {
-      var ok = B.call(SYNC, 'UploadQVLDataToSvr', [], false) === true;
+      var ok = !stopped && B.call(SYNC, 'UploadQVLDataToSvr', [], false) === true;
+      var wasStopped = stopped;
       setBusy(false);
       if (ok) {
         transferred = true;
         verdict = 0;
+        bothChanged = false;
         show('ok', 'sync.uploaded', 'sync.uploadedDetail');
+      } else if (wasStopped) {
+        show('warn', 'sync.uploadStopped', 'sync.uploadStoppedDetail');
       } else {
         show('warn', 'sync.uploadFailed', 'sync.tryAgain');
       }
@@ -183,15 +294,19 @@
 
   function download() {
     if (busy) return;
-    if (verdict !== 1 && !QV.confirm({ title: t('sync.title'), message: t('sync.downloadOverNewer'), ok: t('sync.download'), danger: true })) return;
+    if ((verdict !== 1 || bothChanged) && !QV.confirm({ title: t('sync.title'), message: t('sync.downloadOverNewer'), ok: t('sync.download'), danger: true })) return;
     setBusy(true, 'sync.downloading');
     QV.later(function () {
-      var ok = B.call(SYNC, 'DownloadQVLDataFromSvr', [], false) === true;
+      var ok = !stopped && B.call(SYNC, 'DownloadQVLDataFromSvr', [], false) === true;
+      var wasStopped = stopped;
       setBusy(false);
       if (ok) {
         transferred = true;
         verdict = 0;
+        bothChanged = false;
         show('ok', 'sync.downloaded', fromLogin ? 'sync.downloadedLogin' : 'sync.downloadedDetail');
+      } else if (wasStopped) {
+        show('warn', 'sync.downloadStopped', 'sync.downloadStoppedDetail');
       } else {
         show('warn', 'sync.downloadFailed', 'sync.downloadFailedDetail');
       }
@@ -200,7 +315,10 @@
   }
 
   function close() {
-    if (busy) return;
+    if (busy) {
+      stop();
+      return;
+    }
     QV.dialog.finish(transferred, transferred);
   }
 
@@ -211,10 +329,12 @@
     if (obj && obj.onOperProgress && obj.onOperProgress.connect) {
       try { obj.onOperProgress.connect(onProgress); } catch (e) { /* no progress, results still arrive */ }
     }
+    $('#btnMerge').addEventListener('click', merge);
     $('#btnUpload').addEventListener('click', upload);
     $('#btnDownload').addEventListener('click', download);
     $('#btnVerify').addEventListener('click', verify);
     $('#btnClose').addEventListener('click', close);
+    $('#btnStop').addEventListener('click', stop);
     $('#btnX').addEventListener('click', close);
     QV.dialog.keys(null, close);
     show('sync', 'sync.checkingLead', '');
