@@ -36,6 +36,8 @@ namespace {
 // The first show of any main window in the process runs the first-show work.
 bool g_firstShowDone = false;
 constexpr int kFirstShowDelayMs = 100;
+// The page reads the vault after the first paint, or after this long when no paint comes.
+constexpr int kFirstPaintWaitMs = 500;
 constexpr int kBalloonMs = 10000;
 } // namespace
 
@@ -103,8 +105,12 @@ void XAppMainWin::start()
         SystemUtils::SaveAppTitle(title);
     }
     CenterOnScreen();
-    if (!SystemUtils::IsAutoRunStart()) {
+    m_readPending = true;
+    if (SystemUtils::IsAutoRunStart()) {
+        readVaultOnce();
+    } else {
         show();
+        QTimer::singleShot(kFirstPaintWaitMs, this, &XAppMainWin::readVaultOnce);
     }
     buildTray();
     KAZInfoCollecter::instance().send(AppSettings::webServerPage(AppConstants::kUsageReportPage),
@@ -333,6 +339,15 @@ void XAppMainWin::lockVault()
     m_vaultLocked = true;
 }
 
+void XAppMainWin::readVaultOnce()
+{
+    if (!m_readPending) {
+        return;
+    }
+    m_readPending = false;
+    evaluate(kUnlockedScript);
+}
+
 void XAppMainWin::onHomePage()
 {
     evaluate(QStringLiteral("window.onHomePage();"));
@@ -352,6 +367,10 @@ void XAppMainWin::evaluate(const QString& script)
 
 bool XAppMainWin::eventFilter(QObject* watched, QEvent* event)
 {
+    // The page's frame and loading list are on screen once this paint is flushed.
+    if (m_readPending && watched == webView() && event->type() == QEvent::Paint) {
+        QTimer::singleShot(0, this, &XAppMainWin::readVaultOnce);
+    }
     // Once locked there is nothing left to count until the user is back.
     if (event->type() == QEvent::WindowDeactivate && !m_vaultLocked) {
         m_autoLock->deactivated();

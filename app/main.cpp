@@ -60,6 +60,13 @@ int main(int argc, char** argv)
         return handOverToRunningInstance(argc, argv);
     }
 
+    // Every window draws with the raster engine (QtWebKit's QWebView paints
+    // through QPainter): without this, X11's GLX probe loads the whole OpenGL
+    // stack (Mesa, LLVM: about 50 MiB resident) that nothing uses. A value
+    // the user sets is kept.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) {
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    }
     auto app = std::make_unique<XApplication>(argc, argv);
     QApplication::setFont(QFont());
     QApplication::setApplicationName(AppConstants::kProductName);

@@ -47,6 +47,11 @@ QString QVLPageOpera::getAllPasswordData()
     return m_data->getAllPasswordData();
 }
 
+QString QVLPageOpera::getPasswordList()
+{
+    return m_data->getPasswordList();
+}
+
 QString QVLPageOpera::getAllLabelsData()
 {
     return m_data->getAllLabelsData();

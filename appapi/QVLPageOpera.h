@@ -24,6 +24,10 @@ public slots:
     QString getRecoverUrl();
     QString getRecoverData(QString strEMail);
     QString getAllPasswordData();
+    // The record list as the main page reads it: each distinct icon once,
+    // records referring to theirs, and their order by title (see
+    // QVLRecordStore::getPasswordList).
+    QString getPasswordList();
     QString getAllLabelsData();
     QString getAllFields();
     int addPasswordData(QString strDataJson);

@@ -291,6 +291,11 @@ QString QVLData::getAllPasswordData()
     return m_records->getAllPasswordData();
 }
 
+QString QVLData::getPasswordList()
+{
+    return m_records->getPasswordList();
+}
+
 int QVLData::addPasswordData(const QString& dataJson)
 {
     return m_records->addPasswordData(dataJson);

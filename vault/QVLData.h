@@ -121,6 +121,9 @@ public:
 
     // ---- Records (QVLRecordStore) ----
     QString getAllPasswordData();
+    // The record list for the main page: each icon once, records in title
+    // order (see QVLRecordStore::getPasswordList).
+    QString getPasswordList();
     int addPasswordData(const QString& dataJson);
     int InsertDataToDatabase(QSqlQuery& query, const QString& dataJson);
     bool updatePasswordData(const QString& dataJson);

@@ -79,6 +79,11 @@ public:
     // that does not decrypt to a JSON object (locked vault, damaged column)
     // comes as its stored text in a JSON string, so the list stays valid JSON.
     void appendRecordText(QString& out, const QSqlQuery& query, const Columns& columns) const;
+    // The same with "Icon" as a number, iconIndex: the place of the row's
+    // icon in a list of icons that the caller sends once (the record lists
+    // of large vaults repeat one icon thousands of times). Returns the
+    // record's title.
+    QString appendRecordTextIconAt(QString& out, const QSqlQuery& query, const Columns& columns, int iconIndex) const;
 
     // One record as a reader takes it from a row: the values the record text
     // holds (as appendRecordText writes them), the fields parsed.
@@ -109,6 +114,8 @@ public:
     bool decryptFields(const QString& stored, QString* json) const;
 
 private:
+    // The record text with the icon as text (iconIndex < 0) or as its place in a list; returns the title.
+    QString appendText(QString& out, const QSqlQuery& query, const Columns& columns, int iconIndex) const;
     // The plain text of a stored fields column under the key; false when it
     // is no cipher text of it.
     bool decrypt(const QString& stored, QString* json) const;

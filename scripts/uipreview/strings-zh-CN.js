@@ -102,6 +102,7 @@ module.exports = {
   "main.emptyTrashAsk": "要永久删除回收站中的 {0} 条记录吗？此操作无法撤销。",
   "main.emptyTrashAskOne": "要永久删除回收站中的这条记录吗？此操作无法撤销。",
   "main.noMatch": "没有符合搜索的记录。",
+  "main.loading": "正在打开保险库…",
   "main.listEmpty": "这里还没有记录。按 Ctrl+N 新建一条。",
   "main.starredEmpty": "没有加星标的记录。给记录加上星标，就能在这里快速找到它。",
   "main.labelEmpty": "没有带这个标签的记录。把记录拖到标签上，或在编辑时为记录选择这个标签。",

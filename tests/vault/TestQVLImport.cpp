@@ -215,7 +215,8 @@ void TestQVLImport::csvRecordTemplate()
     }
     QVERIFY(!r.value("Fields").toObject().contains("Note"));
 
-    // The default icon: the program's 48 x 48 RGBA logo as a data address.
+    // The default icon: the program's 48 x 48 logo with transparency as a data address, small
+    // enough that a record's copy of it costs less than its fields.
     const QString icon = r.value("Icon").toString();
     QCOMPARE(icon, QVLDefaultIcon::dataUrl());
     QVERIFY(icon.startsWith(QLatin1String("data:image/png;base64,")));
@@ -225,6 +226,7 @@ void TestQVLImport::csvRecordTemplate()
     QFile logo(QStringLiteral(QUIVERLOCK_SOURCE_DIR "/ui/images/logo48.png"));
     QVERIFY(logo.open(QIODevice::ReadOnly));
     QCOMPARE(QByteArray::fromBase64(icon.mid(22).toLatin1()), logo.readAll());
+    QVERIFY2(icon.size() < 512, qPrintable(QString::number(icon.size())));
 
     // The exact template text.
     QCOMPARE(QVLImport_CSV::recordText("T\"1", { { "a", "b" } }, { "n" }),

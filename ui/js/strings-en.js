@@ -106,6 +106,7 @@ window.QV_STRINGS_EN = {
   "main.emptyTrashAsk": "Delete the {0} records in the trash for good? This cannot be undone.",
   "main.emptyTrashAskOne": "Delete the record in the trash for good? This cannot be undone.",
   "main.noMatch": "Nothing matches the search.",
+  "main.loading": "Opening the vault…",
   "main.listEmpty": "No records here yet. Press Ctrl+N to add one.",
   "main.starredEmpty": "No starred records. Star a record to find it here quickly.",
   "main.labelEmpty": "No records with this label. Drag records onto the label, or give them the label in the editor.",
