@@ -3,6 +3,7 @@
 #include "support/SystemUtils.h"
 #include "vault/QVLClock.h"
 #include "vault/QVLJson.h"
+#include "vault/QVLRecordHistory.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -77,8 +78,9 @@ QVLRecordCodec::Row QVLRecordCodec::toRow(const QJsonObject& record) const
     const QJsonValue fields = record.value(QStringLiteral("Fields"));
     row.hasFields = fields.isObject();
     row.fields = QString(QLatin1String(""));
-    if (row.hasFields && !fields.toObject().isEmpty()) {
-        row.fields = encryptFields(QString::fromUtf8(QJsonDocument(fields.toObject()).toJson(QJsonDocument::Compact)));
+    const QJsonObject body = QVLRecordHistory::normalised(fields.toObject());
+    if (row.hasFields && !body.isEmpty()) {
+        row.fields = encryptFields(QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
     }
     return row;
 }
