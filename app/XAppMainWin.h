@@ -3,6 +3,7 @@
 #include "app/XFloatWin.h"
 #include "webhost/XWebViewWindow.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSystemTrayIcon>
 
@@ -13,7 +14,9 @@ class XMsgHandleWidget;
 
 // The main window: shows "index.html", lives on in the system tray when
 // hidden, applies the user's options, locks itself a set time after it lost
-// activation, and asks for the master password whenever it comes back.
+// activation, and asks for the master password whenever it comes back. It is
+// never made smaller than its page can lay out (the page folds its detail pane
+// under the list when narrow).
 class XAppMainWin : public XWebViewWindow
 {
     Q_OBJECT
@@ -28,8 +31,13 @@ public:
     void OnPageScriptBusy() override;
 
     // A second start's command line: quits on an argument holding "QUIT";
-    // without a system tray any other start shows the window again.
+    // any other start brings the window to the front and gives it the keys (a
+    // hidden window first asks for the master password). An argument that
+    // starts with kStartupIdArgument carries the second start's launch id.
     void handleCommandLine(const QStringList& arguments);
+    // Brings the program to the front: the open dialog when one runs, else
+    // the window, shown again when it was minimised or hidden.
+    void bringToFront(const QString& startupId = QString());
 
     AutoLockCountdown* autoLock() const { return m_autoLock; }
     bool hideOnMinimise() const { return m_hideOnMinimise; }
@@ -43,6 +51,11 @@ public:
     static const QString kFloatPage;
     static const QString kLockedScript;
     static const QString kUnlockedScript;
+    // Added by a second start to the command line it hands over.
+    static const QString kStartupIdArgument;
+    static constexpr int kMinimumWidth = 640;
+    static constexpr int kMinimumHeight = 480;
+    static constexpr int kExportConfirmationMs = 60000;
 
 signals:
     void FirstShowMainWinSignals();
@@ -51,7 +64,13 @@ public slots:
     void setCanQuitApp(QString strCanQuit);
     void quitApp();
     void restartApp();
+    // Asks for the master password first (the export is not encrypted),
+    // unless the page has just had it confirmed (ConfirmExport).
     bool ExportToFile();
+    // The master-password question before an export, asked by the page so
+    // that a cancel is no failure: true when the password was given; the
+    // next ExportToFile within a minute then asks no more.
+    bool ConfirmExport();
     bool ImportFromFile(QString strFilePath, QString strAppType);
     void MainMiniSizeWin();
     void MiniszieToFloatWin();
@@ -83,6 +102,8 @@ private:
     bool m_goingToFloat = false;
     bool m_hideOnMinimise = true;
     bool m_vaultLocked = false;
+    // Set by ConfirmExport, used up by the next ExportToFile, dropped on lock.
+    QElapsedTimer m_exportConfirmed;
     XMsgHandleWidget* m_msgWidget = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_trayMenu = nullptr;

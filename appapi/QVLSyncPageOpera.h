@@ -34,6 +34,9 @@ public slots:
     // 0 when the store answered the last request; other values mean the
     // cloud could not be asked (a verify result of 0 then says nothing).
     int LastOperResult();
+    // Where the cloud copy is kept, for the dialog to say: {"folder": path}
+    // or {"endpoint": address, "bucket": name}; "" without a sync engine.
+    QString CloudLocation();
 
 private slots:
     void _operationProgress(int type, qint64 bytesCurrent, qint64 bytesTotal);

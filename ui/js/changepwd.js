@@ -29,8 +29,8 @@
       return;
     }
     if (pw !== pw2) {
+      QV.clearValue($('#pwdNew2'));
       QV.setMsg(msg, t('new.mismatch'));
-      $('#pwdNew2').value = '';
       $('#pwdNew2').focus();
       return;
     }
@@ -47,7 +47,7 @@
       btn.disabled = false;
       if (r === 1) {
         done = true;
-        ['#pwdOld', '#pwdNew', '#pwdNew2'].forEach(function (s) { $(s).value = ''; });
+        ['#pwdOld', '#pwdNew', '#pwdNew2'].forEach(function (s) { QV.clearValue($(s)); });
         QV.setMsg(msg, t('pwd.done'), 'ok');
         btn.textContent = t('common.ok');
         $('#btnCancel').className = 'btn hidden';
@@ -69,6 +69,7 @@
     QV.titlebar($('#bar'));
     QV.strengthMeter($('#pwdNew'), $('#pwdStrength'), $('#pwdStrengthText'));
     QV.revealButton($('#pwdReveal'), [$('#pwdNew'), $('#pwdNew2')]);
+    QV.clearErrorOnInput($('.dlg-body'), $('#pwdMsg'));
     $('#btnOk').addEventListener('click', ok);
     $('#btnCancel').addEventListener('click', cancel);
     $('#btnX').addEventListener('click', cancel);

@@ -91,8 +91,9 @@
       return;
     }
     if (pw !== pw2) {
+      /* emptied first: the message is about the emptied field and must stay */
+      QV.clearValue($('#newPassword2'));
       QV.setMsg(msg, t('new.mismatch'));
-      $('#newPassword2').value = '';
       $('#newPassword2').focus();
       return;
     }
@@ -239,6 +240,10 @@
 
     QV.revealButton($('#loginReveal'), [$('#loginPassword')]);
     QV.revealButton($('#newReveal'), [$('#newPassword'), $('#newPassword2')]);
+    /* an error about what was typed goes once the user types again */
+    QV.clearErrorOnInput($('#faceLogin'), $('#loginMsg'));
+    QV.clearErrorOnInput($('#faceNew'), $('#newMsg'));
+    QV.clearErrorOnInput($('#faceRecover'), $('#recMsg'));
     $('#loginGo').addEventListener('click', unlock);
     $('#loginPassword').addEventListener('input', function () { this.className = 'input'; });
     $('#loginOpen').addEventListener('click', function () { openFile('#loginMsg'); });
