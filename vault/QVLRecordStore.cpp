@@ -62,8 +62,8 @@ QJsonObject fieldsWithHistory(const QSqlDatabase& db, const QVLRecordCodec& code
     QJsonObject before;
     if (!stored.isEmpty()) {
         QString json;
-        const QJsonDocument doc = codec.decryptFields(stored, &json) ? QJsonDocument::fromJson(json.toUtf8())
-                                                                     : QJsonDocument();
+        const QJsonDocument doc
+            = codec.decryptFields(stored, &json) ? QJsonDocument::fromJson(json.toUtf8()) : QJsonDocument();
         if (!doc.isObject()) {
             return QVLRecordHistory::normalised(incoming);
         }

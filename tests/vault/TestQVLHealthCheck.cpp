@@ -97,8 +97,9 @@ void TestQVLHealthCheck::reportOverTheVault()
             { version(kNowMs - kDayMs, "Wb2^fG8%jKq5!Zr1", kNowMs - 500 * kDayMs) }),
         rec("Empty password", login("")),
         // A generic field counts as the password by its title; the user name makes it weak.
-        rec("Imported", QJsonArray { TestVault::field("Login", "marigold", "6"),
-                                     TestVault::field("Passwort", "marigold2023", "6") }),
+        rec("Imported",
+            QJsonArray { TestVault::field("Login", "marigold", "6"),
+                         TestVault::field("Passwort", "marigold2023", "6") }),
         // A note alone is no login; a one-time code is no password.
         QJsonObject { { "Title", "Note only" },
                       { "Fields", QJsonObject { { "Note", QJsonArray { QJsonObject { { "Text", "aGk=" } } } } } } },
@@ -128,7 +129,8 @@ void TestQVLHealthCheck::reportOverTheVault()
             QVERIFY(!w.value("warning").toObject().value("text").toString().isEmpty());
         }
         if (w.value("title") == "Imported") {
-            QCOMPARE(w.value("warning").toObject().value("key").toString(), QStringLiteral("strength.warning.userInputs"));
+            QCOMPARE(w.value("warning").toObject().value("key").toString(),
+                     QStringLiteral("strength.warning.userInputs"));
         }
     }
 

@@ -21,7 +21,8 @@ const qint64 kStartMs = 1700000000000;
 
 QJsonObject body(const QString& password, const QString& note = QString())
 {
-    QJsonObject b { { "Fields", QJsonArray { TestVault::field("User", "jane", "1"), TestVault::field("Password", password) } } };
+    QJsonObject b { { "Fields",
+                      QJsonArray { TestVault::field("User", "jane", "1"), TestVault::field("Password", password) } } };
     if (!note.isEmpty()) {
         b.insert("Note", QJsonArray { QJsonObject { { "Text", QString::fromLatin1(note.toUtf8().toBase64()) } } });
     }
@@ -31,8 +32,8 @@ QJsonObject body(const QString& password, const QString& note = QString())
 // A record object as the pages send it for an update.
 QString update(const QString& id, const QJsonObject& fields, const QString& star = QStringLiteral("0"))
 {
-    const QJsonObject r { { "ID", id },           { "Title", "Bank" }, { "Deleted", "0" },      { "Star", star },
-                          { "Labels", "" },       { "IconBGColor", "" }, { "Icon", "" },        { "TimeStamp", "" },
+    const QJsonObject r { { "ID", id },           { "Title", "Bank" },   { "Deleted", "0" }, { "Star", star },
+                          { "Labels", "" },       { "IconBGColor", "" }, { "Icon", "" },     { "TimeStamp", "" },
                           { "ExternSeting", "" }, { "Fields", fields } };
     return QString::fromUtf8(QJsonDocument(r).toJson(QJsonDocument::Compact));
 }
@@ -222,8 +223,9 @@ void TestQVLRecordHistory::addedRecordsKeepOnlyUsableVersions()
     }
     QJsonObject fields = body("now");
     fields.insert(QVLRecordHistory::kMember, history);
-    QVERIFY(vault.addPasswordData(TestVault::recordsText({ QJsonObject { { "Title", "Imported" }, { "Fields", fields } } }))
-            > 0);
+    QVERIFY(
+        vault.addPasswordData(TestVault::recordsText({ QJsonObject { { "Title", "Imported" }, { "Fields", fields } } }))
+        > 0);
     const QJsonArray kept = historyOf(TestVault::findRecord("Imported"));
     QCOMPARE(kept.size(), QVLRecordHistory::kMaxVersions);
     QCOMPARE(passwordOf(kept.first()), QStringLiteral("old13"));
@@ -231,8 +233,9 @@ void TestQVLRecordHistory::addedRecordsKeepOnlyUsableVersions()
 
     // A history with nothing usable leaves no member behind.
     fields.insert(QVLRecordHistory::kMember, QJsonArray { QStringLiteral("junk") });
-    QVERIFY(vault.addPasswordData(TestVault::recordsText({ QJsonObject { { "Title", "Plain" }, { "Fields", fields } } }))
-            > 0);
+    QVERIFY(
+        vault.addPasswordData(TestVault::recordsText({ QJsonObject { { "Title", "Plain" }, { "Fields", fields } } }))
+        > 0);
     QVERIFY(!TestVault::findRecord("Plain").value("Fields").toObject().contains(QVLRecordHistory::kMember));
 }
 
