@@ -47,6 +47,11 @@ QString QVLPageOpera::getAllPasswordData()
     return m_data->getAllPasswordData();
 }
 
+QString QVLPageOpera::getPasswordData(QString strDataID)
+{
+    return m_data->getPasswordData(strDataID);
+}
+
 QString QVLPageOpera::getAllLabelsData()
 {
     return m_data->getAllLabelsData();

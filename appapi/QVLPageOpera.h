@@ -24,6 +24,8 @@ public slots:
     QString getRecoverUrl();
     QString getRecoverData(QString strEMail);
     QString getAllPasswordData();
+    // One record's text, with its history ("" when no record has that id).
+    QString getPasswordData(QString strDataID);
     QString getAllLabelsData();
     QString getAllFields();
     int addPasswordData(QString strDataJson);

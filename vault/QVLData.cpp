@@ -303,6 +303,11 @@ QString QVLData::getPasswordHealth()
     return m_health->reportText();
 }
 
+QString QVLData::getPasswordUses(const QString& password, const QString& exceptId)
+{
+    return m_health->usesText(password, exceptId);
+}
+
 QVLHealthCheck& QVLData::healthCheck()
 {
     return *m_health;

@@ -138,6 +138,8 @@ public:
     // The health report of the records' passwords as a JSON text; "" when
     // the vault cannot be read.
     QString getPasswordHealth();
+    // The other records that use this password: [{"id","title"}] ("" on failure).
+    QString getPasswordUses(const QString& password, const QString& exceptId);
     QVLHealthCheck& healthCheck();
 
     // ---- Labels and field names (QVLNameLists) ----

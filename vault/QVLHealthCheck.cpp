@@ -142,6 +142,22 @@ QString QVLHealthCheck::reportText()
     return reportText(report, list.size());
 }
 
+QString QVLHealthCheck::usesText(const QString& password, const QString& exceptId)
+{
+    QList<QVLPasswordHealth::Record> list;
+    if (!records(&list)) {
+        return QString();
+    }
+    QJsonArray uses;
+    for (QVLPasswordHealth::Record& r : list) {
+        if (!password.isEmpty() && r.id != exceptId && r.password == password) {
+            uses.append(item(r.id, r.title));
+        }
+        QVLSecretMemory::wipe(r.password);
+    }
+    return QString::fromUtf8(QJsonDocument(uses).toJson(QJsonDocument::Compact));
+}
+
 QString QVLHealthCheck::reportText(const QVLPasswordHealth::Report& report, int checked)
 {
     QJsonArray weak;

@@ -41,6 +41,12 @@ public:
     //   "noPassword": [{"id","title"}]}
     static QString reportText(const QVLPasswordHealth::Report& report, int checked);
 
+    // The records outside the trash whose password is `password`, but the one
+    // with id exceptId, as a JSON array text [{"id","title"}]; "" when the
+    // vault cannot be read. For the editor's warning that a password is
+    // already used elsewhere.
+    QString usesText(const QString& password, const QString& exceptId);
+
     // Forgets the kept estimates.
     void forget();
     // How many estimates are kept (for tests).
