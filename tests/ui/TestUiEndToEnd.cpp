@@ -1787,12 +1787,12 @@ void TestUiEndToEnd::passwordHealthView()
         old });
     startMainWindow();
 
-    // The sidebar counts each finding.
+    // The sidebar counts each finding (the new vault's sample card has a weak PIN too).
     QTRY_COMPARE(js("document.querySelectorAll('#navHealth .health-item').length").toInt(), 4);
     const auto count = [this](const char* kind) {
         return text(m_win.get(), QStringLiteral("#navHealth [data-kind=%1] .count").arg(QLatin1String(kind)));
     };
-    QCOMPARE(count("weak"), QStringLiteral("1"));
+    QCOMPARE(count("weak"), QStringLiteral("2"));
     QCOMPARE(count("reused"), QStringLiteral("2"));
     QCOMPARE(count("old"), QStringLiteral("1"));
     QCOMPARE(count("noPassword"), QStringLiteral("1"));
@@ -1801,8 +1801,10 @@ void TestUiEndToEnd::passwordHealthView()
     // The pane lists them, weak ones with zxcvbn's words, reused ones grouped.
     QVERIFY(click(m_win.get(), "#navHealth [data-kind=weak]"));
     QVERIFY(visible(m_win.get(), "#healthPane"));
-    QCOMPARE(text(m_win.get(), "#healthPane [data-kind=weak] .health-name"), QStringLiteral("Weak Shop"));
-    const QString why = text(m_win.get(), "#healthPane [data-kind=weak] .health-why");
+    const QString weakRow = QStringLiteral("#healthPane [data-kind=weak] .health-row[data-id=\"%1\"]")
+                                .arg(TestVault::findRecord(QStringLiteral("Weak Shop")).value("ID").toString());
+    QCOMPARE(text(m_win.get(), weakRow + " .health-name"), QStringLiteral("Weak Shop"));
+    const QString why = text(m_win.get(), weakRow + " .health-why");
     QVERIFY2(why.startsWith(lngText("zx.score.0")) || why.startsWith(lngText("zx.score.1")), qPrintable(why));
     QVERIFY(why.contains(QStringLiteral(" · ")));
     QCOMPARE(js("document.querySelectorAll('#healthPane [data-kind=reused] .health-group').length").toInt(), 1);
@@ -1827,7 +1829,7 @@ void TestUiEndToEnd::passwordHealthView()
     key(m_win.get(), Qt::Key_S, Qt::ControlModifier);
     QTRY_VERIFY(!visible(m_win.get(), "#edit .e-title"));
     QTRY_COMPARE(count("reused"), QStringLiteral("0"));
-    QCOMPARE(count("weak"), QStringLiteral("1"));
+    QCOMPARE(count("weak"), QStringLiteral("2"));
 }
 
 void TestUiEndToEnd::generatorPasswordsAndPassphrases()
