@@ -14,13 +14,20 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageAuthenticationCode>
+#include <QRunnable>
+#include <QSet>
 #include <QSqlQuery>
+#include <QThread>
+#include <QThreadPool>
+#include <vector>
 
 namespace {
 
 const char kSelectRecords[] = "SELECT id, Title, Deleted, TimeStamp, Fields FROM tb_password ORDER BY id";
 // Estimates kept at most; the store starts over beyond it.
 constexpr int kMaxKeptEstimates = 100000;
+// New estimates from which a check spreads them over the processor's cores.
+constexpr int kParallelFrom = 256;
 
 QJsonObject localText(const QVLLocalText& text)
 {
@@ -62,7 +69,7 @@ QByteArray QVLHealthCheck::digest(const QByteArray& data) const
     return QMessageAuthenticationCode::hash(data, m_digestKey, QCryptographicHash::Sha256);
 }
 
-QVLPasswordStrength QVLHealthCheck::estimate(const QString& password, const QStringList& userInputs)
+QByteArray QVLHealthCheck::estimateKey(const QString& password, const QStringList& userInputs) const
 {
     QByteArray material = password.toUtf8();
     for (const QString& input : userInputs) {
@@ -71,6 +78,60 @@ QVLPasswordStrength QVLHealthCheck::estimate(const QString& password, const QStr
     }
     const QByteArray key = digest(material);
     QVLSecretMemory::wipe(material);
+    return key;
+}
+
+void QVLHealthCheck::estimateAhead(const QList<QVLPasswordHealth::Record>& list)
+{
+    struct Job
+    {
+        QByteArray key;
+        QString password;
+        QStringList inputs;
+        QVLPasswordStrength strength;
+    };
+    std::vector<Job> jobs;
+    QSet<QByteArray> queued;
+    for (const QVLPasswordHealth::Record& r : list) {
+        if (r.password.isEmpty()) {
+            continue;
+        }
+        // The same texts as QVLPasswordHealth::check gives its estimator.
+        const QStringList inputs = QStringList(r.userInputs) << r.title;
+        QByteArray key = estimateKey(r.password, inputs);
+        if (m_estimates.contains(key) || queued.contains(key)) {
+            continue;
+        }
+        queued.insert(key);
+        jobs.push_back(Job { key, r.password, inputs, QVLPasswordStrength() });
+    }
+    const int threads = qBound(1, QThread::idealThreadCount(), 8);
+    if (jobs.size() < size_t(kParallelFrom) || threads < 2) {
+        return; // check() estimates them one by one
+    }
+    // Each thread estimates its own stride of the jobs; nothing else is shared.
+    QThreadPool pool;
+    pool.setMaxThreadCount(threads);
+    for (int t = 0; t < threads; ++t) {
+        pool.start(QRunnable::create([&jobs, t, threads] {
+            for (size_t i = size_t(t); i < jobs.size(); i += size_t(threads)) {
+                jobs[i].strength = QVLPasswordStrength::estimate(jobs[i].password, jobs[i].inputs);
+            }
+        }));
+    }
+    pool.waitForDone();
+    if (m_estimates.size() + int(jobs.size()) > kMaxKeptEstimates) {
+        m_estimates.clear();
+    }
+    for (Job& job : jobs) {
+        m_estimates.insert(job.key, job.strength);
+        QVLSecretMemory::wipe(job.password);
+    }
+}
+
+QVLPasswordStrength QVLHealthCheck::estimate(const QString& password, const QStringList& userInputs)
+{
+    const QByteArray key = estimateKey(password, userInputs);
     const auto kept = m_estimates.constFind(key);
     if (kept != m_estimates.constEnd()) {
         return kept.value();
@@ -131,6 +192,7 @@ QString QVLHealthCheck::reportText()
         m_estimates.clear();
         m_recordKeyTag = keyTag;
     }
+    estimateAhead(list);
     QVLPasswordHealth health;
     health.setClock(m_clock ? m_clock : [] { return QVLClock::currentMSecsSinceEpoch(); });
     health.setEstimator(

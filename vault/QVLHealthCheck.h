@@ -57,6 +57,11 @@ public:
 
 private:
     QVLPasswordStrength estimate(const QString& password, const QStringList& userInputs);
+    // Estimates the passwords of list that have no kept estimate yet, on
+    // several threads when there are many (zxcvbn is most of a first check).
+    void estimateAhead(const QList<QVLPasswordHealth::Record>& list);
+    // The keyed digest an estimate is kept under.
+    QByteArray estimateKey(const QString& password, const QStringList& userInputs) const;
     QByteArray digest(const QByteArray& data) const;
 
     QVLConnection& m_connection;

@@ -66,6 +66,7 @@ private slots:
 
     void reportOverTheVault();
     void estimatesAreKeptUnderTheRecordKey();
+    void manyNewPasswordsGiveTheSameReportOnSeveralThreads();
 };
 
 void TestQVLHealthCheck::init()
@@ -185,6 +186,36 @@ void TestQVLHealthCheck::estimatesAreKeptUnderTheRecordKey()
     QVERIFY(vault.resetPassword(QStringLiteral("a new master password")));
     QCOMPARE(vault.getPasswordHealth(), second);
     QCOMPARE(check.keptEstimates(), kept);
+}
+
+void TestQVLHealthCheck::manyNewPasswordsGiveTheSameReportOnSeveralThreads()
+{
+    // Enough new passwords for the estimates to be spread over threads: weak,
+    // strong, built on the record's user name, some shared.
+    QVLData& vault = QVLData::instance();
+    QJsonArray records;
+    for (int i = 0; i < 600; ++i) {
+        const QString user = QStringLiteral("member%1").arg(i);
+        const QString password = i % 5 == 0 ? QStringLiteral("summer%1").arg(i % 40)
+            : i % 5 == 1                    ? user + QStringLiteral("!")
+            : i % 5 == 2                    ? QStringLiteral("Shared-Pass-%1").arg(i % 7)
+                                            : QStringLiteral("x%1#Rq%2vT").arg(i * 7919).arg(i);
+        records.append(rec(QStringLiteral("Site %1").arg(i), login(password, user)));
+    }
+    QVERIFY(TestVault::create(vault, records));
+    QVLHealthCheck& check = vault.healthCheck();
+    check.forget();
+    const QString parallel = vault.getPasswordHealth();
+
+    // The same records checked one estimate at a time.
+    QList<QVLPasswordHealth::Record> list;
+    QVERIFY(check.records(&list));
+    QVLPasswordHealth serial;
+    serial.setClock([] { return kNowMs; });
+    QCOMPARE(QVLHealthCheck::reportText(serial.check(list), list.size()), parallel);
+    const QJsonObject report = QJsonDocument::fromJson(parallel.toUtf8()).object();
+    QVERIFY(report.value("weak").toArray().size() >= 240);
+    QCOMPARE(report.value("reused").toArray().size(), 7 + 40 / 5);
 }
 
 QUIVERLOCK_TEST_CORE_MAIN(TestQVLHealthCheck)
