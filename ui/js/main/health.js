@@ -70,6 +70,9 @@
     }
 
     render() {
+      /* while the pane is open it, not the view under it, is what the sidebar marks */
+      $('#navFixed').className = 'nav' + (this.isOpen() ? ' under-pane' : '');
+      $('#navLabels').className = 'nav labels' + (this.isOpen() ? ' under-pane' : '');
       QV.clear(this.nav);
       if (!this.report) return;
       this.nav.appendChild(el('div', { className: 'nav-head' }, t('health.title')));
