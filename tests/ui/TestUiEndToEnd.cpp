@@ -1715,6 +1715,13 @@ void TestUiEndToEnd::oneTimeCodeShownCopiedEditedAndKeptInHistory()
     key(m_win.get(), Qt::Key_T, Qt::ControlModifier);
     QVERIFY(isCurrentCode(QApplication::clipboard()->text(), kOtpLink));
     QVERIFY(SecretClipboard::instance().isWatching());
+    // The float bar finds the record by its title, never by the secret, and copies its code.
+    const QString id = TestVault::findRecord(QStringLiteral("Two Factor")).value("ID").toString();
+    QCOMPARE(js("QVFloatSearch('jbswy3')").toString(), QStringLiteral("[]"));
+    QVERIFY(js("JSON.parse(QVFloatSearch('two factor'))[0].code").toBool());
+    QApplication::clipboard()->clear();
+    QCOMPARE(js(QStringLiteral("QVFloatCopy('%1','code')").arg(id)).toString(), QStringLiteral("1"));
+    QVERIFY(isCurrentCode(QApplication::clipboard()->text(), kOtpLink));
 
     // The editor says what it read, or why it could not; a bad secret is not saved.
     key(m_win.get(), Qt::Key_E, Qt::ControlModifier);
