@@ -223,7 +223,7 @@ void TestQVLSyncMerge::cases_data()
              QVERIFY(c.edit("Bank", 2000, [](QJsonObject& rec) {
                  rec.insert("Title", "Bank (A)");
                  QJsonObject body = rec.value("Fields").toObject();
-                 body.insert("History", QJsonArray { "from A" });
+                 body.insert("Tags", QJsonArray { "from A" });
                  rec.insert("Fields", body);
              }));
          },
@@ -232,7 +232,7 @@ void TestQVLSyncMerge::cases_data()
                   rec.insert("Title", "Bank (B)");
                   rec.insert("Star", "1");
                   QJsonObject body = rec.value("Fields").toObject();
-                  body.insert("History", QJsonArray { "from B" });
+                  body.insert("Tags", QJsonArray { "from B" });
                   rec.insert("Fields", body);
               }));
           },
@@ -240,7 +240,7 @@ void TestQVLSyncMerge::cases_data()
               const QJsonObject bank = c.record("Bank (B)");
               QVERIFY(!bank.isEmpty());
               QCOMPARE(bank.value("Star").toString(), QStringLiteral("1"));
-              QCOMPARE(bank.value("Fields").toObject().value("History").toArray(), QJsonArray({ "from B", "from A" }));
+              QCOMPARE(bank.value("Fields").toObject().value("Tags").toArray(), QJsonArray({ "from B", "from A" }));
               QVERIFY(notesOf(bank).last().endsWith(": Bank (A)"));
           } });
 
