@@ -97,6 +97,11 @@ QString QVLPageOpera::BackupQVLDFile()
     return m_data->backupDataFile();
 }
 
+QString QVLPageOpera::lastFileError()
+{
+    return m_data->lastFileError();
+}
+
 void QVLPageOpera::clearQVLData()
 {
     m_data->clearDataFile();

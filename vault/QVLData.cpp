@@ -389,7 +389,9 @@ int QVLData::recoverDataFile(const QString& path)
 
 QString QVLData::backupDataFile()
 {
-    return m_file->backupDataFile();
+    const QString chosen = m_file->backupDataFile();
+    m_lastFileError = m_file->lastError();
+    return chosen;
 }
 
 void QVLData::clearDataFile()
@@ -426,5 +428,10 @@ bool QVLData::writeTextFile(const QString& path, const QString& text)
 
 bool QVLData::importFromFile(const QString& path, const QString& type)
 {
-    return QVLImport::importFile(*this, path, type);
+    return QVLImport::importFile(*this, path, type, &m_lastFileError);
+}
+
+QString QVLData::lastFileError() const
+{
+    return m_lastFileError;
 }

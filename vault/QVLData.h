@@ -156,8 +156,10 @@ public:
     // Puts the vault file at path in this vault's place: 0 done, 1 not a usable
     // vault (or the copy failed; the vault file is then untouched), 2 empty path.
     int recoverDataFile(const QString& path);
-    // Saves a copy of the vault file where the user chooses; the chosen path,
-    // empty when cancelled or when the copy failed.
+    // Saves a copy of the vault file where the user chooses, replacing a file
+    // the user chose to replace; the chosen path, empty when cancelled or
+    // refused (the vault file itself, or a link to it) or when the copy
+    // failed (lastFileError() tells which).
     QString backupDataFile();
     // Closes the connection and deletes the vault file.
     void clearDataFile();
@@ -175,6 +177,12 @@ public:
     // Reads an export document ("QVLE") or a CSV file ("CSV") into the vault.
     bool importFromFile(const QString& path, const QString& type);
 
+    // Why the last backup or import failed, for the page to say in the
+    // user's words: empty when it succeeded, was cancelled or failed for no
+    // reason of its own; else a reason of QVLVaultFile (backup) or QVLImport
+    // (import), such as "sameAsVault", "tooLarge" or "encoding".
+    QString lastFileError() const;
+
 private:
     // Declared in the order they depend on each other.
     std::unique_ptr<QVLConnection> m_connection;
@@ -184,4 +192,5 @@ private:
     std::unique_ptr<QVLRecovery> m_recovery;
     std::unique_ptr<QVLVaultFile> m_file;
     std::unique_ptr<QVLHealthCheck> m_health;
+    QString m_lastFileError;
 };

@@ -85,7 +85,12 @@ QVLRecordCodec::Row QVLRecordCodec::toRow(const QJsonObject& record) const
     row.fields = QString(QLatin1String(""));
     const QJsonObject body = QVLRecordHistory::normalised(fields.toObject());
     if (row.hasFields && !body.isEmpty()) {
-        row.fields = encryptFields(QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)));
+        const QString json = QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
+        if (QVLJson::nestingDepth(json) > QVLJson::kMaxWriteDepth) {
+            row.valid = false;
+            return row;
+        }
+        row.fields = encryptFields(json);
     }
     return row;
 }
