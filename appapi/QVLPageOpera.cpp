@@ -52,6 +52,11 @@ QString QVLPageOpera::getPasswordList()
     return m_data->getPasswordList();
 }
 
+QString QVLPageOpera::getPasswordData(QString strDataID)
+{
+    return m_data->getPasswordData(strDataID);
+}
+
 QString QVLPageOpera::getAllLabelsData()
 {
     return m_data->getAllLabelsData();

@@ -28,6 +28,8 @@ public slots:
     // records referring to theirs, and their order by title (see
     // QVLRecordStore::getPasswordList).
     QString getPasswordList();
+    // One record's text, with its history ("" when no record has that id).
+    QString getPasswordData(QString strDataID);
     QString getAllLabelsData();
     QString getAllFields();
     int addPasswordData(QString strDataJson);

@@ -43,4 +43,14 @@ QString randomPassword(int length, bool upper, bool lower, bool special, bool di
     return QVLPassword::instance().getRandPassword(length, upper, lower, special, digits);
 }
 
+QString passwordHealth()
+{
+    return QVLData::instance().getPasswordHealth();
+}
+
+QString passwordUses(const QString& password, const QString& exceptId)
+{
+    return QVLData::instance().getPasswordUses(password, exceptId);
+}
+
 } // namespace VaultLink

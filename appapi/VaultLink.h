@@ -18,4 +18,8 @@ bool changeMasterPassword(const QString& newPassword);
 // A generated password ("" when none could be made).
 QString randomPassword(int length, bool upper, bool lower, bool special, bool digits);
 
+// The password health report of the open vault ("" when it cannot be read).
+QString passwordHealth();
+// The other records that use a password: [{"id","title"}].
+QString passwordUses(const QString& password, const QString& exceptId);
 } // namespace VaultLink

@@ -3,6 +3,7 @@
 #include "appapi/AppOptions.h"
 #include "appapi/CloudLink.h"
 #include "appapi/ImageDataUrl.h"
+#include "appapi/PassToolsText.h"
 #include "appapi/SecretClipboard.h"
 #include "appapi/VaultLink.h"
 #include "appapi/XPopupDialog.h"
@@ -160,6 +161,51 @@ QString XPageOpera::getRandPassword(int iLen, bool bIncludeUpercaseChar, bool bI
 {
     return VaultLink::randomPassword(iLen, bIncludeUpercaseChar, bIncludeLowercaseChar, bIncludeSpecialChar,
                                      bIncludeNumber);
+}
+
+QString XPageOpera::getOneTimeCode(QString strText)
+{
+    return PassToolsText::oneTimeCode(strText);
+}
+
+bool XPageOpera::CopyOneTimeCode(QString strText)
+{
+    const QString code = PassToolsText::currentCode(strText);
+    if (code.isEmpty()) {
+        return false;
+    }
+    SecretClipboard::instance().copy(code);
+    return true;
+}
+
+QString XPageOpera::getPasswordStrength(QString strPassword, QString strUserInputs)
+{
+    return PassToolsText::strength(strPassword, strUserInputs);
+}
+
+QString XPageOpera::generatePassword(QString strOptions)
+{
+    return PassToolsText::generate(strOptions);
+}
+
+QString XPageOpera::getGeneratorOptions()
+{
+    return AppOptions::generatorOptions();
+}
+
+void XPageOpera::setGeneratorOptions(QString strOptions)
+{
+    AppOptions::setGeneratorOptions(strOptions);
+}
+
+QString XPageOpera::getPasswordHealth()
+{
+    return VaultLink::passwordHealth();
+}
+
+QString XPageOpera::getPasswordUses(QString strPassword, QString strExceptID)
+{
+    return VaultLink::passwordUses(strPassword, strExceptID);
 }
 
 QString XPageOpera::getOptions()

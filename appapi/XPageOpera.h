@@ -49,6 +49,24 @@ public slots:
     QString OpenImage();
     QString getRandPassword(int iLen, bool bIncludeUpercaseChar, bool bIncludeLowercaseChar, bool bIncludeSpecialChar,
                             bool bIncludeNumber);
+    // One-time codes, computed here (PassToolsText::oneTimeCode): the code
+    // now, the seconds it stays valid and what the text says, or the error.
+    QString getOneTimeCode(QString strText);
+    // Copies the current code of strText like a password (cleared after 30 s);
+    // false, copying nothing, when the text gives no code.
+    bool CopyOneTimeCode(QString strText);
+    // zxcvbn's estimate of a password (PassToolsText::strength).
+    QString getPasswordStrength(QString strPassword, QString strUserInputs);
+    // A password or passphrase by the page's options (PassToolsText::generate):
+    // up to 128 characters, unlike getRandPassword, whose range stays.
+    QString generatePassword(QString strOptions);
+    // The generator page's remembered choices (AppOptions::generatorOptions).
+    QString getGeneratorOptions();
+    void setGeneratorOptions(QString strOptions);
+    // The open vault's password health report (QVLHealthCheck::reportText).
+    QString getPasswordHealth();
+    // The other records of the open vault that use strPassword: [{"id","title"}].
+    QString getPasswordUses(QString strPassword, QString strExceptID);
     QString getOptions();
     void setOptions(QString strOptions);
     QString getLngsInfo();

@@ -7,6 +7,7 @@
 #include "vault/QVLExport.h"
 #include "vault/QVLExport_CSV.h"
 #include "vault/QVLExport_QVLE.h"
+#include "vault/QVLHealthCheck.h"
 #include "vault/QVLImport.h"
 #include "vault/QVLNameLists.h"
 #include "vault/QVLRecordStore.h"
@@ -33,6 +34,7 @@ QVLData::QVLData(const QString& path, const QString& connectionName)
     , m_account(std::make_unique<QVLAccount>(*m_connection, *m_records))
     , m_recovery(std::make_unique<QVLRecovery>(*m_connection, *m_account))
     , m_file(std::make_unique<QVLVaultFile>(*m_connection))
+    , m_health(std::make_unique<QVLHealthCheck>(*m_connection))
 {
 }
 
@@ -294,6 +296,26 @@ QString QVLData::getAllPasswordData()
 QString QVLData::getPasswordList()
 {
     return m_records->getPasswordList();
+}
+
+QString QVLData::getPasswordData(const QString& id)
+{
+    return m_records->getPasswordData(id);
+}
+
+QString QVLData::getPasswordHealth()
+{
+    return m_health->reportText();
+}
+
+QString QVLData::getPasswordUses(const QString& password, const QString& exceptId)
+{
+    return m_health->usesText(password, exceptId);
+}
+
+QVLHealthCheck& QVLData::healthCheck()
+{
+    return *m_health;
 }
 
 int QVLData::addPasswordData(const QString& dataJson)

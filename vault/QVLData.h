@@ -9,6 +9,7 @@
 class QSqlQuery;
 class QVLAccount;
 class QVLConnection;
+class QVLHealthCheck;
 class QVLNameLists;
 class QVLRecordStore;
 class QVLRecovery;
@@ -21,7 +22,8 @@ class QVLVaultFile;
 //   QVLConnection   the connection and the schema
 //   QVLAccount      the account row and the credentials
 //   QVLRecovery     the recovery of a forgotten master password
-//   QVLRecordStore  the password records (through QVLRecordCodec)
+//   QVLRecordStore  the password records (through QVLRecordCodec), with their history
+//   QVLHealthCheck  the health check of the records' passwords
 //   QVLNameLists    the labels and the field names
 //   QVLVaultFile    the vault as a file: pick, restore, back up, clear, compress
 //   QVLExport_QVLE, QVLExport_CSV, QVLImport_QVLE, QVLImport_CSV  the two exports and the import
@@ -124,6 +126,8 @@ public:
     // The record list for the main page: each icon once, records in title
     // order (see QVLRecordStore::getPasswordList).
     QString getPasswordList();
+    // One record's text; "" when no record has that id.
+    QString getPasswordData(const QString& id);
     int addPasswordData(const QString& dataJson);
     int InsertDataToDatabase(QSqlQuery& query, const QString& dataJson);
     bool updatePasswordData(const QString& dataJson);
@@ -132,6 +136,14 @@ public:
     // Records must not be written: no record key is set while the vault has
     // an account or records that call for one (they would be stored in clear).
     bool recordWritesLocked();
+
+    // ---- Password health (QVLHealthCheck) ----
+    // The health report of the records' passwords as a JSON text; "" when
+    // the vault cannot be read.
+    QString getPasswordHealth();
+    // The other records that use this password: [{"id","title"}] ("" on failure).
+    QString getPasswordUses(const QString& password, const QString& exceptId);
+    QVLHealthCheck& healthCheck();
 
     // ---- Labels and field names (QVLNameLists) ----
     QString getAllLabelsData();
@@ -182,5 +194,6 @@ private:
     std::unique_ptr<QVLAccount> m_account;
     std::unique_ptr<QVLRecovery> m_recovery;
     std::unique_ptr<QVLVaultFile> m_file;
+    std::unique_ptr<QVLHealthCheck> m_health;
     QString m_lastFileError;
 };

@@ -231,7 +231,15 @@ int main(int argc, char** argv)
         "[{\"Title\":\"GitHub\",\"IconBGColor\":\"#24292f\",\"Labels\":\"2\",\"Fields\":{\"Fields\":["
         "{\"Title\":\"Username\",\"Type\":\"1\",\"value\":\"janedoe\",\"expiredatas\":\"0\"},"
         "{\"Title\":\"Password\",\"Type\":\"2\",\"value\":\"gh-Quiet-Lantern-19\",\"expiredatas\":\"0\"},"
-        "{\"Title\":\"Website\",\"Type\":\"3\",\"value\":\"https://github.com\",\"expiredatas\":\"0\"}]}},"
+        "{\"Title\":\"Website\",\"Type\":\"3\",\"value\":\"https://github.com\",\"expiredatas\":\"0\"},"
+        "{\"Title\":\"One-time code\",\"Type\":\"7\",\"value\":"
+        "\"otpauth://totp/GitHub:janedoe?secret=JBSWY3DPEHPK3PXP&issuer=GitHub\",\"expiredatas\":\"0\"}]}},"
+        "{\"Title\":\"Old Forum\",\"IconBGColor\":\"#d9822b\",\"Fields\":{\"Fields\":["
+        "{\"Title\":\"Username\",\"Type\":\"1\",\"value\":\"jane\",\"expiredatas\":\"0\"},"
+        "{\"Title\":\"Password\",\"Type\":\"2\",\"value\":\"sunshine1\",\"expiredatas\":\"0\"}]}},"
+        "{\"Title\":\"Pet Shop\",\"IconBGColor\":\"#c2417a\",\"Fields\":{\"Fields\":["
+        "{\"Title\":\"Username\",\"Type\":\"1\",\"value\":\"jane.doe@example.com\",\"expiredatas\":\"0\"},"
+        "{\"Title\":\"Password\",\"Type\":\"2\",\"value\":\"Sunny-Garden-88\",\"expiredatas\":\"0\"}]}},"
         "{\"Title\":\"Home Wi-Fi\",\"IconBGColor\":\"#0f8b8d\",\"Labels\":\"1\",\"Fields\":{\"Fields\":["
         "{\"Title\":\"Network\",\"Type\":\"1\",\"value\":\"Doe-Home-5G\",\"expiredatas\":\"0\"},"
         "{\"Title\":\"Password\",\"Type\":\"2\",\"value\":\"Sunny-Garden-88\",\"expiredatas\":\"0\"}]}},"
@@ -256,6 +264,12 @@ int main(int argc, char** argv)
     settle(500);
     click(&win, "#listInner .row-item[data-index=\"1\"]");
     save(&win, QStringLiteral("main"));
+
+    // The password health view, opened from the sidebar.
+    click(&win, "#navHealth [data-kind=weak]");
+    settle(300);
+    save(&win, QStringLiteral("health"));
+    click(&win, "#healthClose");
 
     click(&win, "#listInner .row-item[data-index=\"1\"]");
     eval(&win, "var b=document.querySelectorAll('#view .d-actions button'); b[1] && b[1].click();");

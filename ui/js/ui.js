@@ -390,6 +390,53 @@
     });
   }
 
+  /* ---- zxcvbn's estimate, worked out by the program (getPasswordStrength) ---- */
+
+  var SUPERSCRIPT = '⁰¹²³⁴⁵⁶⁷⁸⁹';
+
+  /* {score, guesses, guessesLog10, warning, suggestions} of a password, or null. */
+  function estimate(pw, userInputs) {
+    if (!pw) return null;
+    var info = QV.parse.json(String(B.app('getPasswordStrength', [pw, JSON.stringify(userInputs || [])], '') || ''));
+    return info && typeof info === 'object' && typeof info.score === 'number' ? info : null;
+  }
+
+  /* An estimate of guesses to read: 4,200 below a million, else 10⁸ and the like. */
+  function guessesText(log10) {
+    if (!(log10 >= 0)) return '1';
+    if (log10 < 6) return String(Math.max(1, Math.round(Math.pow(10, log10)))).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+    var n = String(Math.floor(log10));
+    var sup = '';
+    for (var i = 0; i < n.length; i++) sup += SUPERSCRIPT.charAt(Number(n.charAt(i)));
+    return '10' + sup;
+  }
+
+  /*
+   * Draws an estimate into box: a five-step bar, zxcvbn's verdict with the guesses, and its
+   * words for why a weak password is weak. uses: the other records with this password
+   * ([{id, title}]), shown as a warning. Nothing (an empty box) for no estimate.
+   */
+  function showEstimate(box, info, uses) {
+    QV.clear(box);
+    box.className = 'zx' + (info ? ' z' + info.score : ' hidden');
+    if (!info) return;
+    var bar = QV.el('div', { className: 'zx-bar' });
+    for (var i = 0; i < 5; i++) bar.appendChild(QV.el('span', { className: i <= info.score ? 'on' : '' }));
+    box.appendChild(bar);
+    box.appendChild(QV.el('div', { className: 'zx-verdict' }, QV.t('zx.score.' + info.score) + ' · ' + QV.t('zx.guesses', [guessesText(Number(info.guessesLog10))])));
+    var why = [];
+    if (info.warning) why.push(QV.lt(info.warning));
+    if (info.score <= 2 && Array.isArray(info.suggestions)) {
+      for (var j = 0; j < info.suggestions.length; j++) why.push(QV.lt(info.suggestions[j]));
+    }
+    if (why.length) box.appendChild(QV.el('div', { className: 'zx-why' }, why.join(' ')));
+    if (uses && uses.length) {
+      var names = [];
+      for (var k = 0; k < uses.length && k < 3; k++) names.push('\u201c' + String(uses[k].title || '') + '\u201d');
+      box.appendChild(QV.el('div', { className: 'zx-reused' }, QV.tn('zx.reused', uses.length, [uses.length, names.join(', ')])));
+    }
+  }
+
   /* ---- password strength hint (a rough guide, not a promise) ---- */
 
   function strength(pw) {
@@ -546,6 +593,9 @@
   QV.copySecret = copySecret;
   QV.dropClipboard = dropClipboard;
   QV.strength = strength;
+  QV.estimate = estimate;
+  QV.showEstimate = showEstimate;
+  QV.guessesText = guessesText;
   QV.MIN_PASSWORD = MIN_PASSWORD;
   QV.revealButton = revealButton;
   QV.strengthMeter = strengthMeter;

@@ -77,10 +77,7 @@
       }
       if (what === 'code') {
         const field = R.oneTimeCodeField(rec);
-        const code = field ? String(B.app('getOneTimeCode', [field.value], '') || '') : '';
-        if (!code) return '0';
-        QV.copySecret(code);
-        return '1';
+        return field && B.app('CopyOneTimeCode', [field.value], false) ? '1' : '0';
       }
       const secret = R.firstSecret(rec);
       if (!secret) return '0';

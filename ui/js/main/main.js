@@ -7,6 +7,7 @@
  *   store.js     the state; tells the views what changed
  *   sidebar.js   views and labels        list.js     the list, its order and the search box
  *   detail.js    the record, or the editor (editor.js)
+ *   health.js    the password health view (its sidebar section and pane)
  *   bulkbar.js   what can be done to several selected records
  *   recordmenu.js  a record's menu and the labels menu
  *   commands.js  what the user does, and reading or dropping the vault's data
@@ -60,7 +61,19 @@
       onDeleteForever: (rec) => commands.deleteForever(rec),
       onCopy: (value, secret) => commands.copyValue(value, secret),
       onOpenUrl: (value) => commands.openUrl(value),
-      onOpenMail: (value) => commands.openMail(value)
+      onOpenMail: (value) => commands.openMail(value),
+      onCopyCode: (secret) => commands.copyCode(secret),
+      onRestoreVersion: (rec, index) => commands.restoreVersion(rec, index)
+    });
+    new QV.HealthView(store, {
+      onOpen: (id) => {
+        const rec = store.record(id);
+        if (!rec) return;
+        commands.chooseView(QV.MainStore.ALL);
+        commands.show(rec);
+        list.focus();
+      },
+      onLeaveEditor: () => commands.leaveEditor()
     });
     commands = new QV.MainCommands(store, { list, detail });
     recordMenu = new QV.RecordMenu(store, commands, list);
