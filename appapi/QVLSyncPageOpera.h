@@ -34,6 +34,11 @@ public slots:
     // 0 when the store answered the last request; other values mean the
     // cloud could not be asked (a verify result of 0 then says nothing).
     int LastOperResult();
+    // The last download failed only because the cloud copy is a protected
+    // vault that the key in use does not open: its master password is needed.
+    bool DownloadNeedsPassword();
+    // The master password the next download opens a protected copy with.
+    void SetDownloadPassword(QString strPSW);
 
 private slots:
     void _operationProgress(int type, qint64 bytesCurrent, qint64 bytesTotal);

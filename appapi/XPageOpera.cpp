@@ -7,11 +7,14 @@
 #include "appapi/XPopupDialog.h"
 #include "gui/DialogHooks.h"
 #include "gui/GuiUtils.h"
+#include "passtools/QVLPasswordStrength.h"
+#include "passtools/QVLSecretMemory.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
 #include "support/KAZInfoCollecter.h"
 #include "support/KAZLng.h"
 #include "support/SystemUtils.h"
+#include "vault/QVLData.h"
 #include "webhost/ScriptText.h"
 #include "webhost/XWebViewWindow.h"
 
@@ -19,6 +22,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
@@ -223,7 +229,54 @@ int XPageOpera::resetPassword(QString strEmail, QString strPSW, QString strNewPS
     if (!VaultLink::checkPassword(strEmail, strPSW)) {
         return -1;
     }
-    return VaultLink::changeMasterPassword(strNewPSW) ? 1 : -2;
+    if (strNewPSW.size() < QVLData::kMinMasterPasswordLength) {
+        return -2;
+    }
+    return VaultLink::changeMasterPassword(strNewPSW, keyProgress()) ? 1 : -2;
+}
+
+std::function<void(int)> XPageOpera::keyProgress()
+{
+    QPointer<XPageOpera> self(this);
+    return [self](int percent) {
+        if (self) {
+            emit self->onKeyProgress(percent);
+        }
+    };
+}
+
+bool XPageOpera::isVaultProtected()
+{
+    return VaultLink::isProtected();
+}
+
+QString XPageOpera::getLastVaultEmail()
+{
+    return VaultLink::lastVaultEmail();
+}
+
+QString XPageOpera::getPasswordStrength(QString strPassword, QString strUserInputs)
+{
+    QStringList inputs;
+    const QJsonArray given = QJsonDocument::fromJson(strUserInputs.toUtf8()).array();
+    for (const QJsonValue& v : given) {
+        if (v.isString()) {
+            inputs << v.toString();
+        }
+    }
+    const QVLPasswordStrength strength = QVLPasswordStrength::estimate(strPassword, inputs);
+    QVLSecretMemory::wipe(strPassword);
+    KAZLng& lng = KAZLng::instance();
+    QJsonArray suggestions;
+    for (const QVLLocalText& s : strength.suggestions()) {
+        suggestions.append(lng.translate(s.key, s.text));
+    }
+    const QVLLocalText warning = strength.warning();
+    const QJsonObject result { { QStringLiteral("score"), strength.score() },
+                               { QStringLiteral("warning"),
+                                 warning.isEmpty() ? QString() : lng.translate(warning.key, warning.text) },
+                               { QStringLiteral("suggestions"), suggestions } };
+    return QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact));
 }
 
 bool XPageOpera::AppIsQuitting()
@@ -295,7 +348,10 @@ int XPageOpera::checkUserPSWFromServer(QString strEmail, QString strPSW)
     return CloudLink::checkUserPassword(strEmail, strPSW);
 }
 
-bool XPageOpera::downloadDataFileFromCloud(QString strEmail, QString)
+bool XPageOpera::downloadDataFileFromCloud(QString strEmail, QString strPSW)
 {
-    return CloudLink::openDownloadDialog(strEmail);
+    // The password opens the copy of a protected vault before it replaces the vault.
+    const bool shown = CloudLink::openDownloadDialog(strEmail, strPSW);
+    QVLSecretMemory::wipe(strPSW);
+    return shown;
 }

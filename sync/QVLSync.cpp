@@ -1,11 +1,13 @@
 #include "sync/QVLSync.h"
 
+#include "passtools/QVLSecretMemory.h"
 #include "support/KAZLog.h"
 #include "support/SystemUtils.h"
 #include "sync/CloudDriveInfo.h"
 #include "sync/KAZOSS.h"
 #include "sync/MetaData.h"
 #include "vault/QVLData.h"
+#include "vault/QVLFileKey.h"
 
 #include <QFile>
 #include <cerrno>
@@ -22,6 +24,7 @@ const QString QVLSync::kMetaLastMd5 = QStringLiteral("x-oss-meta-lastmd5");
 const QString QVLSync::kMetaMobile = QStringLiteral("x-oss-meta-mobile");
 const QString QVLSync::kMetaMobileBc = QStringLiteral("x-oss-meta-mobile-bc");
 const QString QVLSync::kMetaVersion = QStringLiteral("x-oss-meta-qvlenpver");
+const QString QVLSync::kMetaProtect = QStringLiteral("x-oss-meta-qvlprotect");
 
 namespace {
 
@@ -52,6 +55,13 @@ void QVLSync::useVaultCompressor()
 QVLSync::~QVLSync()
 {
     delete m_client;
+    QVLSecretMemory::wipe(m_downloadPassword);
+}
+
+void QVLSync::setDownloadPassword(const QString& password)
+{
+    QVLSecretMemory::wipe(m_downloadPassword);
+    m_downloadPassword = password;
 }
 
 void QVLSync::setParams(const QString& email, const QString& systemLocalName, const QString& cloudDriveName)
@@ -170,7 +180,7 @@ int QVLSync::VerifyWhickDataFileIsNewer()
     return m_verifyResult;
 }
 
-bool QVLSync::replaceVaultFile(const QString& downloaded)
+bool QVLSync::replaceVaultFile(const QString& downloaded, std::unique_ptr<QVLFileKey> key)
 {
     const QString vaultPath = m_vault->dataFilePath();
     m_vault->closeDatabase();
@@ -181,6 +191,9 @@ bool QVLSync::replaceVaultFile(const QString& downloaded)
     if (!renamed) {
         KAZ_LOG_DEBUG("downloaded vault could not take the vault's place");
         QFile::remove(downloaded);
+    } else {
+        // The vault opens the new file under the key it was checked with.
+        m_vault->setFileKey(std::move(key));
     }
     if (vaultFileExists()) {
         m_vault->openDatabase();
@@ -188,9 +201,32 @@ bool QVLSync::replaceVaultFile(const QString& downloaded)
     return renamed;
 }
 
+std::unique_ptr<QVLFileKey> QVLSync::keyForDownload(const QString& downloaded, bool* opens)
+{
+    *opens = true;
+    if (QVLData::testDataFile(downloaded)) {
+        return nullptr;
+    }
+    // The copy of a protected vault: the key in use (the same password on
+    // both sides), else the key of the password given for the download.
+    std::unique_ptr<QVLFileKey> key = m_vault->fileKeyCopy();
+    if (key && QVLConnection::testDataFile(downloaded, key.get())) {
+        return key;
+    }
+    if (!m_downloadPassword.isEmpty() && QVLData::fileKind(downloaded) == QVLData::FileKind::Protected) {
+        key = QVLFileKey::deriveWaiting(m_email, m_downloadPassword);
+        if (key && QVLConnection::testDataFile(downloaded, key.get())) {
+            return key;
+        }
+    }
+    *opens = false;
+    return nullptr;
+}
+
 bool QVLSync::DownloadQVLDataFromSvr()
 {
     m_downloadResult = false;
+    m_downloadNeedsPassword = false;
     if (!driveEnabled() || !m_client) {
         return m_downloadResult;
     }
@@ -206,14 +242,18 @@ bool QVLSync::DownloadQVLDataFromSvr()
         QFile::remove(temp);
         return m_downloadResult;
     }
-    // A file that matches its recorded MD5 but is no vault would still cost
-    // the user the local one.
-    if (!QVLData::testDataFile(temp)) {
-        KAZ_LOG_DEBUG("downloaded file is not a vault");
+    // A file that matches its recorded MD5 but does not open as a vault
+    // would still cost the user the local one: a standard copy must open
+    // under the vault key, a protected one under its file key.
+    bool opens = false;
+    std::unique_ptr<QVLFileKey> key = keyForDownload(temp, &opens);
+    if (!opens) {
+        KAZ_LOG_DEBUG("downloaded file does not open as a vault");
+        m_downloadNeedsPassword = QVLData::fileKind(temp) == QVLData::FileKind::Protected;
         QFile::remove(temp);
         return m_downloadResult;
     }
-    m_downloadResult = replaceVaultFile(temp);
+    m_downloadResult = replaceVaultFile(temp, std::move(key));
     if (m_downloadResult) {
         m_vault->reloadPasswordKey();
     }
@@ -256,9 +296,18 @@ bool QVLSync::UploadQVLDataToSvr()
     m_client->set_User_MetaData_KeyValue(kMetaLastCount, QString::number(m_counter));
     m_client->set_User_MetaData_KeyValue(kMetaLastLanguage, m_systemLocalName.toLower());
     m_client->set_User_MetaData_KeyValue(kMetaLastMd5, md5);
-    m_client->set_User_MetaData_KeyValue(kMetaMobile, m_vault->getVerifyCode());
-    m_client->set_User_MetaData_KeyValue(kMetaMobileBc, m_vault->getLastVerifyCode());
+    if (m_vault->isProtected()) {
+        // Nothing here lets a guess be checked faster than a key derivation.
+        m_client->set_User_MetaData_KeyValue(kMetaMobile, m_vault->cloudVerifier());
+        m_client->set_User_MetaData_KeyValue(kMetaMobileBc, m_vault->getLastCloudVerifier());
+    } else {
+        m_client->set_User_MetaData_KeyValue(kMetaMobile, m_vault->getVerifyCode());
+        m_client->set_User_MetaData_KeyValue(kMetaMobileBc, m_vault->getLastVerifyCode());
+    }
     m_client->set_User_MetaData_KeyValue(kMetaVersion, QString::number(kVaultFormatVersion, 'f', 6));
+    if (m_vault->isProtected()) {
+        m_client->set_User_MetaData_KeyValue(kMetaProtect, QStringLiteral("1"));
+    }
     m_client->PutFileObjectToSvr(m_objectName, vaultPath);
     m_uploadResult = m_client->getOperResult() == CloudDriveBase::kOperOk;
     return m_uploadResult;
@@ -271,11 +320,23 @@ int QVLSync::checkUserPSWFromServer(const QString& strEmail, const QString& strP
     if (!sync.getMetaData(meta)) {
         return -1;
     }
-    const QString code = QVLData::makeVerifyCode(strEmail, strPSW).toLower();
-    if (code == meta.get_User_MetaData_KeyValue(kMetaMobile, QString()).toLower()) {
+    QString code;
+    if (meta.get_User_MetaData_KeyValue(kMetaProtect, QString()) == QLatin1String("1")) {
+        const std::unique_ptr<QVLFileKey> key = QVLFileKey::deriveWaiting(strEmail, strPSW);
+        if (!key) {
+            return -1;
+        }
+        code = key->cloudVerifier();
+    } else {
+        code = QVLData::makeVerifyCode(strEmail, strPSW).toLower();
+    }
+    // An empty value on the cloud (no previous password) matches nothing.
+    const QString current = meta.get_User_MetaData_KeyValue(kMetaMobile, QString()).toLower();
+    const QString previous = meta.get_User_MetaData_KeyValue(kMetaMobileBc, QString()).toLower();
+    if (!current.isEmpty() && code == current) {
         return 0;
     }
-    if (code == meta.get_User_MetaData_KeyValue(kMetaMobileBc, QString()).toLower()) {
+    if (!previous.isEmpty() && code == previous) {
         return 1;
     }
     return -1;

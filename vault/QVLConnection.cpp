@@ -1,13 +1,16 @@
 #include "vault/QVLConnection.h"
 
+#include "passtools/QVLSecretMemory.h"
 #include "support/AppSettings.h"
 #include "support/SettingsKeys.h"
 #include "support/SystemUtils.h"
 #include "vault/KazSqlDriver.h"
 #include "vault/QVLClock.h"
 #include "vault/QVLEventPump.h"
+#include "vault/QVLFileKey.h"
 #include "vault/QVLLog.h"
 
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -38,6 +41,9 @@ const char kCreatePasswordIndex[] = "CREATE INDEX IDX_PSWTitle ON tb_password ([
 
 const char kUpdateLastModifyTime[] = "UPDATE tb_user SET LastModifyTime = :LastModifyTime";
 
+// Every SQLCipher file is a whole number of pages of at least this size.
+constexpr qint64 kSmallestPage = 1024;
+
 } // namespace
 
 QVLConnection::QVLConnection(const QString& path, const QString& connectionName)
@@ -51,6 +57,23 @@ QVLConnection::~QVLConnection()
     close();
 }
 
+QString QVLConnection::keyText(const QVLFileKey* key)
+{
+    return key ? key->sqlKey() : vaultKey();
+}
+
+void QVLConnection::setFileKey(std::unique_ptr<QVLFileKey> key)
+{
+    close();
+    m_fileKey = std::move(key);
+}
+
+void QVLConnection::dropFileKey()
+{
+    close();
+    m_fileKey.reset();
+}
+
 QString QVLConnection::vaultKey()
 {
     const QString key = AppSettings::value(SettingsKeys::kVaultKey, kDefaultVaultKey).toString();
@@ -59,6 +82,11 @@ QString QVLConnection::vaultKey()
 }
 
 bool QVLConnection::testDataFile(const QString& path)
+{
+    return testDataFile(path, nullptr);
+}
+
+bool QVLConnection::testDataFile(const QString& path, const QVLFileKey* key)
 {
     // Opening creates a database file; a test must not leave one behind.
     if (!SystemUtils::FileExists(path)) {
@@ -69,13 +97,31 @@ bool QVLConnection::testDataFile(const QString& path)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(KazSqlDriver::kDriverName, kTestConnectionName);
         db.setDatabaseName(path);
-        const bool opened = db.open(kUserName, vaultKey());
+        QString keyString = keyText(key);
+        const bool opened = db.open(kUserName, keyString);
+        QVLSecretMemory::wipe(keyString);
         passed
             = opened && db.record(QStringLiteral("tb_user")).count() > 0 && db.lastError().type() == QSqlError::NoError;
         db.close();
     }
     QSqlDatabase::removeDatabase(kTestConnectionName);
     return passed;
+}
+
+QVLConnection::FileKind QVLConnection::fileKind(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return FileKind::Missing;
+    }
+    if (!info.isFile()) {
+        return FileKind::Unknown;
+    }
+    if (testDataFile(path)) {
+        return FileKind::Standard;
+    }
+    const qint64 size = info.size();
+    return size > 0 && size % kSmallestPage == 0 ? FileKind::Protected : FileKind::Unknown;
 }
 
 void QVLConnection::setPath(const QString& path)
@@ -102,7 +148,10 @@ bool QVLConnection::open()
         m_db = QSqlDatabase::addDatabase(KazSqlDriver::kDriverName, m_connectionName);
     }
     m_db.setDatabaseName(m_path);
-    return m_db.open(kUserName, vaultKey()) && m_db.isOpen() && m_db.lastError().type() == QSqlError::NoError;
+    QString keyString = keyText(m_fileKey.get());
+    const bool opened = m_db.open(kUserName, keyString);
+    QVLSecretMemory::wipe(keyString);
+    return opened && m_db.isOpen() && m_db.lastError().type() == QSqlError::NoError;
 }
 
 void QVLConnection::close()

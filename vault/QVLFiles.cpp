@@ -23,10 +23,43 @@ bool syncFile(QFile& file)
 
 bool renameOver(const QString& from, const QString& to)
 {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        return false;
+    }
+    // The rename itself reaches the disk only with its folder.
+    syncFolderOf(to);
+    return true;
 }
 
 } // namespace
+
+bool syncFolderOf(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+bool renameAside(const QString& path, const QString& newPath)
+{
+    // A second name first (which fails where newPath exists), then the old
+    // name goes: the file is never without a name and nothing is replaced.
+    const QByteArray from = QFile::encodeName(path);
+    if (::link(from.constData(), QFile::encodeName(newPath).constData()) != 0) {
+        return false;
+    }
+    if (::unlink(from.constData()) != 0) {
+        ::unlink(QFile::encodeName(newPath).constData());
+        return false;
+    }
+    syncFolderOf(newPath);
+    return true;
+}
 
 bool copyOver(const QString& source, const QString& target, const std::function<bool(const QString&)>& verify)
 {

@@ -14,6 +14,7 @@
 
   function bindKeys(store, commands, list) {
     document.addEventListener('keydown', (ev) => {
+      if (store.locked) return;
       const ctrl = ev.ctrlKey || ev.metaKey;
       if (ctrl && ev.keyCode === KEY.F) {
         ev.preventDefault();

@@ -9,6 +9,7 @@
  *   detail.js    the record, or the editor (editor.js)
  *   commands.js  what the user does, and reading or dropping the vault's data
  *   menu.js      the main menu and its dialogs       keys.js    keyboard shortcuts
+ *   lockview.js  what the page shows while the vault is locked
  *   hooks.js     what the native side, the float bar and the dialogs call
  */
 (function () {
@@ -21,7 +22,7 @@
     const bar = QV.titlebar($('#bar'), {
       maximise: true,
       onMaxChange: (max) => {
-        document.body.className = max ? 'maximised' : '';
+        document.body.classList.toggle('maximised', max);
         const b = $('#btnMax');
         QV.clear(b);
         b.appendChild(QV.icon(max ? 'restorewin' : 'maximize'));
@@ -58,6 +59,7 @@
     });
     commands = new QV.MainCommands(store, { list, detail });
     const menu = new QV.MainMenu(store, commands);
+    new QV.LockView(store, commands);
     QV.bindMainKeys(store, commands, list);
     QV.installMainHooks(store, commands);
 
