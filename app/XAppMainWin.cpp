@@ -6,9 +6,12 @@
 #include "app/XMinisizeAnimationWin.h"
 #include "app/XMsgHandleWidget.h"
 #include "appapi/AppOptions.h"
+#include "appapi/MasterPasswordCheck.h"
 #include "appapi/QVLPageOpera.h"
 #include "appapi/QVLSyncAdapterPageOpera.h"
 #include "passtools/QVLSecretMemory.h"
+#include "appapi/SecretClipboard.h"
+#include "gui/ActivationToken.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
 #include "support/KAZInfoCollecter.h"
@@ -40,6 +43,7 @@ const QString XAppMainWin::kLockedScript
     = QStringLiteral("if (typeof window.onVaultLocked === 'function') { window.onVaultLocked(); }");
 const QString XAppMainWin::kFloatLockedScript
     = QStringLiteral("if (typeof window.onVaultLocked === 'function') { window.onVaultLocked(); }");
+const QString XAppMainWin::kStartupIdArgument = QStringLiteral("--desktop-startup-id=");
 
 XAppMainWin::XAppMainWin(QWidget* parent)
     : XWebViewWindow(parent)
@@ -49,6 +53,7 @@ XAppMainWin::XAppMainWin(QWidget* parent)
     setObjectName(AppConstants::kMainWindowName);
     setWindowTitle(AppConstants::kProductName);
     setWindowIcon(AppIcon::programIcon());
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
 
     m_msgWidget = new XMsgHandleWidget(this);
     connect(m_msgWidget, &XMsgHandleWidget::commandLineReceived, this, &XAppMainWin::handleCommandLine);
@@ -125,13 +130,41 @@ void XAppMainWin::OnPageScriptBusy() { }
 
 void XAppMainWin::handleCommandLine(const QStringList& arguments)
 {
-    if (XMsgHandleWidget::handleCommandLine(arguments)) {
+    // The launch id is no argument of the user's (and may hold any text).
+    QStringList userArguments;
+    QString startupId;
+    for (const QString& arg : arguments) {
+        if (arg.startsWith(kStartupIdArgument)) {
+            startupId = arg.mid(kStartupIdArgument.size());
+        } else {
+            userArguments << arg;
+        }
+    }
+    if (XMsgHandleWidget::handleCommandLine(userArguments)) {
         return;
     }
-    // Without a tray a hidden window would be out of reach.
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        showFromHide();
+    bringToFront(startupId);
+}
+
+void XAppMainWin::bringToFront(const QString& startupId)
+{
+    ActivationToken::use(startupId);
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+        return;
     }
+    if (!isVisible()) {
+        // From the tray (or the float bar): through the master password.
+        showFromHide();
+        return;
+    }
+    if (isMinimized()) {
+        showNormal();
+    }
+    raise();
+    activateWindow();
+    webView()->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void XAppMainWin::setCanQuitApp(QString strCanQuit)
@@ -155,7 +188,25 @@ void XAppMainWin::restartApp()
 
 bool XAppMainWin::ExportToFile()
 {
+    // Anyone at an unlocked screen could otherwise write every password to a
+    // plain file.
+    const bool confirmed = m_exportConfirmed.isValid() && !m_exportConfirmed.hasExpired(kExportConfirmationMs);
+    m_exportConfirmed.invalidate();
+    if (!confirmed && !ConfirmExport()) {
+        return false;
+    }
+    m_exportConfirmed.invalidate();
     return QVLData::instance().exportDatas();
+}
+
+bool XAppMainWin::ConfirmExport()
+{
+    m_exportConfirmed.invalidate();
+    if (!MasterPasswordCheck::ask(this, QStringLiteral("mpw.export"))) {
+        return false;
+    }
+    m_exportConfirmed.start();
+    return true;
 }
 
 bool XAppMainWin::ImportFromFile(QString strFilePath, QString strAppType)
@@ -286,6 +337,8 @@ void XAppMainWin::lockVault()
     // and shows its lock view, the float bar forgets what it showed, the
     // record key and the file key go and the vault connection closes.
     evaluate(kLockedScript);
+    SecretClipboard::instance().clearIfStillThere();
+    m_exportConfirmed.invalidate();
     if (m_floatWin) {
         m_floatWin->webView()->page()->mainFrame()->evaluateJavaScript(kFloatLockedScript);
     }

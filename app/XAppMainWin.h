@@ -3,6 +3,7 @@
 #include "app/XFloatWin.h"
 #include "webhost/XWebViewWindow.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSystemTrayIcon>
 
@@ -18,6 +19,8 @@ class XMsgHandleWidget;
 // locked window stays where it was and its page shows only the lock view
 // (e-mail, master password, Unlock, Quit): the page's data, the record key,
 // a protected vault's file key and the vault connection are gone meanwhile.
+// It is never made smaller than its page can lay out (the page folds its
+// detail pane under the list when narrow).
 class XAppMainWin : public XWebViewWindow
 {
     Q_OBJECT
@@ -32,8 +35,13 @@ public:
     void OnPageScriptBusy() override;
 
     // A second start's command line: quits on an argument holding "QUIT";
-    // without a system tray any other start shows the window again.
+    // any other start brings the window to the front and gives it the keys (a
+    // hidden window first asks for the master password). An argument that
+    // starts with kStartupIdArgument carries the second start's launch id.
     void handleCommandLine(const QStringList& arguments);
+    // Brings the program to the front: the open dialog when one runs, else
+    // the window, shown again when it was minimised or hidden.
+    void bringToFront(const QString& startupId = QString());
 
     AutoLockCountdown* autoLock() const { return m_autoLock; }
     bool hideOnMinimise() const { return m_hideOnMinimise; }
@@ -47,6 +55,11 @@ public:
     static const QString kFloatPage;
     static const QString kLockedScript;
     static const QString kFloatLockedScript;
+    // Added by a second start to the command line it hands over.
+    static const QString kStartupIdArgument;
+    static constexpr int kMinimumWidth = 640;
+    static constexpr int kMinimumHeight = 480;
+    static constexpr int kExportConfirmationMs = 60000;
 
 signals:
     void FirstShowMainWinSignals();
@@ -55,7 +68,13 @@ public slots:
     void setCanQuitApp(QString strCanQuit);
     void quitApp();
     void restartApp();
+    // Asks for the master password first (the export is not encrypted),
+    // unless the page has just had it confirmed (ConfirmExport).
     bool ExportToFile();
+    // The master-password question before an export, asked by the page so
+    // that a cancel is no failure: true when the password was given; the
+    // next ExportToFile within a minute then asks no more.
+    bool ConfirmExport();
     bool ImportFromFile(QString strFilePath, QString strAppType);
     void MainMiniSizeWin();
     void MiniszieToFloatWin();
@@ -94,6 +113,8 @@ private:
     bool m_goingToFloat = false;
     bool m_hideOnMinimise = true;
     bool m_vaultLocked = false;
+    // Set by ConfirmExport, used up by the next ExportToFile, dropped on lock.
+    QElapsedTimer m_exportConfirmed;
     XMsgHandleWidget* m_msgWidget = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_trayMenu = nullptr;

@@ -1,5 +1,8 @@
 #include "app/XMinisizeAnimationWin.h"
 
+#include "gui/Translucency.h"
+#include "support/AppConstants.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -10,7 +13,9 @@ XMinisizeAnimationWin::XMinisizeAnimationWin(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_label(new QLabel(this))
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Opaque without a compositor, like the window it shows shrinking.
+    setAttribute(Qt::WA_TranslucentBackground, Translucency::available());
+    setWindowTitle(AppConstants::kProductName);
     m_label->setScaledContents(true);
 }
 

@@ -2,6 +2,7 @@
 #include "app/LoginDialog.h"
 #include "app/Relaunch.h"
 #include "app/XAppMainWin.h"
+#include "gui/ActivationToken.h"
 #include "gui/CoreSeams.h"
 #include "gui/DialogHooks.h"
 #include "support/AppConstants.h"
@@ -27,6 +28,11 @@ int handOverToRunningInstance(int argc, char** argv)
     QStringList args;
     for (int i = 0; i < argc; ++i) {
         args << QString::fromLocal8Bit(argv[i]);
+    }
+    // The launch's id lets the running program come to the front.
+    const QString startupId = ActivationToken::ownStartupId();
+    if (!startupId.isEmpty()) {
+        args << XAppMainWin::kStartupIdArgument + startupId;
     }
     HandOver::SendCommandLine(AppConstants::kMsgHandlerName, args.join(QLatin1Char('@')));
     return 0;

@@ -102,6 +102,26 @@ void AppOptions::setLastOpenLabelID(const QString& id)
     AppSettings::setValue(SettingsKeys::kLastOpenLabelID, id);
 }
 
+namespace {
+bool isListSortOrder(const QString& order)
+{
+    return order == QLatin1String("title") || order == QLatin1String("changed") || order == QLatin1String("created");
+}
+} // namespace
+
+QString AppOptions::listSortOrder()
+{
+    const QString order = textValue(SettingsKeys::kListSortOrder, QStringLiteral("title"));
+    return isListSortOrder(order) ? order : QStringLiteral("title");
+}
+
+void AppOptions::setListSortOrder(const QString& order)
+{
+    if (isListSortOrder(order)) {
+        AppSettings::setValue(SettingsKeys::kListSortOrder, order);
+    }
+}
+
 QPoint AppOptions::floatWinPos()
 {
     const QStringList parts = textValue(SettingsKeys::kFloatWinPos, QStringLiteral("700,20")).split(QLatin1Char(','));

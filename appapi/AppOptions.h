@@ -24,6 +24,10 @@ public:
     static void setFirstUseAddImageDone();
     static QString lastOpenLabelID();
     static void setLastOpenLabelID(const QString& id);
+    // The main list's order: "title" (the default and what any other stored
+    // text reads as), "changed" or "created". Other texts are not stored.
+    static QString listSortOrder();
+    static void setListSortOrder(const QString& order);
     static QPoint floatWinPos();
     static void setFloatWinPos(const QPoint& pos);
 

@@ -4,6 +4,10 @@
 #include "sync/CloudDriveBase.h"
 #include "sync/QVLSync.h"
 
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 const QString QVLSyncPageOpera::kOperationName = QStringLiteral("SyncObject");
 const QString QVLSyncPageOpera::kDialogPage = QStringLiteral("syncdlg.html");
 
@@ -58,6 +62,24 @@ void QVLSyncPageOpera::SetDownloadPassword(QString strPSW)
         m_sync->setDownloadPassword(strPSW);
     }
     QVLSecretMemory::wipe(strPSW);
+}
+
+QString QVLSyncPageOpera::CloudLocation()
+{
+    if (!m_sync) {
+        return QString();
+    }
+    const CloudSettings settings = m_sync->storeSettings();
+    QJsonObject where;
+    if (settings.useFolder()) {
+        where.insert(QStringLiteral("folder"), QDir::toNativeSeparators(settings.folder()));
+    } else {
+        // The address without any user part: what the dialog shows is no secret.
+        where.insert(QStringLiteral("endpoint"),
+                     settings.endpoint().adjusted(QUrl::RemoveUserInfo).toString(QUrl::FullyDecoded));
+        where.insert(QStringLiteral("bucket"), settings.bucket());
+    }
+    return QString::fromUtf8(QJsonDocument(where).toJson(QJsonDocument::Compact));
 }
 
 void QVLSyncPageOpera::_operationProgress(int type, qint64 bytesCurrent, qint64 bytesTotal)

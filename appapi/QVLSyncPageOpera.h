@@ -39,6 +39,9 @@ public slots:
     bool DownloadNeedsPassword();
     // The master password the next download opens a protected copy with.
     void SetDownloadPassword(QString strPSW);
+    // Where the cloud copy is kept, for the dialog to say: {"folder": path}
+    // or {"endpoint": address, "bucket": name}; "" without a sync engine.
+    QString CloudLocation();
 
 private slots:
     void _operationProgress(int type, qint64 bytesCurrent, qint64 bytesTotal);

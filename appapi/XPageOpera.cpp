@@ -3,6 +3,7 @@
 #include "appapi/AppOptions.h"
 #include "appapi/CloudLink.h"
 #include "appapi/ImageDataUrl.h"
+#include "appapi/SecretClipboard.h"
 #include "appapi/VaultLink.h"
 #include "appapi/XPopupDialog.h"
 #include "gui/DialogHooks.h"
@@ -111,6 +112,16 @@ void XPageOpera::CopyTextToClipbord(QString strText)
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->clear();
     clipboard->setText(strText);
+}
+
+void XPageOpera::CopySecretToClipboard(QString strText)
+{
+    SecretClipboard::instance().copy(strText);
+}
+
+void XPageOpera::ClearSecretFromClipboard()
+{
+    SecretClipboard::instance().clearIfStillThere();
 }
 
 void XPageOpera::CopyImageToClipbord(QString strImageData)
@@ -318,6 +329,16 @@ void XPageOpera::setLastOpenLabelID(QString strLabelID)
 QString XPageOpera::getLastOpenLabelID()
 {
     return AppOptions::lastOpenLabelID();
+}
+
+QString XPageOpera::getListSortOrder()
+{
+    return AppOptions::listSortOrder();
+}
+
+void XPageOpera::setListSortOrder(QString strOrder)
+{
+    AppOptions::setListSortOrder(strOrder);
 }
 
 void XPageOpera::setLastNews(QString strNews)

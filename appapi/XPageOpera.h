@@ -43,6 +43,12 @@ public slots:
     virtual QString ShowHtmlDialog(QString strDlgFileName, QString strSetParamsJS, QString strGetReturnValJS);
     void sendCollectInfo(QString strParams);
     void CopyTextToClipbord(QString strText);
+    // Copies a secret (a password, a one-time code) that the program clears
+    // from the clipboard again after 30 s, on lock and at exit if it is still
+    // there (SecretClipboard).
+    void CopySecretToClipboard(QString strText);
+    // Clears the clipboard now if it still holds the last secret copied.
+    void ClearSecretFromClipboard();
     void CopyImageToClipbord(QString strImageData);
     void SaveImage(QString strImageData);
     QString OpenImage();
@@ -63,6 +69,10 @@ public slots:
     void setIsFirstUseAddImage();
     void setLastOpenLabelID(QString strLabelID);
     QString getLastOpenLabelID();
+    // The main list's order, remembered between runs: "title", "changed" or
+    // "created" ("title" when none or another text is stored).
+    QString getListSortOrder();
+    void setListSortOrder(QString strOrder);
     void setLastNews(QString strNews);
     QString getLastNews();
     int checkUserPSWFromServer(QString strEmail, QString strPSW);

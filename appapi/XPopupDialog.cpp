@@ -51,6 +51,9 @@ int XPopupDialog::exec(const QString& url)
         return 0;
     }
     QPointer<XPopupDialog> self(this);
+    // Where the keys went before: they go there again when the dialog is done.
+    QPointer<QWidget> activeBefore = QApplication::activeWindow();
+    QPointer<QWidget> focusBefore = QApplication::focusWidget();
     m_closed = false;
     m_url = url;
     gotoUrl(url);
@@ -81,11 +84,27 @@ int XPopupDialog::exec(const QString& url)
         exitCode = loop.exec(QEventLoop::DialogExec);
     }
     if (!self) {
+        giveFocusBack(activeBefore, focusBefore);
         return exitCode; // destroyed while running: the destructor ended the loop with 1
     }
     m_loop = nullptr;
+    hide();
+    giveFocusBack(activeBefore, focusBefore);
     QCoreApplication::processEvents();
     return self ? result() : 1;
+}
+
+void XPopupDialog::giveFocusBack(QWidget* window, QWidget* focus)
+{
+    if (!window || !window->isVisible() || window->isMinimized()) {
+        return;
+    }
+    window->activateWindow();
+    if (focus && focus->window() == window && focus->isVisible()) {
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+    } else {
+        window->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 int XPopupDialog::ShowHtmlPage(QWidget* parent, const QString& pageName)

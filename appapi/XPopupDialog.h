@@ -11,7 +11,9 @@ class XPageOpera;
 // A modal dialog that shows one page: it loads the page, runs the caller's
 // scripts in it, takes its title from the page, centres itself over its
 // parent and runs until the page closes it. The result is the code the page
-// passed to CloseWin, 2 when the dialog was closed any other way.
+// passed to CloseWin, 2 when the dialog was closed any other way. Once it has
+// closed, the window that was active before gets the activation and the
+// keyboard focus back, so its keys work without a click.
 class XPopupDialog : public XWebViewWindow
 {
     Q_OBJECT
@@ -49,6 +51,9 @@ protected:
 private:
     void takeTitleFromPage();
     void placeOverParent();
+    // Gives activation and keyboard focus back to window (and within it to
+    // focus) when both still exist and the window is shown.
+    static void giveFocusBack(QWidget* window, QWidget* focus);
 
     QPointer<QEventLoop> m_loop;
     QString m_url;

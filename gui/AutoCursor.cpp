@@ -13,6 +13,7 @@ AutoCursor::AutoCursor()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_disabled = GuiUtils::ActiveWidget();
     if (m_disabled) {
+        m_focus = m_disabled->focusWidget();
         m_disabled->setEnabled(false);
     }
     QCoreApplication::processEvents();
@@ -29,6 +30,10 @@ AutoCursor::~AutoCursor()
     }
     if (QWidget* w = GuiUtils::ActiveWidget()) {
         w->setEnabled(true);
+    }
+    // The keys go where they went before, so the window answers them without a click.
+    if (m_focus && m_focus->isVisible() && m_focus->isEnabled()) {
+        m_focus->setFocus(Qt::OtherFocusReason);
     }
     QCoreApplication::processEvents();
 }

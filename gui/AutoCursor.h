@@ -19,4 +19,7 @@ private:
     // The window that was disabled; enabled again even when it is no longer
     // the active one.
     QPointer<QWidget> m_disabled;
+    // What had the keyboard focus in that window: disabling the window takes
+    // the focus away, and enabling it does not give it back.
+    QPointer<QWidget> m_focus;
 };

@@ -1,11 +1,12 @@
 # Sourced by scripts/run and scripts/test: installs what is missing.
 # Debian packages the build, the tests and the program need (node-acorn: the pages' check
-# parses their scripts).
+# parses their scripts; fonts-noto-cjk: the Chinese pages' glyphs).
 QUIVERLOCK_APT_PACKAGES=(
     cmake g++ make ccache pkg-config clang-format
-    qtbase5-dev qtbase5-dev-tools libqt5webkit5-dev libqt5sql5 libqt5svg5-dev qt5keychain-dev
+    qtbase5-dev qtbase5-dev-tools libqt5webkit5-dev libqt5sql5 libqt5svg5-dev qt5keychain-dev libqt5x11extras5-dev
     libsqlcipher-dev sqlcipher
     libsodium-dev libzxcvbn-dev diceware
+    fonts-noto-cjk
     curl xvfb xauth
     desktop-file-utils appstream
     node-acorn

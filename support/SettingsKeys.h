@@ -24,6 +24,7 @@ inline const QString kLastLoginEmail = QStringLiteral("LastLoginEmail"); // show
 inline const QString kLastEmail = QStringLiteral("LastEmail");
 inline const QString kIsFirstUseAddImage = QStringLiteral("IsFirstUseAddImage"); // bool
 inline const QString kLastOpenLabelID = QStringLiteral("LastOpenLabelID"); // label the main page opens on
+inline const QString kListSortOrder = QStringLiteral("ListSortOrder"); // "title", "changed" or "created"
 inline const QString kFloatWinPos = QStringLiteral("FloatWinPos"); // "x,y" of the float window
 inline const QString kApplication = QStringLiteral("Application"); // the main window's title
 inline const QString kCrashTimes = QStringLiteral("crashtimes"); // "1" while a run is active

@@ -125,6 +125,12 @@ bool QVLSync::getMetaData(MetaData& meta)
     return m_client->getOperResult() == CloudDriveBase::kOperOk;
 }
 
+CloudSettings QVLSync::storeSettings() const
+{
+    const bool foreign = m_client ? m_client->hostIsForeign() : m_systemLocalName.toLower() == QLatin1String("zh-cn");
+    return CloudSettings::read(foreign);
+}
+
 int QVLSync::lastOperResult() const
 {
     return m_client ? m_client->getOperResult() : int(CloudDriveBase::kOperNotConfigured);

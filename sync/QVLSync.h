@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "sync/CloudSettings.h"
+
 class KAZOSS;
 class QVLFileKey;
 class MetaData;
@@ -81,6 +83,10 @@ public:
     // without a client, the result of a store that is not configured. Tells a
     // verify result of 0 from a cloud that could not be asked.
     int lastOperResult() const;
+
+    // Where the copy is kept: the store settings for the host the last request
+    // went to (the first host before any request).
+    CloudSettings storeSettings() const;
 
     QString objectName() const { return m_objectName; }
     QString systemLocalName() const { return m_systemLocalName; }

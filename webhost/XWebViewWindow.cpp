@@ -2,6 +2,8 @@
 
 #include "gui/DialogHooks.h"
 #include "gui/GuiUtils.h"
+#include "gui/Translucency.h"
+#include "support/AppConstants.h"
 #include "support/KAZLog.h"
 #include "support/SystemUtils.h"
 #include "webhost/SystemBrowser.h"
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGridLayout>
@@ -17,6 +20,7 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolTip>
 #include <QWebElement>
@@ -75,18 +79,24 @@ XWebViewWindow::XWebViewWindow(QWidget* parent)
     , m_parent(parent)
 {
     setObjectName(kWindowName);
-    setWindowTitle(kWindowName);
+    // A window that shows in the task bar, the window list or a screen reader
+    // names the program, not its class.
+    setWindowTitle(AppConstants::kProductName);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAcceptDrops(false);
-    setAttribute(Qt::WA_TranslucentBackground, true);
+    // Without a compositor a translucent window's see-through parts come out
+    // black: such a window is opaque and its page fills it (WinIsTranslucent).
+    m_translucent = Translucency::available();
+    setAttribute(Qt::WA_TranslucentBackground, m_translucent);
     setAttribute(Qt::WA_InputMethodEnabled, true);
 
     m_view = new QWebView(this);
     m_view->setObjectName(kViewName);
     m_view->setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
     m_view->setAcceptDrops(false);
-    m_view->setAttribute(Qt::WA_TranslucentBackground, true);
-    m_view->setStyleSheet(QStringLiteral("#XBXWebView{background:transparent;}"));
+    m_view->setAttribute(Qt::WA_TranslucentBackground, m_translucent);
+    m_view->setStyleSheet(m_translucent ? QStringLiteral("#XBXWebView{background:transparent;}")
+                                        : QStringLiteral("#XBXWebView{background:#ffffff;}"));
     setStyleSheet(QStringLiteral("QToolTip{min-height:20px;}"));
 
     QWebSettings* settings = QWebSettings::globalSettings();
@@ -354,14 +364,27 @@ QFileDialog::Options XWebViewWindow::fileDialogOptions(const QString& options)
     return flags;
 }
 
+QString XWebViewWindow::startFolder(const QString& dir)
+{
+    // A page that names no folder (or a relative one) would get the program's
+    // working folder: the user's documents folder, else the home folder.
+    if (!dir.isEmpty() && QDir::isAbsolutePath(dir)) {
+        return dir;
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString base = !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+    return dir.isEmpty() ? base : QDir(base).filePath(dir);
+}
+
 QString XWebViewWindow::fileDialog(bool save, const QString& caption, const QString& dir, const QString& filter,
                                    const QString& selectedFilter, const QString& options)
 {
     QWidget* parent = GuiUtils::ActiveWidget();
     QString chosenFilter = selectedFilter;
     const QFileDialog::Options flags = fileDialogOptions(options);
-    return save ? DialogHooks::getSaveFileName(parent, caption, dir, filter, &chosenFilter, flags)
-                : DialogHooks::getOpenFileName(parent, caption, dir, filter, &chosenFilter, flags);
+    const QString start = startFolder(dir);
+    return save ? DialogHooks::getSaveFileName(parent, caption, start, filter, &chosenFilter, flags)
+                : DialogHooks::getOpenFileName(parent, caption, start, filter, &chosenFilter, flags);
 }
 
 QString XWebViewWindow::getOpenFileName(QString caption, QString dir, QString filter, QString selectedFilter,
@@ -466,6 +489,30 @@ void XWebViewWindow::SetMenuItemText(int type, QString strItemText, QString strI
 void XWebViewWindow::SetMenuItemText(int type, QString strItemText)
 {
     SetMenuItemText(type, strItemText, QString());
+}
+
+bool XWebViewWindow::WinIsTranslucent()
+{
+    return m_translucent;
+}
+
+void XWebViewWindow::FitWinToPage(int w, int h)
+{
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    QRect r(geometry().topLeft(), QSize(w, h));
+    QScreen* screen = QGuiApplication::screenAt(r.topLeft());
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen && isVisible()) {
+        const QRect free = screen->availableGeometry();
+        r.moveRight(qMin(r.right(), free.right()));
+        r.moveBottom(qMin(r.bottom(), free.bottom()));
+        r.moveTopLeft(QPoint(qMax(r.left(), free.left()), qMax(r.top(), free.top())));
+    }
+    setGeometry(r);
 }
 
 void XWebViewWindow::StartedDo()
@@ -635,8 +682,12 @@ bool XWebViewWindow::filterContextMenu(QEvent* event)
         menu->addAction(m_page->action(QWebPage::DeleteEndOfWord));
         DialogHooks::execMenu(menu, menuEvent->globalPos());
         delete menu;
+    } else if (menuEvent->reason() == QContextMenuEvent::Mouse) {
+        // Elsewhere the program shows no menu of its own; the page hears the
+        // right click ("contextmenu") and may show its own (a record's menu).
+        // Pages handle the keyboard's menu keys themselves.
+        m_page->swallowContextMenuEvent(menuEvent);
     }
-    // Over anything but editable content the windows offer no menu at all.
     event->ignore();
     return true;
 }

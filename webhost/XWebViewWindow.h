@@ -15,10 +15,12 @@ class QWebView;
 class XWebPage;
 class XWebPageExtension;
 
-// The frameless, translucent window around one web view. It publishes itself
-// to the page's scripts as "xbxexternal" (its public slots are the window
-// operations pages call), keeps the page's operation objects, and does its own
-// edge resizing and moving because it has no native frame.
+// The frameless window around one web view, translucent where the desktop can
+// show that (see Translucency). It publishes itself to the page's scripts as
+// "xbxexternal" (its public slots are the window operations pages call), keeps
+// the page's operation objects, and does its own edge resizing and moving
+// because it has no native frame. Its title is the program's name until a
+// subclass or its page gives another.
 class XWebViewWindow : public QWidget
 {
     Q_OBJECT
@@ -63,6 +65,9 @@ public:
     bool isResizeable() const { return m_resizeable; }
     bool isMaximisedByPage() const { return m_maximised; }
     bool editMenuEnabled() const { return m_editMenu; }
+    // Whether the window was made see-through (its page then draws rounded
+    // corners on a transparent background); fixed when the window is made.
+    bool isTranslucent() const { return m_translucent; }
     void setEditMenuEnabled(bool on) { m_editMenu = on; }
     // A window opened by this one; closed and deleted with it.
     QWidget* childWindow() const { return m_childWindow; }
@@ -117,6 +122,13 @@ public slots:
     void invokeUpdateWebView();
     void SetMenuItemText(int type, QString strItemText, QString strIconName);
     void SetMenuItemText(int type, QString strItemText);
+    // The page's question whether the window shows see-through parts: false
+    // means draw opaque, with square corners that fill the window.
+    bool WinIsTranslucent();
+    // Resizes the window to w x h (a page that grew or shrank) and keeps its
+    // top-left corner where it is, moved up or left only as far as needed to
+    // stay on the screen's free area.
+    void FitWinToPage(int w, int h);
 
 private slots:
     void StartedDo();
@@ -133,6 +145,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The folder a file dialog opens in for the folder a page named.
+    static QString startFolder(const QString& dir);
     QString fileDialog(bool save, const QString& caption, const QString& dir, const QString& filter,
                        const QString& selectedFilter, const QString& options);
     bool filterInputMethod(QEvent* event);
@@ -148,6 +162,7 @@ private:
     bool m_closeRequested = false;
     bool m_editMenu = false;
     bool m_cursorOverridden = false;
+    bool m_translucent = true;
     QByteArray m_savedGeometry;
     QGridLayout* m_layout = nullptr;
     QPointer<QWidget> m_parent;

@@ -1,12 +1,18 @@
 // Renders the main screens of the program into PNG files: the real windows
 // on a sample vault in a private home. Run through take.sh (under Xvfb).
-//   ui_screenshots OUTDIR [lng]
+//   ui_screenshots OUTDIR [lng] [--x11]
+// The pictures show the windows as a desktop with a compositor shows them.
+// With --x11 the windows are taken from the X server's screen as it is, with
+// no compositor (Xvfb has none): "*-x11.png"; the run fails when the float
+// bar's window shows black where the bar is not (see-through parts that
+// cannot be).
 #include "UiDriver.h"
 #include "app/LoginDialog.h"
 #include "app/XAppMainWin.h"
 #include "app/XFloatWin.h"
 #include "appapi/XPopupDialog.h"
 #include "gui/CoreSeams.h"
+#include "gui/Translucency.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
 #include "support/KAZLng.h"
@@ -20,6 +26,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QTimer>
 #include <QWebView>
 #include <QtTest>
@@ -33,6 +40,7 @@ namespace {
 
 QString g_out;
 QString g_suffix; // "-zh-CN" for another language than English
+bool g_x11 = false; // take the windows from the screen, no compositor
 
 // Lets pending paints and image loads finish.
 void settle(int ms = 300)
@@ -49,19 +57,39 @@ void settle(int ms = 300)
 void save(QWidget* window, const QString& name)
 {
     settle();
-    const QPixmap shot = window->grab();
+    const QPixmap shot = g_x11
+        ? window->screen()->grabWindow(0, window->x(), window->y(), window->width(), window->height())
+        : window->grab();
     const int margin = 24;
     QImage out(shot.size() + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
     out.fill(QColor(0xdf, 0xe4, 0xec));
     QPainter p(&out);
     p.drawPixmap(margin, margin, shot);
     p.end();
-    const QString path = QDir(g_out).filePath(name + g_suffix + QStringLiteral(".png"));
+    const QString path
+        = QDir(g_out).filePath(name + g_suffix + (g_x11 ? QStringLiteral("-x11") : QString()) + QStringLiteral(".png"));
     if (!out.save(path)) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
     } else {
         std::printf("%s\n", qPrintable(path));
     }
+}
+
+// Whether the window's pixels on the screen are all drawn: without a
+// compositor, see-through parts of a window come out black.
+bool opaqueOnScreen(QWidget* window)
+{
+    settle();
+    const QImage shot
+        = window->screen()->grabWindow(0, window->x(), window->y(), window->width(), window->height()).toImage();
+    int black = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            black += (shot.pixel(x, y) & 0xffffff) == 0;
+        }
+    }
+    std::printf("%s: %dx%d, %d black pixels\n", qPrintable(window->windowTitle()), shot.width(), shot.height(), black);
+    return black == 0;
 }
 
 void dialogShot(const QString& page, const QString& name, std::function<void(XPopupDialog*)> before = {})
@@ -84,12 +112,18 @@ int main(int argc, char** argv)
     app.setAttribute(Qt::AA_Use96Dpi, true);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: ui_screenshots OUTDIR [lng]\n");
+        std::fprintf(stderr, "usage: ui_screenshots OUTDIR [lng] [--x11]\n");
         return 2;
     }
     g_out = args.at(1);
     QDir().mkpath(g_out);
-    const QString lng = args.size() > 2 ? args.at(2) : QStringLiteral("en");
+    g_x11 = args.contains(QStringLiteral("--x11"));
+    // Without --x11 the windows are drawn as with a compositor, whatever runs.
+    if (!g_x11) {
+        Translucency::force(1);
+    }
+    const QString lng
+        = args.size() > 2 && !args.at(2).startsWith(QLatin1String("--")) ? args.at(2) : QStringLiteral("en");
     g_suffix = lng == QLatin1String("en") ? QString() : QLatin1Char('-') + lng;
     AppSettings::setValue(SettingsKeys::kLng, lng);
     KAZLng::instance().reset();
@@ -115,11 +149,11 @@ int main(int argc, char** argv)
         return 1;
     }
     QVLData::instance().addPasswordData(QStringLiteral(
-        "[{\"Title\":\"GitHub\",\"IconBGColor\":\"#24292f\",\"Fields\":{\"Fields\":["
+        "[{\"Title\":\"GitHub\",\"IconBGColor\":\"#24292f\",\"Labels\":\"2\",\"Fields\":{\"Fields\":["
         "{\"Title\":\"Username\",\"Type\":\"1\",\"value\":\"janedoe\",\"expiredatas\":\"0\"},"
         "{\"Title\":\"Password\",\"Type\":\"2\",\"value\":\"gh-Quiet-Lantern-19\",\"expiredatas\":\"0\"},"
         "{\"Title\":\"Website\",\"Type\":\"3\",\"value\":\"https://github.com\",\"expiredatas\":\"0\"}]}},"
-        "{\"Title\":\"Home Wi-Fi\",\"IconBGColor\":\"#0f8b8d\",\"Fields\":{\"Fields\":["
+        "{\"Title\":\"Home Wi-Fi\",\"IconBGColor\":\"#0f8b8d\",\"Labels\":\"1\",\"Fields\":{\"Fields\":["
         "{\"Title\":\"Network\",\"Type\":\"1\",\"value\":\"Doe-Home-5G\",\"expiredatas\":\"0\"},"
         "{\"Title\":\"Password\",\"Type\":\"2\",\"value\":\"Sunny-Garden-88\",\"expiredatas\":\"0\"}]}},"
         "{\"Title\":\"City Library\",\"IconBGColor\":\"#7b4fd6\",\"Fields\":{\"Fields\":["
@@ -145,6 +179,39 @@ int main(int argc, char** argv)
     save(&win, QStringLiteral("editor"));
     key(&win, Qt::Key_Escape);
 
+    // A record's menu, as a right click on its row opens it.
+    click(&win, "#listInner .row-item[data-index=\"1\"]");
+    eval(&win,
+         "(function(){var r=document.querySelector('#listInner .row-item[data-index=\"1\"]').getBoundingClientRect();"
+         "document.querySelector('#listInner .row-item[data-index=\"1\"] .t1').dispatchEvent("
+         "new MouseEvent('contextmenu',{bubbles:true,cancelable:true,button:2,"
+         "clientX:r.left+90,clientY:r.top+30}));})()");
+    save(&win, QStringLiteral("record-menu"));
+    key(&win, Qt::Key_Escape);
+
+    // Three records chosen with Ctrl+click: the bulk bar.
+    for (int row : { 1, 2, 4 }) {
+        eval(&win,
+             QStringLiteral("document.querySelector('#listInner .row-item[data-index=\"%1\"]').dispatchEvent("
+                            "new MouseEvent('mousedown',{bubbles:true,cancelable:true,button:0,ctrlKey:%2}))")
+                 .arg(row)
+                 .arg(row == 1 ? QStringLiteral("false") : QStringLiteral("true")));
+        eval(&win, "document.dispatchEvent(new MouseEvent('mouseup',{bubbles:true,button:0}))");
+    }
+    save(&win, QStringLiteral("multiselect"));
+    key(&win, Qt::Key_Escape);
+
+    // A narrow window: the detail pane under the list.
+    const QRect wide = win.geometry();
+    win.resize(760, 560);
+    click(&win, "#listInner .row-item[data-index=\"1\"]");
+    save(&win, QStringLiteral("main-narrow"));
+    win.setGeometry(wide);
+
+    dialogShot(QStringLiteral("shortcuts.html"), QStringLiteral("shortcuts"));
+    eval(&win, "document.getElementById('list').focus()");
+    key(&win, Qt::Key_F1);
+
     dialogShot(QStringLiteral("options.html"), QStringLiteral("options"));
     click(&win, "#btnMenu");
     click(&win, "#menu button[data-cmd=options]");
@@ -161,9 +228,14 @@ int main(int argc, char** argv)
     win.MiniszieToFloatWin();
     settle(600);
     if (XFloatWin* bar = win.floatWin()) {
+        save(bar, QStringLiteral("float-bar"));
         type(bar, "#fq", QStringLiteral("i"));
         settle(400);
         save(bar, QStringLiteral("float"));
+        if (g_x11 && !opaqueOnScreen(bar)) {
+            std::fprintf(stderr, "the float window shows black where nothing is drawn\n");
+            return 1;
+        }
     }
     return dialogStepsDone() ? 0 : 1;
 }

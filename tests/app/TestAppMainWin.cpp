@@ -3,6 +3,8 @@
 #include "app/XAppMainWin.h"
 #include "app/XFloatWin.h"
 #include "appapi/QVLPageOpera.h"
+#include "appapi/XPopupDialog.h"
+#include "gui/ActivationToken.h"
 #include "gui/CoreSeams.h"
 #include "gui/DialogHooks.h"
 #include "support/AppConstants.h"
@@ -10,6 +12,7 @@
 #include "support/SettingsKeys.h"
 #include "support/SingleInstance.h"
 #include "support/SystemUtils.h"
+#include "util/DialogDriver.h"
 #include "util/TestFiles.h"
 #include "util/TestHome.h"
 #include "util/TestVault.h"
@@ -52,6 +55,8 @@ private slots:
     void floatWindowRemembersWhereItWasLeft();
     void clearVault();
     void exportAndImportReachTheVault();
+    void secondStartBringsTheWindowToTheFront();
+    void neverSmallerThanItsPageCanLayOut();
 
 private:
     QVariant evaluate(const QString& script)
@@ -313,13 +318,109 @@ void TestAppMainWin::exportAndImportReachTheVault()
     const int before = TestVault::records().size();
     QVERIFY(before > 0);
     const QString target = SystemUtils::GetDocumentsDataPath() + QStringLiteral("export.csv");
+    const auto frame = [](XPopupDialog* d, const QString& script) {
+        return d->webView()->page()->mainFrame()->evaluateJavaScript(script);
+    };
+    const auto givePassword = [frame](const QString& password) {
+        return [frame, password](XPopupDialog* d) {
+            frame(d,
+                  QStringLiteral("document.getElementById('mpwPassword').value='%1';"
+                                 "document.getElementById('btnOk').click();")
+                      .arg(password));
+            if (d->isExecuting()) {
+                d->CloseWin(0); // refused: the dialog stays until cancelled
+            }
+        };
+    };
+    // The export asks for the master password first; cancelled or wrong, nothing is written (the
+    // file dialog's answer stays queued: no file dialog was shown).
     DialogHooks::setNextFileName(target);
+    DialogDriver::whenAnyDialog([](XPopupDialog* d) { d->CloseWin(0); });
+    QVERIFY(!evaluate(QStringLiteral("xbxexternal.ExportToFile()")).toBool());
+    DialogDriver::whenAnyDialog(givePassword(QStringLiteral("not it")));
+    QVERIFY(!m_win->ExportToFile());
+    // A page that ends with "passed" although the check never passed gets nothing either.
+    DialogDriver::whenAnyDialog([](XPopupDialog* d) { d->CloseWin(1); });
+    QVERIFY(!m_win->ExportToFile());
+    QVERIFY(!QFile::exists(target));
+    // Given, the file dialog follows.
+    DialogDriver::whenAnyDialog(givePassword(QStringLiteral("master pw")));
     QVERIFY(evaluate(QStringLiteral("xbxexternal.ExportToFile()")).toBool());
     QVERIFY(QFile::exists(target));
-    QVERIFY(!evaluate(QStringLiteral("xbxexternal.ExportToFile()")).toBool()); // cancelled
+    // Confirmed by the page just before (ConfirmExport): the export asks no more, once.
+    DialogDriver::whenAnyDialog(givePassword(QStringLiteral("master pw")));
+    QVERIFY(evaluate(QStringLiteral("xbxexternal.ConfirmExport()")).toBool());
+    QVERIFY(!evaluate(QStringLiteral("xbxexternal.ExportToFile()")).toBool()); // file dialog cancelled
+    DialogDriver::whenAnyDialog([](XPopupDialog* d) { d->CloseWin(0); });
+    QVERIFY(!m_win->ExportToFile());
+    // Locking drops a confirmation.
+    DialogDriver::whenAnyDialog(givePassword(QStringLiteral("master pw")));
+    QVERIFY(m_win->ConfirmExport());
+    m_win->LockWin();
+    QVERIFY(QVLData::instance().checkPassword(QStringLiteral("me@example.org"), QStringLiteral("master pw")));
+    DialogDriver::whenAnyDialog([](XPopupDialog* d) { d->CloseWin(0); });
+    QVERIFY(!m_win->ExportToFile());
     QVERIFY(evaluate(QStringLiteral("xbxexternal.ImportFromFile('%1', 'CSV')").arg(target)).toBool());
     QCOMPARE(TestVault::records().size(), 2 * before);
     QVERIFY(!m_win->ImportFromFile(target, QStringLiteral("csv")));
+}
+
+void TestAppMainWin::secondStartBringsTheWindowToTheFront()
+{
+    // Behind another window: raised and given the keys, without a question.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+    // The launch id is not the user's argument: "quit" in it ends nothing.
+    m_win->handleCommandLine(
+        { QStringLiteral("quiverlock"), XAppMainWin::kStartupIdArgument + QStringLiteral("quitehost;1;2_TIME42") });
+    QTRY_VERIFY(m_win->isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_win->webView()));
+    QCOMPARE(m_dialogs, 0);
+    QTimer::singleShot(100, [] { QCoreApplication::exit(7); });
+    QCOMPARE(runLoop(), 7);
+    QCOMPARE(ActivationToken::userTime(QStringLiteral("quitehost;1;2_TIME42")), 42UL);
+    QCOMPARE(ActivationToken::userTime(QStringLiteral("no time here")), 0UL);
+
+    // Minimised: shown again.
+    m_win->showMinimized();
+    QTRY_VERIFY(m_win->isMinimized());
+    m_win->handleCommandLine({ QStringLiteral("quiverlock") });
+    QTRY_VERIFY(!m_win->isMinimized());
+    QTRY_VERIFY(m_win->isActiveWindow());
+
+    // Hidden in the tray: back through the master password.
+    m_win->hide();
+    m_win->handleCommandLine({ QStringLiteral("quiverlock") });
+    QCOMPARE(m_dialogs, 1);
+    QVERIFY(m_win->isVisible());
+
+    // A dialog open: it comes to the front, not the window behind it.
+    QWidget* active = nullptr;
+    DialogDriver::whenAnyDialog([&](XPopupDialog* d) {
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        m_win->handleCommandLine({ QStringLiteral("quiverlock") });
+        QTRY_VERIFY(QApplication::activeWindow() == d);
+        active = QApplication::activeWindow();
+        d->CloseWin(0);
+    });
+    evaluate(QStringLiteral("xbxexternal.GetOperate('XPageOpera').ShowHtmlDialog('about.html', '', '')"));
+    QVERIFY(active != nullptr);
+}
+
+void TestAppMainWin::neverSmallerThanItsPageCanLayOut()
+{
+    QCOMPARE(m_win->minimumSize(), QSize(XAppMainWin::kMinimumWidth, XAppMainWin::kMinimumHeight));
+    m_win->resize(300, 200);
+    QCOMPARE(m_win->size(), m_win->minimumSize());
+    // The page's own size is larger, and the window opens at it.
+    m_win.reset();
+    m_win = std::make_unique<XAppMainWin>(nullptr);
+    m_win->start();
+    QVERIFY(m_win->width() > XAppMainWin::kMinimumWidth);
+    QVERIFY(m_win->height() > XAppMainWin::kMinimumHeight);
 }
 
 QUIVERLOCK_TEST_MAIN(TestAppMainWin)

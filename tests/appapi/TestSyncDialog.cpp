@@ -209,6 +209,16 @@ void TestSyncDialog::uploadThenVerifyThroughThePage()
 
         // Opening compares at once: nothing in the cloud yet.
         QTRY_VERIFY_WITH_TIMEOUT(page.shows(QStringLiteral("sync.localNewer")), kWaitMs);
+        // It says where the copy goes: the folder, or the server and its bucket.
+        const QString where = page.eval(QStringLiteral("document.getElementById('syncWhere').textContent")).toString();
+        if (store == QLatin1String("folder")) {
+            QVERIFY2(where.contains(
+                         QDir::toNativeSeparators(SystemUtils::GetDocumentsDataPath() + QStringLiteral("cloud/"))),
+                     qPrintable(where));
+        } else {
+            QVERIFY2(where.contains(QUrl(TestS3::endpoint()).host()), qPrintable(where));
+            QVERIFY2(where.contains(CloudSettings::kDefaultBucket), qPrintable(where));
+        }
         QVERIFY(page.offered(QStringLiteral("btnUpload")));
         QVERIFY(page.offered(QStringLiteral("btnDownload")));
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
@@ -53,6 +54,7 @@ private slots:
     void centredOnScreenWhenParentHidden();
     void centredOverVisibleParent();
     void nestedDialogs();
+    void keysGoBackWhereTheyWere();
     void recursiveExecRefused();
     void quittingEndsTheDialog();
     void pageClosingDuringInitDoesNotHang();
@@ -184,7 +186,7 @@ void TestXPopupDialog::title_data()
     QTest::newRow("title element") << "t/dlg.html"
                                    << "Dialog title";
     QTest::newRow("neither keeps the title") << "t/untitled.html"
-                                             << "XBXWebViewWindow";
+                                             << "Quiverlock";
 }
 
 void TestXPopupDialog::title()
@@ -262,6 +264,33 @@ void TestXPopupDialog::nestedDialogs()
     QCOMPARE(innerRect.size(), QSize(160, 100));
     QVERIFY(centredOn(innerRect, outerRect));
     delete outer;
+}
+
+void TestXPopupDialog::keysGoBackWhereTheyWere()
+{
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    field->setFocus();
+    QTRY_VERIFY(window.isActiveWindow());
+    bool dialogHadThem = false;
+    DialogDriver::whenAnyDialog([&](XPopupDialog* d) {
+        QTRY_VERIFY(d->isActiveWindow());
+        dialogHadThem = QApplication::focusWidget() == d->webView();
+        d->CloseWin(1);
+    });
+    XPopupDialog dialog(&window);
+    QCOMPARE(dialog.exec(QStringLiteral("qrc:/App/t/dlg.html")), 1);
+    QVERIFY(dialogHadThem);
+    // Typing goes on in the window, in the field that had the keys.
+    QTRY_VERIFY(window.isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+    for (const char c : { 'a', 'b', 'c' }) {
+        QTest::keyClick(window.windowHandle(), c);
+    }
+    QCOMPARE(field->text(), QStringLiteral("abc"));
 }
 
 void TestXPopupDialog::recursiveExecRefused()

@@ -2,9 +2,11 @@
 #include "app/LoginDialog.h"
 #include "app/XAppMainWin.h"
 #include "app/XFloatWin.h"
+#include "appapi/SecretClipboard.h"
 #include "appapi/XPopupDialog.h"
 #include "gui/CoreSeams.h"
 #include "gui/DialogHooks.h"
+#include "gui/Translucency.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
 #include "support/KAZLng.h"
@@ -15,11 +17,16 @@
 #include "util/TestVault.h"
 #include "vault/QVLData.h"
 #include "vault/QVLPassword.h"
+#include "webhost/SystemBrowser.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QWebView>
+#include <QWindow>
 #include <QtTest>
 
 using namespace DialogDriver;
@@ -84,6 +91,23 @@ private slots:
     void floatBarFindsAndCopies();
     void exportAndImportBackThroughThePages_data();
     void exportAndImportBackThroughThePages();
+    void shortcutsOnTheCurrentRecord_data();
+    void shortcutsOnTheCurrentRecord();
+    void recordMenuOnARightClick_data();
+    void recordMenuOnARightClick();
+    void multiSelectAndBulkActions_data();
+    void multiSelectAndBulkActions();
+    void dragRecordsOntoTheSidebar();
+    void sortOrderIsRemembered();
+    void focusComesBackAfterDialogs();
+    void windowSizesTitlesAndLayout();
+    void dialogsFitTheirContent_data();
+    void dialogsFitTheirContent();
+    void smallTexts_data();
+    void smallTexts();
+    void editorKeepsSaveAndCancelInView();
+    void opaqueWithoutACompositor();
+    void secretsLeaveTheClipboard();
     void dialogPages_data();
     void dialogPages();
 
@@ -91,8 +115,21 @@ private:
     void startMainWindow();
     // The vault of kEmail and kMaster with these records, its e-mail remembered.
     void openVault(const QJsonArray& records = QJsonArray());
+    void useLanguage(const QString& lng);
+    // Adds a record with the fields given (empty ones are left out); its id.
+    static QString addRecord(const QString& title, const QString& user = QString(), const QString& password = QString(),
+                             const QString& url = QString(), const QString& labels = QString());
+    // Moves a record of the vault to the trash (or back).
+    static void setDeletedInVault(const QString& id, bool deleted);
     int shownRows() const;
     QString rowTitle(int index) const;
+    QStringList listedTitles() const;
+    // The rows marked as one of several selected, in list order.
+    QStringList pickedTitles() const;
+    // A press and release of the left button on the listed record's row.
+    bool pickRow(const QString& title, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Lists the records whose titles hold query, and waits for count rows.
+    void searchFor(const QString& query, int count);
     QVariant js(const QString& script) const { return eval(m_win.get(), script); }
 
     std::unique_ptr<XAppMainWin> m_win;
@@ -115,6 +152,9 @@ void TestUiEndToEnd::init()
 void TestUiEndToEnd::cleanup()
 {
     m_win.reset();
+    SystemBrowser::setOpener({});
+    Translucency::force(-1);
+    DialogHooks::reset();
     QTRY_VERIFY(dialogStepsDone());
 }
 
@@ -130,6 +170,85 @@ void TestUiEndToEnd::startMainWindow()
     m_win->start();
     QVERIFY(m_win->isVisible());
     QTRY_VERIFY(shownRows() > 0 || visible(m_win.get(), "#listEmpty"));
+}
+
+void TestUiEndToEnd::useLanguage(const QString& lng)
+{
+    AppSettings::setValue(QStringLiteral("Lng"), lng);
+    KAZLng::instance().reset();
+}
+
+QString TestUiEndToEnd::addRecord(const QString& title, const QString& user, const QString& password,
+                                  const QString& url, const QString& labels)
+{
+    QJsonArray fields;
+    const auto field = [&fields](const QString& name, const char* type, const QString& value) {
+        if (!value.isEmpty()) {
+            fields.append(
+                QJsonObject { { "Title", name }, { "Type", type }, { "value", value }, { "expiredatas", "0" } });
+        }
+    };
+    field(QStringLiteral("User name"), "1", user);
+    field(QStringLiteral("Password"), "2", password);
+    field(QStringLiteral("Website"), "3", url);
+    const QJsonObject record { { "Title", title },
+                               { "Labels", labels },
+                               { "Fields", QJsonObject { { "Fields", fields } } } };
+    const int id = QVLData::instance().addPasswordData(
+        QString::fromUtf8(QJsonDocument(QJsonArray { record }).toJson(QJsonDocument::Compact)));
+    return id > 0 ? QString::number(id) : QString();
+}
+
+void TestUiEndToEnd::setDeletedInVault(const QString& id, bool deleted)
+{
+    for (const QJsonValue& v : TestVault::records()) {
+        QJsonObject record = v.toObject();
+        if (record.value("ID").toString() == id) {
+            record.insert("Deleted", deleted ? "1" : "0");
+            QVERIFY(QVLData::instance().updatePasswordData(
+                QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact))));
+        }
+    }
+}
+
+QStringList TestUiEndToEnd::listedTitles() const
+{
+    return js("Array.prototype.filter.call(document.querySelectorAll('#listInner .row-item'),"
+              "function(n){return n.style.display!=='none';})"
+              ".sort(function(a,b){return Number(a.getAttribute('data-index'))-Number(b.getAttribute('data-index'));})"
+              ".map(function(n){return n.querySelector('.t1').textContent;})")
+        .toStringList();
+}
+
+QStringList TestUiEndToEnd::pickedTitles() const
+{
+    return js("Array.prototype.filter.call(document.querySelectorAll('#listInner .row-item.picked'),"
+              "function(n){return n.style.display!=='none';})"
+              ".sort(function(a,b){return Number(a.getAttribute('data-index'))-Number(b.getAttribute('data-index'));})"
+              ".map(function(n){return n.querySelector('.t1').textContent;})")
+        .toStringList();
+}
+
+bool TestUiEndToEnd::pickRow(const QString& title, Qt::KeyboardModifiers modifiers)
+{
+    return js(QStringLiteral("(function(title,shift,ctrl){var rows=document.querySelectorAll('#listInner .row-item');"
+                             "for(var i=0;i<rows.length;i++){var n=rows[i];"
+                             "if(n.style.display==='none'||n.querySelector('.t1').textContent!==title)continue;"
+                             "['mousedown','mouseup','click'].forEach(function(t){n.dispatchEvent(new MouseEvent(t,"
+                             "{bubbles:true,cancelable:true,button:0,shiftKey:shift,ctrlKey:ctrl,view:window}));});"
+                             "return true;}return false;})(%1,%2,%3)")
+                  .arg(QString::fromUtf8(QJsonDocument(QJsonArray { title }).toJson(QJsonDocument::Compact))
+                           .mid(1)
+                           .chopped(1),
+                       modifiers & Qt::ShiftModifier ? "true" : "false",
+                       modifiers & Qt::ControlModifier ? "true" : "false"))
+        .toBool();
+}
+
+void TestUiEndToEnd::searchFor(const QString& query, int count)
+{
+    QVERIFY(fill(m_win.get(), "#search", query));
+    QTRY_COMPARE(shownRows(), count);
 }
 
 int TestUiEndToEnd::shownRows() const
@@ -178,15 +297,28 @@ void TestUiEndToEnd::createVaultThroughTheNewDataFace()
             order << eval(d, "document.activeElement.id").toString();
             key(d, Qt::Key_Tab);
         }
-        QCOMPARE(order.join(QLatin1Char(' ')), QStringLiteral("newEmail newPhone newPassword newReveal newPassword2"));
+        // The eye button is passed by; Ctrl+H in a password field presses it.
+        QCOMPARE(order.join(QLatin1Char(' ')), QStringLiteral("newEmail newPhone newPassword newPassword2 newGo"));
+        type(d, "#newPassword", QStringLiteral("abc"));
+        key(d, Qt::Key_H, Qt::ControlModifier);
+        QCOMPARE(eval(d, "document.getElementById('newPassword').type").toString(), QStringLiteral("text"));
+        QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("newPassword"));
+        key(d, Qt::Key_H, Qt::ControlModifier);
+        QCOMPARE(eval(d, "document.getElementById('newPassword').type").toString(), QStringLiteral("password"));
+        // A message about what was typed goes once the user types again.
+        QVERIFY(fill(d, "#newEmail", QStringLiteral("not-an-address")));
+        QVERIFY(click(d, "#newGo"));
+        QCOMPARE(text(d, "#newMsg"), lngText("new.badEmail"));
         QVERIFY(fill(d, "#newEmail", kEmail));
+        QCOMPARE(text(d, "#newMsg"), QString());
         QVERIFY(fill(d, "#newPassword", QStringLiteral("s3cret-pass")));
         QVERIFY(fill(d, "#newPassword2", QStringLiteral("s3cret-paSS")));
         QVERIFY(click(d, "#newGo"));
         QCOMPARE(text(d, "#newMsg"), lngText("new.mismatch"));
         QVERIFY(d->isExecuting());
-        // The page emptied the repeat field; typed again, Enter creates.
+        // The page emptied the repeat field; typed again (the message goes), Enter creates.
         type(d, "#newPassword2", QStringLiteral("s3cret-pass"));
+        QCOMPARE(text(d, "#newMsg"), QString());
         key(d, Qt::Key_Return);
     });
     QVERIFY(QVLData::instance().initQVLData());
@@ -404,6 +536,8 @@ void TestUiEndToEnd::changeMasterPasswordThroughItsDialog()
     QString email;
     QSize size;
     QString wrongMessage;
+    int grownBy = 0;
+    bool scrolls = true;
     whenDialog(QStringLiteral("changepwd.html"), [&](XPopupDialog* d) {
         size = d->size();
         email = eval(d, "document.getElementById('pwdEmail').value").toString();
@@ -414,13 +548,22 @@ void TestUiEndToEnd::changeMasterPasswordThroughItsDialog()
         key(d, Qt::Key_Return);
         QTRY_COMPARE(text(d, "#pwdMsg"), lngText("pwd.wrong"));
         wrongMessage = text(d, "#pwdMsg");
+        // The dialog grew to show the message: nothing scrolls, nothing is cut.
+        grownBy = d->height() - size.height();
+        scrolls = eval(d,
+                       "(function(){var b=document.querySelector('.dlg-body');"
+                       "return b.scrollHeight>b.clientHeight;})()")
+                      .toBool();
         QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("pwdOld"));
         QTest::keyClicks(d->webView(), kMaster);
         key(d, Qt::Key_Return);
         QTRY_COMPARE(text(d, "#pwdMsg"), lngText("pwd.done"));
-        // Nothing typed stays in the dialog once done; Enter closes it.
+        // Nothing typed stays in the dialog once done, nor the strength of what was typed.
         QCOMPARE(eval(d, "document.getElementById('pwdNew').value").toString(), QString());
-        key(d, Qt::Key_Return);
+        QCOMPARE(text(d, "#pwdStrengthText"), QString());
+        // The dialog still has the keys: Escape, as the window system delivers it, closes it.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->webView()));
+        windowKey(d, Qt::Key_Escape);
     });
     QVERIFY(click(m_win.get(), "#btnMenu"));
     QVERIFY(visible(m_win.get(), "#menu"));
@@ -429,6 +572,8 @@ void TestUiEndToEnd::changeMasterPasswordThroughItsDialog()
     QCOMPARE(size, QSize(440, 470));
     QCOMPARE(email, kEmail);
     QVERIFY(!wrongMessage.isEmpty());
+    QVERIFY(grownBy > 0);
+    QVERIFY(!scrolls);
     QVERIFY(QVLData::instance().checkPassword(kEmail, QStringLiteral("n3w-master!")));
     QVERIFY(!QVLData::instance().checkPassword(kEmail, kMaster));
     // The records were encrypted again and read with the new key.
@@ -526,20 +671,42 @@ void TestUiEndToEnd::menuLockDropsThePageDataUntilThePasswordIsGiven()
 
 void TestUiEndToEnd::floatBarFindsAndCopies()
 {
-    openVault({ TestVault::record(QStringLiteral("Float Club"),
-                                  { TestVault::field(QStringLiteral("Password"), QStringLiteral("fl0at-pw")) }) });
+    openVault({ TestVault::record(
+        QStringLiteral("Float Club"),
+        { TestVault::field(QStringLiteral("Password"), QStringLiteral("fl0at-pw")),
+          TestVault::field(QStringLiteral("Login"), QStringLiteral("fl0ater"), QStringLiteral("1")) }) });
     startMainWindow();
     m_win->MiniszieToFloatWin();
     XFloatWin* bar = m_win->floatWin();
     QVERIFY(bar && bar->isVisible());
-    QCOMPARE(bar->size(), QSize(300, 280));
+    QCOMPARE(bar->windowTitle(), QStringLiteral("Quiverlock"));
+    // The window is as large as the bar; it grows with the results and shrinks back.
+    QCOMPARE(bar->size(), QSize(300, 42));
+    bar->move(100, 100);
+    const QPoint placed = bar->pos();
     QCOMPARE(eval(bar, "document.activeElement.id").toString(), QStringLiteral("fq"));
     QTest::keyClicks(bar->webView(), QStringLiteral("float"));
     QTRY_COMPARE(eval(bar, "document.querySelectorAll('#fresults .fitem').length").toInt(), 1);
     QCOMPARE(text(bar, "#fresults .fitem .t1"), QStringLiteral("Float Club"));
+    QCOMPARE(bar->height(),
+             eval(bar, "Math.ceil(document.getElementById('fwrap').getBoundingClientRect().height)").toInt());
+    QVERIFY(bar->height() > 42 + 40);
+    QCOMPARE(bar->pos(), placed);
+    // Ctrl+B copies the user name, Enter the password.
+    key(bar, Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("fl0ater"));
+    QCOMPARE(text(bar, "#fnote"),
+             lngText("float.copiedUserName").replace(QStringLiteral("{0}"), QStringLiteral("Float Club")));
+    type(bar, "#fq", QStringLiteral("float"));
+    QTRY_COMPARE(eval(bar, "document.querySelectorAll('#fresults .fitem').length").toInt(), 1);
+    // Records have no one-time code field yet: no button for it, and Ctrl+T does nothing.
+    QCOMPARE(eval(bar, "document.querySelectorAll('#fresults [data-what=code]').length").toInt(), 0);
+    key(bar, Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("fl0ater"));
     key(bar, Qt::Key_Return);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("fl0at-pw"));
     QVERIFY(text(bar, "#fnote").contains(QStringLiteral("Float Club")));
+    QTRY_COMPARE_WITH_TIMEOUT(bar->size(), QSize(300, 42), 5000);
 
     // Locked while the bar is up: a search says so and finds nothing.
     QMetaObject::invokeMethod(m_win.get(), "DecActiveNLock");
@@ -579,15 +746,40 @@ void TestUiEndToEnd::exportAndImportBackThroughThePages()
     const int before = TestVault::records().size();
     const QString path = SystemUtils::GetDocumentsDataPath() + fileName;
 
-    // Export: the explanation, Enter on its focused button, then the file chooser.
+    // Export: the explanation, Enter on its focused button, the master password (refused until
+    // it is right; cancelled, nothing is written), then the file chooser.
+    const auto exportStep = [] {
+        whenDialog(QStringLiteral("export.html"), [&](XPopupDialog* d) {
+            QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("btnOk"));
+            key(d, Qt::Key_Return);
+        });
+    };
+    exportStep();
+    whenDialog(QStringLiteral("masterpwd.html"), [&](XPopupDialog* d) { key(d, Qt::Key_Escape); });
+    QVERIFY(click(m_win.get(), "#btnMenu"));
+    QVERIFY(click(m_win.get(), "#menu button[data-cmd=export]"));
+    QTRY_VERIFY(dialogStepsDone());
+    QVERIFY(!QFile::exists(path));
+
     DialogHooks::setNextFileName(path);
-    whenDialog(QStringLiteral("export.html"), [&](XPopupDialog* d) {
-        QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("btnOk"));
+    QString shownEmail;
+    QString wrong;
+    exportStep();
+    whenDialog(QStringLiteral("masterpwd.html"), [&](XPopupDialog* d) {
+        shownEmail = text(d, "#mpwEmail");
+        QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("mpwPassword"));
+        QTest::keyClicks(d->webView(), QStringLiteral("not the one"));
+        key(d, Qt::Key_Return);
+        wrong = text(d, "#mpwMsg");
+        QVERIFY(d->isExecuting());
+        QTest::keyClicks(d->webView(), kMaster);
         key(d, Qt::Key_Return);
     });
     QVERIFY(click(m_win.get(), "#btnMenu"));
     QVERIFY(click(m_win.get(), "#menu button[data-cmd=export]"));
-    QVERIFY(dialogStepsDone());
+    QTRY_VERIFY(dialogStepsDone());
+    QCOMPARE(shownEmail, kEmail);
+    QCOMPARE(wrong, lngText("mpw.wrong"));
     QVERIFY(QFile::exists(path));
     QCOMPARE(text(m_win.get(), "#qv-toast"), lngText("export.done"));
 
@@ -622,6 +814,777 @@ void TestUiEndToEnd::exportAndImportBackThroughThePages()
         }
     }
     QCOMPARE(copies, 2);
+}
+
+void TestUiEndToEnd::shortcutsOnTheCurrentRecord_data()
+{
+    QTest::addColumn<QString>("lng");
+    QTest::newRow("English") << "en";
+    QTest::newRow("Chinese") << "zh-CN";
+}
+
+void TestUiEndToEnd::shortcutsOnTheCurrentRecord()
+{
+    QFETCH(QString, lng);
+    useLanguage(lng);
+    openVault();
+    QVERIFY(!addRecord(QStringLiteral("Keyed Shop"), QStringLiteral("shopper@example.org"), QStringLiteral("k3y-pw"),
+                       QStringLiteral("https://shop.example.org/login"))
+                 .isEmpty());
+    QList<QUrl> opened;
+    SystemBrowser::setOpener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    startMainWindow();
+    searchFor(QStringLiteral("keyed shop"), 1);
+    QVERIFY(pickRow(QStringLiteral("Keyed Shop")));
+    js("document.getElementById('list').focus()");
+
+    // Copy the password, the user name; open the web address. No one-time code field: Ctrl+T does nothing.
+    key(m_win.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("k3y-pw"));
+    QCOMPARE(text(m_win.get(), "#qv-toast .toast-text"), lngText("detail.copiedSecret"));
+    key(m_win.get(), Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("shopper@example.org"));
+    key(m_win.get(), Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("shopper@example.org"));
+    key(m_win.get(), Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(opened, QList<QUrl> { QUrl(QStringLiteral("https://shop.example.org/login")) });
+    // In the search box Ctrl+C copies the chosen text, when some is chosen.
+    js("var s=document.getElementById('search');s.focus();s.select();");
+    key(m_win.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("keyed shop"));
+    js("document.getElementById('list').focus()");
+
+    // Ctrl+E edits; F2 edits with the title chosen, so typing replaces it.
+    key(m_win.get(), Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(visible(m_win.get(), "#edit .e-title"));
+    key(m_win.get(), Qt::Key_Escape);
+    QVERIFY(!visible(m_win.get(), "#edit .e-title"));
+    js("document.getElementById('list').focus()");
+    key(m_win.get(), Qt::Key_F2);
+    QCOMPARE(js("document.activeElement.id").toString(), QStringLiteral("eTitle"));
+    QCOMPARE(js("(function(t){return t.selectionStart+','+t.selectionEnd;})(document.activeElement)").toString(),
+             QStringLiteral("0,10"));
+    QTest::keyClicks(m_win->webView(), QStringLiteral("Renamed Shop"));
+    key(m_win.get(), Qt::Key_S, Qt::ControlModifier);
+    const QJsonObject renamed = TestVault::findRecord(QStringLiteral("Renamed Shop"));
+    QVERIFY(!renamed.isEmpty());
+    const QString id = renamed.value("ID").toString();
+
+    // Ctrl+D: to the trash, with Undo in the message; Ctrl+Z undoes it, so does the message's button.
+    searchFor(QStringLiteral("renamed shop"), 1);
+    QVERIFY(pickRow(QStringLiteral("Renamed Shop")));
+    js("document.getElementById('list').focus()");
+    key(m_win.get(), Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Renamed Shop")).value("Deleted").toString(), QStringLiteral("1"));
+    QTRY_COMPARE(shownRows(), 0);
+    QCOMPARE(text(m_win.get(), "#qv-toast .toast-act"), lngText("main.undo"));
+    key(m_win.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Renamed Shop")).value("Deleted").toString(), QStringLiteral("0"));
+    QTRY_COMPARE(shownRows(), 1);
+    QCOMPARE(text(m_win.get(), "#view .d-title"), QStringLiteral("Renamed Shop"));
+    js("document.getElementById('list').focus()");
+    key(m_win.get(), Qt::Key_Delete);
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Renamed Shop")).value("Deleted").toString(), QStringLiteral("1"));
+    QVERIFY(click(m_win.get(), "#qv-toast .toast-act"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Renamed Shop")).value("Deleted").toString(), QStringLiteral("0"));
+    // Once used, Undo is gone.
+    QVERIFY(!js("window.QV.runToastAction()").toBool());
+
+    // Ctrl+Shift+N: a new label, named in the question; it has its own colour.
+    whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
+        QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("dlgInput"));
+        QTest::keyClicks(d->webView(), QStringLiteral("Shops"));
+        key(d, Qt::Key_Return);
+    });
+    key(m_win.get(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(dialogStepsDone());
+    QVERIFY(QVLData::instance().getAllLabelsData().contains(QStringLiteral("Shops")));
+    QCOMPARE(text(m_win.get(), "#navLabels .nav-item.active .name"), QStringLiteral("Shops"));
+    const QStringList dots = js("Array.prototype.map.call(document.querySelectorAll('#navLabels .dot'),"
+                                "function(n){return n.style.backgroundColor;})")
+                                 .toStringList();
+    QVERIFY(dots.size() >= 2);
+    QVERIFY(!dots.contains(QString()));
+    QVERIFY(dots.toSet().size() > 1);
+
+    // F1 and "?" open the shortcuts sheet, in the page's language.
+    QStringList sheetTexts;
+    QString sheetTitle;
+    whenDialog(QStringLiteral("shortcuts.html"), [&](XPopupDialog* d) {
+        sheetTexts = untranslated(d);
+        sheetTitle = d->windowTitle();
+        key(d, Qt::Key_Escape);
+    });
+    js("document.getElementById('list').focus()");
+    key(m_win.get(), Qt::Key_F1);
+    QVERIFY(dialogStepsDone());
+    QVERIFY2(sheetTexts.isEmpty(), qPrintable(sheetTexts.join(QLatin1Char(' '))));
+    QCOMPARE(sheetTitle, lngText("keys.title"));
+    bool sheetAgain = false;
+    whenDialog(QStringLiteral("shortcuts.html"), [&](XPopupDialog* d) {
+        sheetAgain = true;
+        key(d, Qt::Key_Return);
+    });
+    QTest::keyClick(m_win->webView(), '?');
+    QVERIFY(dialogStepsDone());
+    QVERIFY(sheetAgain);
+
+    // Ctrl+L locks, and the copied password leaves the clipboard.
+    QVERIFY(click(m_win.get(), "#navFixed button[data-id=\"-1\"]"));
+    searchFor(QStringLiteral("renamed shop"), 1);
+    QVERIFY(pickRow(QStringLiteral("Renamed Shop")));
+    key(m_win.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("k3y-pw"));
+    key(m_win.get(), Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(!m_win->isVisible());
+    QVERIFY(m_win->isVaultLocked());
+    QCOMPARE(QApplication::clipboard()->text(), QString());
+    QVERIFY(!js("document.body.textContent").toString().contains(QStringLiteral("Renamed Shop")));
+}
+
+void TestUiEndToEnd::recordMenuOnARightClick_data()
+{
+    QTest::addColumn<QString>("lng");
+    QTest::newRow("English") << "en";
+    QTest::newRow("Chinese") << "zh-CN";
+}
+
+void TestUiEndToEnd::recordMenuOnARightClick()
+{
+    QFETCH(QString, lng);
+    useLanguage(lng);
+    openVault();
+    QVERIFY(!addRecord(QStringLiteral("Menu Shop"), QStringLiteral("menu.user"), QStringLiteral("m3nu-pw"),
+                       QStringLiteral("https://menu.example.org"))
+                 .isEmpty());
+    QVERIFY(!addRecord(QStringLiteral("Menu Zoo")).isEmpty());
+    startMainWindow();
+    searchFor(QStringLiteral("menu"), 2);
+    QVERIFY(pickRow(QStringLiteral("Menu Zoo")));
+
+    // A right click chooses the row and opens its menu; each entry names its shortcut.
+    QVERIFY(rightClick(m_win.get(), "#listInner .row-item[data-index=\"0\"] .t1"));
+    QTRY_VERIFY(visible(m_win.get(), "#recordMenu"));
+    QCOMPARE(text(m_win.get(), "#view .d-title"), QStringLiteral("Menu Shop"));
+    const QStringList entries = js("Array.prototype.map.call(document.querySelectorAll('#recordMenu button'),"
+                                   "function(b){return b.getAttribute('data-cmd')+'|'+"
+                                   "b.querySelector('.mi-text').textContent+'|'+"
+                                   "(b.querySelector('.mi-keys')?b.querySelector('.mi-keys').textContent:'');})")
+                                    .toStringList();
+    QVERIFY(entries.contains(QStringLiteral("copyPassword|%1|Ctrl+C").arg(lngText("rmenu.copyPassword"))));
+    QVERIFY(entries.contains(QStringLiteral("copyUserName|%1|Ctrl+B").arg(lngText("rmenu.copyUserName"))));
+    QVERIFY(entries.contains(QStringLiteral("openUrl|%1|Ctrl+U").arg(lngText("rmenu.openUrl"))));
+    QVERIFY(entries.contains(QStringLiteral("rename|%1|F2").arg(lngText("rmenu.rename"))));
+    QVERIFY(entries.contains(QStringLiteral("trash|%1|Ctrl+D").arg(lngText("detail.toTrash"))));
+    // The one-time code entry only shows for records that have one.
+    QVERIFY(!entries.join(QLatin1Char(' ')).contains(QStringLiteral("copyCode")));
+    QVERIFY(click(m_win.get(), "#recordMenu button[data-cmd=copyUserName]"));
+    QVERIFY(!visible(m_win.get(), "#recordMenu"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("menu.user"));
+
+    // Shift+F10 on the list opens it too; Escape closes it and the list keeps the keys.
+    js("document.getElementById('list').focus()");
+    key(m_win.get(), Qt::Key_F10, Qt::ShiftModifier);
+    QVERIFY(visible(m_win.get(), "#recordMenu"));
+    key(m_win.get(), Qt::Key_Escape);
+    QVERIFY(!visible(m_win.get(), "#recordMenu"));
+    QCOMPARE(js("document.activeElement.id").toString(), QStringLiteral("list"));
+
+    // Labels from the menu: every label, ticked when the record has it.
+    QVERIFY(rightClick(m_win.get(), "#listInner .row-item[data-index=\"0\"] .t1"));
+    QVERIFY(click(m_win.get(), "#recordMenu button[data-cmd=labels]"));
+    QVERIFY(visible(m_win.get(), "#labelMenu"));
+    const QString labelId = js("document.querySelector('#labelMenu button').getAttribute('data-cmd')")
+                                .toString()
+                                .mid(QStringLiteral("label-").size());
+    QVERIFY(!labelId.isEmpty());
+    QVERIFY(click(m_win.get(), "#labelMenu button"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Menu Shop")).value("Labels").toString(), labelId);
+    QVERIFY(rightClick(m_win.get(), "#listInner .row-item[data-index=\"0\"] .t1"));
+    QVERIFY(click(m_win.get(), "#recordMenu button[data-cmd=labels]"));
+    QCOMPARE(js("document.querySelector('#labelMenu button').getAttribute('aria-checked')").toString(),
+             QStringLiteral("true"));
+    key(m_win.get(), Qt::Key_Escape);
+
+    // To the trash from the menu; in the trash the menu offers restore and delete for good.
+    QVERIFY(rightClick(m_win.get(), "#listInner .row-item[data-index=\"0\"] .t1"));
+    QVERIFY(click(m_win.get(), "#recordMenu button[data-cmd=trash]"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Menu Shop")).value("Deleted").toString(), QStringLiteral("1"));
+    QVERIFY(click(m_win.get(), "#navFixed button[data-id=\"-3\"]"));
+    searchFor(QStringLiteral("menu shop"), 1);
+    QVERIFY(rightClick(m_win.get(), "#listInner .row-item[data-index=\"0\"] .t1"));
+    QCOMPARE(js("Array.prototype.map.call(document.querySelectorAll('#recordMenu button'),"
+                "function(b){return b.getAttribute('data-cmd');}).join(' ')")
+                 .toString(),
+             QStringLiteral("restore deleteForever"));
+    QVERIFY(click(m_win.get(), "#recordMenu button[data-cmd=restore]"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Menu Shop")).value("Deleted").toString(), QStringLiteral("0"));
+}
+
+void TestUiEndToEnd::multiSelectAndBulkActions_data()
+{
+    QTest::addColumn<QString>("lng");
+    QTest::newRow("English") << "en";
+    QTest::newRow("Chinese") << "zh-CN";
+}
+
+void TestUiEndToEnd::multiSelectAndBulkActions()
+{
+    QFETCH(QString, lng);
+    useLanguage(lng);
+    openVault();
+    const QStringList titles = { "Bulk A", "Bulk B", "Bulk C", "Bulk D" };
+    for (const QString& title : titles) {
+        QVERIFY(!addRecord(title, QString(), QStringLiteral("pw-") + title).isEmpty());
+    }
+    startMainWindow();
+    searchFor(QStringLiteral("bulk"), 4);
+    const auto selectedText
+        = [](int n) { return lngText("bulk.selected").replace(QStringLiteral("{0}"), QString::number(n)); };
+
+    // Ctrl+click adds and takes out; a plain click is one record again.
+    QVERIFY(pickRow(QStringLiteral("Bulk A")));
+    QVERIFY(!visible(m_win.get(), "#bulkBar"));
+    QVERIFY(pickRow(QStringLiteral("Bulk C"), Qt::ControlModifier));
+    QCOMPARE(pickedTitles(), (QStringList { "Bulk A", "Bulk C" }));
+    QVERIFY(visible(m_win.get(), "#bulkBar"));
+    QCOMPARE(text(m_win.get(), "#bulkCount"), selectedText(2));
+    QCOMPARE(text(m_win.get(), "#multiCount"), selectedText(2));
+    QVERIFY(pickRow(QStringLiteral("Bulk B"), Qt::ControlModifier));
+    QCOMPARE(pickedTitles(), (QStringList { "Bulk A", "Bulk B", "Bulk C" }));
+    QVERIFY(pickRow(QStringLiteral("Bulk B"), Qt::ControlModifier));
+    QCOMPARE(pickedTitles(), (QStringList { "Bulk A", "Bulk C" }));
+    QVERIFY(pickRow(QStringLiteral("Bulk A")));
+    QCOMPARE(pickedTitles(), QStringList());
+    QVERIFY(!visible(m_win.get(), "#bulkBar"));
+    // Shift+click: the range from the last plain choice.
+    QVERIFY(pickRow(QStringLiteral("Bulk C"), Qt::ShiftModifier));
+    QCOMPARE(pickedTitles(), (QStringList { "Bulk A", "Bulk B", "Bulk C" }));
+    // Shift+arrows grow and shrink the range; Escape gives it up.
+    QVERIFY(pickRow(QStringLiteral("Bulk B")));
+    js("document.getElementById('list').focus()");
+    key(m_win.get(), Qt::Key_Down, Qt::ShiftModifier);
+    key(m_win.get(), Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(pickedTitles(), (QStringList { "Bulk B", "Bulk C", "Bulk D" }));
+    key(m_win.get(), Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(pickedTitles(), (QStringList { "Bulk B", "Bulk C" }));
+    key(m_win.get(), Qt::Key_Escape);
+    QCOMPARE(pickedTitles(), QStringList());
+    QCOMPARE(text(m_win.get(), "#view .d-title"), QStringLiteral("Bulk C"));
+    // Ctrl+A: every listed record.
+    key(m_win.get(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(pickedTitles(), titles);
+    QCOMPARE(text(m_win.get(), "#bulkCount"), selectedText(4));
+
+    // Star them all; the bar then offers to take the stars off.
+    QVERIFY(click(m_win.get(), "#bulkBar button[data-cmd=star]"));
+    for (const QString& title : titles) {
+        QCOMPARE(TestVault::findRecord(title).value("Star").toString(), QStringLiteral("1"));
+    }
+    QCOMPARE(js("document.querySelector('#bulkBar button[data-cmd=star]').getAttribute('aria-label')").toString(),
+             lngText("bulk.unstar"));
+    QCOMPARE(pickedTitles(), titles);
+
+    // A label for all of them from the bar's menu, and off again.
+    QVERIFY(click(m_win.get(), "#bulkBar button[data-cmd=labels]"));
+    const QString labelCmd = js("document.querySelector('#labelMenu button').getAttribute('data-cmd')").toString();
+    const QString labelId = labelCmd.mid(QStringLiteral("label-").size());
+    QVERIFY(click(m_win.get(), QStringLiteral("#labelMenu button[data-cmd=\"%1\"]").arg(labelCmd)));
+    for (const QString& title : titles) {
+        QVERIFY(TestVault::findRecord(title).value("Labels").toString().split(QLatin1Char(',')).contains(labelId));
+    }
+    QVERIFY(click(m_win.get(), "#bulkBar button[data-cmd=labels]"));
+    QCOMPARE(
+        js(QStringLiteral("document.querySelector('#labelMenu button[data-cmd=\"%1\"]').getAttribute('aria-checked')")
+               .arg(labelCmd))
+            .toString(),
+        QStringLiteral("true"));
+    QVERIFY(click(m_win.get(), QStringLiteral("#labelMenu button[data-cmd=\"%1\"]").arg(labelCmd)));
+    for (const QString& title : titles) {
+        QVERIFY(!TestVault::findRecord(title).value("Labels").toString().split(QLatin1Char(',')).contains(labelId));
+    }
+
+    // To the trash, and back with Undo, still selected.
+    QVERIFY(click(m_win.get(), "#bulkBar button[data-cmd=trash]"));
+    for (const QString& title : titles) {
+        QCOMPARE(TestVault::findRecord(title).value("Deleted").toString(), QStringLiteral("1"));
+    }
+    QTRY_COMPARE(shownRows(), 0);
+    QCOMPARE(text(m_win.get(), "#qv-toast .toast-text"),
+             lngText("bulk.movedToTrash").replace(QStringLiteral("{0}"), QStringLiteral("4")));
+    QVERIFY(click(m_win.get(), "#qv-toast .toast-act"));
+    for (const QString& title : titles) {
+        QCOMPARE(TestVault::findRecord(title).value("Deleted").toString(), QStringLiteral("0"));
+    }
+    QTRY_COMPARE(shownRows(), 4);
+    QCOMPARE(pickedTitles(), titles);
+
+    // Ctrl+D sends the selection to the trash; there Ctrl+A and the bar restore or delete for good.
+    js("document.getElementById('list').focus()");
+    key(m_win.get(), Qt::Key_D, Qt::ControlModifier);
+    QTRY_COMPARE(shownRows(), 0);
+    QVERIFY(click(m_win.get(), "#navFixed button[data-id=\"-3\"]"));
+    QTRY_COMPARE(shownRows(), 4);
+    js("document.getElementById('list').focus()");
+    key(m_win.get(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(js("Array.prototype.map.call(document.querySelectorAll('#bulkBar button'),"
+                "function(b){return b.getAttribute('data-cmd');}).join(' ')")
+                 .toString(),
+             QStringLiteral("restore deleteForever clear"));
+    QString asked;
+    whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
+        asked = text(d, "#dlgMessage");
+        key(d, Qt::Key_Escape);
+    });
+    QVERIFY(click(m_win.get(), "#bulkBar button[data-cmd=deleteForever]"));
+    QVERIFY(dialogStepsDone());
+    QCOMPARE(asked, lngText("bulk.deleteForeverAsk").replace(QStringLiteral("{0}"), QStringLiteral("4")));
+    QCOMPARE(TestVault::records().size() > 0, true);
+    QVERIFY(!TestVault::findRecord(QStringLiteral("Bulk A")).isEmpty());
+    QVERIFY(pickRow(QStringLiteral("Bulk A")));
+    QVERIFY(pickRow(QStringLiteral("Bulk B"), Qt::ShiftModifier));
+    QVERIFY(click(m_win.get(), "#bulkBar button[data-cmd=restore]"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Bulk A")).value("Deleted").toString(), QStringLiteral("0"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Bulk B")).value("Deleted").toString(), QStringLiteral("0"));
+    QTRY_COMPARE(shownRows(), 2);
+    js("document.getElementById('list').focus()");
+    key(m_win.get(), Qt::Key_A, Qt::ControlModifier);
+    whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* d) { QVERIFY(click(d, "#btnOk")); });
+    key(m_win.get(), Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(dialogStepsDone());
+    QVERIFY(TestVault::findRecord(QStringLiteral("Bulk C")).isEmpty());
+    QVERIFY(TestVault::findRecord(QStringLiteral("Bulk D")).isEmpty());
+    QVERIFY(!TestVault::findRecord(QStringLiteral("Bulk A")).isEmpty());
+    QTRY_COMPARE(shownRows(), 0);
+}
+
+void TestUiEndToEnd::dragRecordsOntoTheSidebar()
+{
+    openVault();
+    QVERIFY(!addRecord(QStringLiteral("Drag One")).isEmpty());
+    QVERIFY(!addRecord(QStringLiteral("Drag Two")).isEmpty());
+    startMainWindow();
+    searchFor(QStringLiteral("drag"), 2);
+    const QString labelId = js("document.querySelector('#navLabels .nav-item').getAttribute('data-id')").toString();
+    QVERIFY(!labelId.isEmpty());
+
+    // Both selected, dragged by one of them with the mouse onto a label: both get it.
+    QVERIFY(pickRow(QStringLiteral("Drag One")));
+    QVERIFY(pickRow(QStringLiteral("Drag Two"), Qt::ControlModifier));
+    QVERIFY(drag(m_win.get(), "#listInner .row-item[data-index=\"0\"]",
+                 QStringLiteral("#navLabels .nav-item[data-id=\"%1\"]").arg(labelId)));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Drag One")).value("Labels").toString(), labelId);
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Drag Two")).value("Labels").toString(), labelId);
+    QVERIFY(!visible(m_win.get(), "#dragGhost"));
+    QCOMPARE(js("document.querySelectorAll('.droptarget').length").toInt(), 0);
+
+    // One record dragged onto the star and onto the trash.
+    QVERIFY(pickRow(QStringLiteral("Drag One")));
+    QVERIFY(drag(m_win.get(), "#listInner .row-item[data-index=\"0\"]", "#navFixed .nav-item[data-id=\"-2\"]"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Drag One")).value("Star").toString(), QStringLiteral("1"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Drag Two")).value("Star").toString(), QStringLiteral("0"));
+    QVERIFY(drag(m_win.get(), "#listInner .row-item[data-index=\"0\"]", "#navFixed .nav-item[data-id=\"-3\"]"));
+    QCOMPARE(TestVault::findRecord(QStringLiteral("Drag One")).value("Deleted").toString(), QStringLiteral("1"));
+    QTRY_COMPARE(shownRows(), 1);
+
+    // A press and release without moving only chooses the row.
+    QVERIFY(drag(m_win.get(), "#listInner .row-item[data-index=\"0\"]", "#listInner .row-item[data-index=\"0\"]"));
+    QCOMPARE(text(m_win.get(), "#view .d-title"), QStringLiteral("Drag Two"));
+}
+
+void TestUiEndToEnd::sortOrderIsRemembered()
+{
+    openVault();
+    QVERIFY(!addRecord(QStringLiteral("Sort B")).isEmpty());
+    QVERIFY(!addRecord(QStringLiteral("Sort A")).isEmpty());
+    const QString c = addRecord(QStringLiteral("Sort C"));
+    QVERIFY(!c.isEmpty());
+    startMainWindow();
+    searchFor(QStringLiteral("sort"), 3);
+    QCOMPARE(listedTitles(), (QStringList { "Sort A", "Sort B", "Sort C" }));
+
+    // By creation: the newest first; the heading's button says so; kept for the next start.
+    QVERIFY(click(m_win.get(), "#btnSort"));
+    QVERIFY(visible(m_win.get(), "#sortMenu"));
+    QCOMPARE(js("document.querySelector('#sortMenu button[aria-checked=true]').getAttribute('data-cmd')").toString(),
+             QStringLiteral("sort-title"));
+    QVERIFY(click(m_win.get(), "#sortMenu button[data-cmd=sort-created]"));
+    QCOMPARE(listedTitles(), (QStringList { "Sort C", "Sort A", "Sort B" }));
+    QCOMPARE(js("document.getElementById('btnSort').getAttribute('title')").toString(),
+             lngText("main.sortBy").replace(QStringLiteral("{0}"), lngText("main.sortCreated")));
+    m_win.reset();
+    startMainWindow();
+    searchFor(QStringLiteral("sort"), 3);
+    QCOMPARE(listedTitles(), (QStringList { "Sort C", "Sort A", "Sort B" }));
+
+    // By the last change: the record changed last comes first.
+    QTest::qWait(5);
+    QVERIFY(pickRow(QStringLiteral("Sort B")));
+    QVERIFY(click(m_win.get(), QStringLiteral("#view button[aria-label=\"%1\"]").arg(lngText("detail.star"))));
+    QVERIFY(click(m_win.get(), "#btnSort"));
+    QVERIFY(click(m_win.get(), "#sortMenu button[data-cmd=sort-changed]"));
+    QCOMPARE(listedTitles().value(0), QStringLiteral("Sort B"));
+    QCOMPARE(AppSettings::value(QStringLiteral("ListSortOrder")).toString(), QStringLiteral("changed"));
+}
+
+void TestUiEndToEnd::focusComesBackAfterDialogs()
+{
+    openVault();
+    QVERIFY(!addRecord(QStringLiteral("Focus One")).isEmpty());
+    QVERIFY(!addRecord(QStringLiteral("Focus Two")).isEmpty());
+    startMainWindow();
+    QTRY_VERIFY(m_win->isActiveWindow());
+    searchFor(QStringLiteral("focus"), 2);
+    QVERIFY(pickRow(QStringLiteral("Focus One")));
+    key(m_win.get(), Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(fill(m_win.get(), "#eTitle", QStringLiteral("Focus One changed")));
+
+    // "Unsaved changes", answered by staying: Ctrl+S through the window then saves.
+    whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* d) { key(d, Qt::Key_Escape); });
+    QVERIFY(pickRow(QStringLiteral("Focus Two")));
+    QVERIFY(dialogStepsDone());
+    QTRY_VERIFY(m_win->isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_win->webView()));
+    windowKey(m_win.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!TestVault::findRecord(QStringLiteral("Focus One changed")).isEmpty());
+
+    // After a dialog of the menu, Ctrl+F and typing through the window reach the search box.
+    whenDialog(QStringLiteral("about.html"), [&](XPopupDialog* d) { key(d, Qt::Key_Escape); });
+    QVERIFY(click(m_win.get(), "#btnMenu"));
+    QVERIFY(click(m_win.get(), "#menu button[data-cmd=about]"));
+    QVERIFY(dialogStepsDone());
+    QTRY_VERIFY(m_win->isActiveWindow());
+    windowKey(m_win.get(), Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(js("document.activeElement.id").toString(), QStringLiteral("search"));
+    for (const Qt::Key k : { Qt::Key_T, Qt::Key_W, Qt::Key_O }) {
+        windowKey(m_win.get(), k);
+    }
+    QTRY_VERIFY(!listedTitles().contains(QStringLiteral("Focus One changed")));
+    QVERIFY(listedTitles().contains(QStringLiteral("Focus Two")));
+}
+
+void TestUiEndToEnd::windowSizesTitlesAndLayout()
+{
+    openVault();
+    for (int i = 0; i < 14; ++i) {
+        QVERIFY(!addRecord(QStringLiteral("Filler %1").arg(i, 2, 10, QLatin1Char('0'))).isEmpty());
+    }
+    startMainWindow();
+    QCOMPARE(m_win->windowTitle(), QStringLiteral("Quiverlock"));
+
+    // The list opens on its first record, at the top.
+    QTRY_COMPARE(js("document.querySelector('#listInner .row-item.sel').getAttribute('data-index')").toString(),
+                 QStringLiteral("0"));
+    QCOMPARE(js("document.getElementById('list').scrollTop").toInt(), 0);
+    QCOMPARE(text(m_win.get(), "#view .d-title"), rowTitle(0));
+    // Also when the records arrive while the view is tiny (as it is at the start, before the
+    // window has its size): once it has its size, the first record is at the top.
+    m_win->webView()->resize(100, 30);
+    QVERIFY(js("window.onVaultUnlocked()").toBool());
+    m_win->webView()->resize(m_win->size());
+    QTRY_COMPARE(js("document.getElementById('list').scrollTop").toInt(), 0);
+    QCOMPARE(js("document.querySelector('#listInner .row-item.sel').getAttribute('data-index')").toString(),
+             QStringLiteral("0"));
+
+    // Never smaller than its page can lay out.
+    m_win->resize(400, 300);
+    QCOMPARE(m_win->size(), QSize(XAppMainWin::kMinimumWidth, XAppMainWin::kMinimumHeight));
+    const auto rect = [this](const char* selector) {
+        const QVariantList r
+            = js(QStringLiteral("(function(){var r=document.querySelector('%1').getBoundingClientRect();"
+                                "return [r.left,r.top,r.right,r.bottom];})()")
+                     .arg(QLatin1String(selector)))
+                  .toList();
+        return QRectF(QPointF(r.value(0).toDouble(), r.value(1).toDouble()),
+                      QPointF(r.value(2).toDouble(), r.value(3).toDouble()));
+    };
+    // At the smallest size the title bar's parts do not overlap, and the detail pane is under the list.
+    QTRY_VERIFY(rect("#detail").top() >= rect(".listcol").bottom() - 1);
+    QVERIFY(rect("#btnNew").left() >= rect(".searchbox").right());
+    QVERIFY(rect("#btnClose").right() <= m_win->width());
+    QVERIFY(rect(".listcol").height() > 2 * 56);
+    QVERIFY(rect("#detail").height() > 150);
+    // Wide: side by side.
+    m_win->resize(1040, 680);
+    QTRY_VERIFY(rect("#detail").left() >= rect(".listcol").right() - 1);
+    QVERIFY(qAbs(rect("#detail").top() - rect(".listcol").top()) < 1);
+}
+
+void TestUiEndToEnd::dialogsFitTheirContent_data()
+{
+    QTest::addColumn<QString>("lng");
+    QTest::newRow("English") << "en";
+    QTest::newRow("Chinese") << "zh-CN";
+}
+
+void TestUiEndToEnd::dialogsFitTheirContent()
+{
+    QFETCH(QString, lng);
+    useLanguage(lng);
+    openVault();
+    startMainWindow();
+    // Nothing of a dialog scrolls or falls off its window.
+    const auto fits = [](XPopupDialog* d) {
+        return eval(d,
+                    "(function(){var b=document.querySelector('.dlg-body');var f=document.querySelector('.dlg-foot');"
+                    "return b.scrollHeight<=b.clientHeight&&f.getBoundingClientRect().bottom<=window.innerHeight;})()")
+            .toBool();
+    };
+
+    // Options: another language brings a note; the dialog grows for it and shrinks back.
+    int declared = 0;
+    int withNote = 0;
+    int back = 0;
+    bool fitNote = false;
+    whenDialog(QStringLiteral("options.html"), [&](XPopupDialog* d) {
+        declared = d->height();
+        const QString other = eval(d,
+                                   "(function(s){for(var i=0;i<s.options.length;i++)"
+                                   "if(!s.options[i].selected)return s.options[i].value;return '';})"
+                                   "(document.getElementById('optLng'))")
+                                  .toString();
+        QVERIFY(!other.isEmpty());
+        const QString current = eval(d, "document.getElementById('optLng').value").toString();
+        QVERIFY(fill(d, "#optLng", other));
+        QCOMPARE(text(d, "#optMsg"), lngText("options.restartNote"));
+        withNote = d->height();
+        fitNote = fits(d);
+        QVERIFY(fill(d, "#optLng", current));
+        back = d->height();
+        key(d, Qt::Key_Escape);
+    });
+    QVERIFY(click(m_win.get(), "#btnMenu"));
+    QVERIFY(click(m_win.get(), "#menu button[data-cmd=options]"));
+    QVERIFY(dialogStepsDone());
+    QVERIFY(fitNote);
+    QVERIFY(withNote >= declared);
+    QCOMPARE(back, declared);
+
+    // Import: a long path and a message below it.
+    const QString longPath = TestHome::instance().documents()
+        + QStringLiteral("/%1/%2/exported records.txt")
+              .arg(QString(60, QLatin1Char('a')), QString(60, QLatin1Char('b')));
+    DialogHooks::setNextFileName(longPath);
+    bool fitPath = false;
+    int importGrew = 0;
+    whenDialog(QStringLiteral("import.html"), [&](XPopupDialog* d) {
+        const int before = d->height();
+        QVERIFY(click(d, "#impChoose"));
+        QCOMPARE(text(d, "#impMsg"), lngText("import.badType"));
+        fitPath = fits(d);
+        importGrew = d->height() - before;
+        key(d, Qt::Key_Escape);
+    });
+    QVERIFY(click(m_win.get(), "#btnMenu"));
+    QVERIFY(click(m_win.get(), "#menu button[data-cmd=import]"));
+    QVERIFY(dialogStepsDone());
+    QVERIFY(fitPath);
+    QVERIFY(importGrew > 0);
+
+    // A long message (the backup's report names the file): all of it shows.
+    bool fitMessage = false;
+    whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
+        fitMessage = fits(d);
+        key(d, Qt::Key_Escape);
+    });
+    js(QStringLiteral("QV.tell(QV.t('backup.title'), QV.t('backup.done', ['%1']))").arg(longPath));
+    QVERIFY(dialogStepsDone());
+    QVERIFY(fitMessage);
+}
+
+void TestUiEndToEnd::smallTexts_data()
+{
+    QTest::addColumn<QString>("lng");
+    QTest::newRow("English") << "en";
+    QTest::newRow("Chinese") << "zh-CN";
+}
+
+void TestUiEndToEnd::smallTexts()
+{
+    QFETCH(QString, lng);
+    useLanguage(lng);
+    openVault();
+    // No starred record and one record in the trash.
+    for (const QJsonValue& v : TestVault::records()) {
+        QJsonObject record = v.toObject();
+        if (record.value("Star").toString() == QLatin1String("1")) {
+            record.insert("Star", "0");
+            QVERIFY(QVLData::instance().updatePasswordData(
+                QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact))));
+        }
+    }
+    setDeletedInVault(addRecord(QStringLiteral("Lonely")), true);
+    startMainWindow();
+
+    // The starred view says how records get there, not to press Ctrl+N.
+    QVERIFY(click(m_win.get(), "#navFixed button[data-id=\"-2\"]"));
+    QTRY_COMPARE(shownRows(), 0);
+    QCOMPARE(text(m_win.get(), "#listEmptyText"), lngText("main.starredEmpty"));
+    QVERIFY(!text(m_win.get(), "#listEmptyText").contains(QStringLiteral("Ctrl+N")));
+
+    // Emptying a trash of one record asks about that one record.
+    QVERIFY(click(m_win.get(), "#navFixed button[data-id=\"-3\"]"));
+    QTRY_COMPARE(shownRows(), 1);
+    QString asked;
+    whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
+        asked = text(d, "#dlgMessage");
+        key(d, Qt::Key_Escape);
+    });
+    QVERIFY(click(m_win.get(), "#btnEmptyTrash"));
+    QVERIFY(dialogStepsDone());
+    QCOMPARE(asked, lngText("main.emptyTrashAskOne"));
+
+    // A new record's colour is chosen (its swatch marked) and stays the same once saved.
+    QVERIFY(click(m_win.get(), "#navFixed button[data-id=\"-1\"]"));
+    QTRY_VERIFY(shownRows() > 1);
+    // Icons sit in the middle of their buttons, and so of their focus rings.
+    QVERIFY(pickRow(rowTitle(0)));
+    const QStringList offCentre = js("Array.prototype.filter.call(document.querySelectorAll('.iconbtn'),function(b){"
+                                     "var s=b.querySelector('svg');if(!s||!b.offsetWidth)return false;"
+                                     "var r=b.getBoundingClientRect(),i=s.getBoundingClientRect();"
+                                     "return Math.abs((r.left+r.right)-(i.left+i.right))>2||"
+                                     "Math.abs((r.top+r.bottom)-(i.top+i.bottom))>2;})"
+                                     ".map(function(b){return b.id||b.getAttribute('aria-label');})")
+                                      .toStringList();
+    QVERIFY2(offCentre.isEmpty(), qPrintable(offCentre.join(QLatin1Char(','))));
+    QVERIFY(js("document.querySelectorAll('#view .iconbtn').length").toInt() > 0);
+    key(m_win.get(), Qt::Key_N, Qt::ControlModifier);
+    const QString colour = js("document.querySelector('#edit .e-iconbox .rec-icon').style.backgroundColor").toString();
+    QVERIFY(!colour.isEmpty());
+    QCOMPARE(js("document.querySelectorAll('#edit .swatch.sel').length").toInt(), 1);
+    QCOMPARE(js("document.querySelector('#edit .swatch.sel').style.backgroundColor").toString(), colour);
+    QTest::keyClicks(m_win->webView(), QStringLiteral("Colourful"));
+    key(m_win.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!TestVault::findRecord(QStringLiteral("Colourful")).value("IconBGColor").toString().isEmpty());
+    QCOMPARE(js("document.querySelector('#view .d-head .rec-icon').style.backgroundColor").toString(), colour);
+    // A record without a colour of its own: the swatch of the colour it shows is marked.
+    searchFor(QStringLiteral("lonely"), 0);
+    QVERIFY(fill(m_win.get(), "#search", QString()));
+    QTRY_VERIFY(shownRows() > 1);
+    QVERIFY(pickRow(rowTitle(0)));
+    key(m_win.get(), Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(js("document.querySelectorAll('#edit .swatch.sel').length").toInt(), 1);
+    QCOMPARE(js("document.querySelector('#edit .swatch.sel').style.backgroundColor").toString(),
+             js("document.querySelector('#edit .e-iconbox .rec-icon').style.backgroundColor").toString());
+}
+
+void TestUiEndToEnd::editorKeepsSaveAndCancelInView()
+{
+    openVault();
+    QJsonArray fields;
+    for (int i = 0; i < 14; ++i) {
+        fields.append(QJsonObject { { "Title", QStringLiteral("Field %1").arg(i) },
+                                    { "Type", "1" },
+                                    { "value", "v" },
+                                    { "expiredatas", "0" } });
+    }
+    QVERIFY(QVLData::instance().addPasswordData(QString::fromUtf8(
+                QJsonDocument(QJsonArray { QJsonObject { { "Title", "Long Form" },
+                                                         { "Fields", QJsonObject { { "Fields", fields } } } } })
+                    .toJson(QJsonDocument::Compact)))
+            > 0);
+    startMainWindow();
+    searchFor(QStringLiteral("long form"), 1);
+    QVERIFY(pickRow(QStringLiteral("Long Form")));
+    key(m_win.get(), Qt::Key_E, Qt::ControlModifier);
+    // The fields scroll; Save and Cancel stay in the window wherever they are scrolled to.
+    QVERIFY(
+        js("(function(s){return s.scrollHeight>s.clientHeight;})(document.querySelector('#edit .e-scroll'))").toBool());
+    const auto saveInView = [this] {
+        return js("(function(r){return r.top>=0&&r.bottom<=window.innerHeight;})"
+                  "(document.querySelector('#edit .e-foot .btn.primary').getBoundingClientRect())")
+            .toBool();
+    };
+    QVERIFY(saveInView());
+    js("document.querySelector('#edit .e-scroll').scrollTop = 100000");
+    QVERIFY(saveInView());
+    QVERIFY(click(m_win.get(), "#edit .e-foot .btn.primary"));
+    QVERIFY(!visible(m_win.get(), "#edit .e-title"));
+}
+
+void TestUiEndToEnd::opaqueWithoutACompositor()
+{
+    openVault();
+    const auto radius = [](XWebViewWindow* w, const char* selector) {
+        return eval(w,
+                    QStringLiteral("getComputedStyle(document.querySelector('%1')).borderTopLeftRadius")
+                        .arg(QLatin1String(selector)))
+            .toString();
+    };
+    // With a compositor: see-through corners.
+    Translucency::force(1);
+    startMainWindow();
+    QVERIFY(m_win->testAttribute(Qt::WA_TranslucentBackground));
+    QCOMPARE(radius(m_win.get(), ".frame"), QStringLiteral("8px"));
+    m_win.reset();
+
+    // Without one: opaque windows, and pages that fill them with square corners.
+    Translucency::force(0);
+    startMainWindow();
+    QVERIFY(!m_win->testAttribute(Qt::WA_TranslucentBackground));
+    QVERIFY(!js("xbxexternal.WinIsTranslucent()").toBool());
+    QVERIFY(js("document.documentElement.className").toString().contains(QStringLiteral("opaque")));
+    QCOMPARE(radius(m_win.get(), ".frame"), QStringLiteral("0px"));
+    QString dialogRadius;
+    bool dialogTranslucent = true;
+    whenDialog(QStringLiteral("about.html"), [&](XPopupDialog* d) {
+        dialogTranslucent = d->testAttribute(Qt::WA_TranslucentBackground);
+        dialogRadius = radius(d, ".frame");
+        key(d, Qt::Key_Escape);
+    });
+    QVERIFY(click(m_win.get(), "#btnMenu"));
+    QVERIFY(click(m_win.get(), "#menu button[data-cmd=about]"));
+    QVERIFY(dialogStepsDone());
+    QVERIFY(!dialogTranslucent);
+    QCOMPARE(dialogRadius, QStringLiteral("0px"));
+    m_win->MiniszieToFloatWin();
+    XFloatWin* bar = m_win->floatWin();
+    QVERIFY(bar && !bar->testAttribute(Qt::WA_TranslucentBackground));
+    QCOMPARE(radius(bar, ".fbar"), QStringLiteral("0px"));
+    QCOMPARE(bar->size(), QSize(300, 42));
+    Translucency::force(-1);
+}
+
+void TestUiEndToEnd::secretsLeaveTheClipboard()
+{
+    openVault();
+    QVERIFY(!addRecord(QStringLiteral("Clip Shop"), QString(), QStringLiteral("cl1p-pw")).isEmpty());
+    startMainWindow();
+    searchFor(QStringLiteral("clip shop"), 1);
+    QVERIFY(pickRow(QStringLiteral("Clip Shop")));
+    js("document.getElementById('list').focus()");
+
+    // The program clears it after its delay; the page is not needed for that.
+    SecretClipboard::instance().setClearDelayMs(300);
+    key(m_win.get(), Qt::Key_Return);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("cl1p-pw"));
+    js("window.pageTimers = window.setTimeout; window.setTimeout = function () { return 0; }");
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), QString(), 3000);
+    js("window.setTimeout = window.pageTimers");
+    SecretClipboard::instance().setClearDelayMs(SecretClipboard::kClearDelayMs);
+
+    // Locking clears it, unless the user copied something else since.
+    key(m_win.get(), Qt::Key_Return);
+    QApplication::clipboard()->setText(QStringLiteral("mine"));
+    QMetaObject::invokeMethod(m_win.get(), "DecActiveNLock");
+    QVERIFY(m_win->isVaultLocked());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("mine"));
+    whenDialog(QStringLiteral("face=login"), [&](XPopupDialog* d) {
+        QVERIFY(fill(d, "#loginPassword", kMaster));
+        key(d, Qt::Key_Return);
+    });
+    m_win->ReturnMainWin();
+    QVERIFY(dialogStepsDone());
+    searchFor(QStringLiteral("clip shop"), 1);
+    QVERIFY(pickRow(QStringLiteral("Clip Shop")));
+    js("document.getElementById('list').focus()");
+    key(m_win.get(), Qt::Key_Return);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("cl1p-pw"));
+    QMetaObject::invokeMethod(m_win.get(), "DecActiveNLock");
+    QCOMPARE(QApplication::clipboard()->text(), QString());
 }
 
 void TestUiEndToEnd::dialogPages_data()

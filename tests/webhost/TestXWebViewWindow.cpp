@@ -1,5 +1,6 @@
 #include "TestWindow.h"
 #include "gui/DialogHooks.h"
+#include "gui/Translucency.h"
 #include "util/TestHome.h"
 #include "webhost/SystemBrowser.h"
 #include "webhost/XWebPage.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QMenu>
@@ -38,6 +40,8 @@ private slots:
     void pageDeclaredSize_data();
     void pageDeclaredSize();
     void resizeWinAtTopLeft();
+    void fitWinToPageKeepsItsPlace();
+    void translucentOnlyWithACompositor();
     void maximiseAndRestore();
     void closeWinSetsResultAndClosesChild();
     void closeBySystemKeepsResult();
@@ -85,7 +89,8 @@ void TestXWebViewWindow::construction()
 {
     TestWindow win;
     QCOMPARE(win.objectName(), QStringLiteral("XBXWebViewWindow"));
-    QCOMPARE(win.windowTitle(), QStringLiteral("XBXWebViewWindow"));
+    // What the task bar and the window list show: the program's name.
+    QCOMPARE(win.windowTitle(), QStringLiteral("Quiverlock"));
     QVERIFY(win.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(win.result(), 2);
     QVERIFY(win.isResizeable());
@@ -244,6 +249,51 @@ void TestXWebViewWindow::resizeWinAtTopLeft()
     QCOMPARE(win.geometry().center(), QGuiApplication::primaryScreen()->geometry().center());
 }
 
+void TestXWebViewWindow::fitWinToPageKeepsItsPlace()
+{
+    TestWindow win;
+    win.setGeometry(200, 150, 300, 42);
+    win.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&win));
+    QVERIFY(loadAndWait(win, QStringLiteral("qrc:/App/t/basic.html")));
+    QWebFrame* frame = win.webPage()->mainFrame();
+    frame->evaluateJavaScript(QStringLiteral("xbxexternal.FitWinToPage(300, 250)"));
+    QCOMPARE(win.geometry(), QRect(200, 150, 300, 250));
+    frame->evaluateJavaScript(QStringLiteral("xbxexternal.FitWinToPage(300, 42)"));
+    QCOMPARE(win.geometry(), QRect(200, 150, 300, 42));
+    // Near the screen's edge it moves only as far as it must to stay on the screen.
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    win.move(free.right() - 100, free.bottom() - 20);
+    frame->evaluateJavaScript(QStringLiteral("xbxexternal.FitWinToPage(300, 250)"));
+    QCOMPARE(win.geometry(), QRect(free.right() - 299, free.bottom() - 249, 300, 250));
+    // Nonsense sizes change nothing.
+    frame->evaluateJavaScript(QStringLiteral("xbxexternal.FitWinToPage(0, -5)"));
+    QCOMPARE(win.size(), QSize(300, 250));
+}
+
+void TestXWebViewWindow::translucentOnlyWithACompositor()
+{
+    // Without a compositor see-through pixels come out black: the window is opaque then.
+    Translucency::force(0);
+    {
+        TestWindow win;
+        QVERIFY(!win.isTranslucent());
+        QVERIFY(!win.testAttribute(Qt::WA_TranslucentBackground));
+        QVERIFY(loadAndWait(win, QStringLiteral("qrc:/App/t/basic.html")));
+        QCOMPARE(win.webPage()->mainFrame()->evaluateJavaScript(QStringLiteral("xbxexternal.WinIsTranslucent()")),
+                 QVariant(false));
+    }
+    Translucency::force(1);
+    {
+        TestWindow win;
+        QVERIFY(win.isTranslucent());
+        QVERIFY(win.testAttribute(Qt::WA_TranslucentBackground));
+    }
+    Translucency::force(-1);
+    // The platform decides again: offscreen windows are composited.
+    QCOMPARE(Translucency::available(), QGuiApplication::platformName() != QLatin1String("xcb"));
+}
+
 void TestXWebViewWindow::maximiseAndRestore()
 {
     TestWindow win;
@@ -377,38 +427,39 @@ void TestXWebViewWindow::fileDialogs_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<int>("options");
+    QTest::addColumn<QString>("dir");
     const int readOnlyNonNative = int(QFileDialog::ReadOnly | QFileDialog::DontUseNativeDialog);
     QTest::newRow("open, five arguments")
         << "getOpenFileName('Open', '', '*.txt', '', 'ReadOnly|DontUseNativeDialog')" << false << "Open"
-        << "*.txt" << readOnlyNonNative;
+        << "*.txt" << readOnlyNonNative << "DOCS";
     QTest::newRow("open, four") << "getOpenFileName('Open', '/tmp', '*.txt', '*.txt')" << false << "Open"
-                                << "*.txt" << 0;
+                                << "*.txt" << 0 << "/tmp";
     QTest::newRow("open, three") << "getOpenFileName('A', '/tmp', '*.csv')" << false << "A"
-                                 << "*.csv" << 0;
+                                 << "*.csv" << 0 << "/tmp";
     QTest::newRow("open, two") << "getOpenFileName('A', '/tmp')" << false << "A"
-                               << "" << 0;
+                               << "" << 0 << "/tmp";
     QTest::newRow("open, one") << "getOpenFileName('A')" << false << "A"
-                               << "" << 0;
+                               << "" << 0 << "DOCS";
     QTest::newRow("open, none") << "getOpenFileName()" << false << ""
-                                << "" << 0;
+                                << "" << 0 << "DOCS";
     QTest::newRow("save, five, every flag")
         << "getSaveFileName('S', '', '*.qvld', '', 'ShowDirsOnly DontResolveSymlinks DontConfirmOverwrite "
            "DontUseSheet DontUseNativeDialog ReadOnly HideNameFilterDetails DontUseCustomDirectoryIcons')"
         << true << "S"
-        << "*.qvld" << 0xff;
+        << "*.qvld" << 0xff << "DOCS";
     QTest::newRow("save, names are case-sensitive")
-        << "getSaveFileName('S', '', '', '', 'readonly,Bogus')" << true << "S"
-        << "" << 0;
+        << "getSaveFileName('S', 'backup.qvld', '', '', 'readonly,Bogus')" << true << "S"
+        << "" << 0 << "DOCS/backup.qvld";
     QTest::newRow("save, four") << "getSaveFileName('S', '', '*.a', '*.a')" << true << "S"
-                                << "*.a" << 0;
+                                << "*.a" << 0 << "DOCS";
     QTest::newRow("save, three") << "getSaveFileName('S', '', '*.a')" << true << "S"
-                                 << "*.a" << 0;
+                                 << "*.a" << 0 << "DOCS";
     QTest::newRow("save, two") << "getSaveFileName('S', '')" << true << "S"
-                               << "" << 0;
+                               << "" << 0 << "DOCS";
     QTest::newRow("save, one") << "getSaveFileName('S')" << true << "S"
-                               << "" << 0;
+                               << "" << 0 << "DOCS";
     QTest::newRow("save, none") << "getSaveFileName()" << true << ""
-                                << "" << 0;
+                                << "" << 0 << "DOCS";
 }
 
 void TestXWebViewWindow::fileDialogs()
@@ -418,6 +469,7 @@ void TestXWebViewWindow::fileDialogs()
     QFETCH(QString, caption);
     QFETCH(QString, filter);
     QFETCH(int, options);
+    QVERIFY(QDir().mkpath(TestHome::instance().documents()));
     TestWindow win;
     QVERIFY(loadAndWait(win, QStringLiteral("qrc:/App/t/basic.html")));
     QWebFrame* frame = win.webPage()->mainFrame();
@@ -430,6 +482,9 @@ void TestXWebViewWindow::fileDialogs()
     QCOMPARE(request.caption, caption);
     QCOMPARE(request.filter, filter);
     QCOMPARE(int(request.options), options);
+    // A page that names no folder, or a relative one, starts in the documents folder.
+    QFETCH(QString, dir);
+    QCOMPARE(request.dir, dir.replace(QStringLiteral("DOCS"), TestHome::instance().documents()));
 
     // Cancelled: the empty text.
     DialogHooks::setNextFileName(QString());
@@ -506,8 +561,14 @@ void TestXWebViewWindow::editMenuOnlyOverEditableContent()
             page->action(QWebPage::SelectAll)->text(), page->action(QWebPage::DeleteEndOfWord)->text() };
     QCOMPARE(shown, expected);
 
-    rightClick(QPoint(10, 10)); // plain text
+    rightClick(QPoint(10, 10)); // plain text: no menu of the program's; the page hears it
     QCOMPARE(menus, 1);
+    QCOMPARE(win.webPage()->mainFrame()->evaluateJavaScript(QStringLiteral("pageMenus")).toInt(), 1);
+    // The keyboard's menu key is left to the page's own key handling.
+    QContextMenuEvent fromKeys(QContextMenuEvent::Keyboard, QPoint(10, 10), win.webView()->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(win.webView(), &fromKeys);
+    QCOMPARE(menus, 1);
+    QCOMPARE(win.webPage()->mainFrame()->evaluateJavaScript(QStringLiteral("pageMenus")).toInt(), 1);
 }
 
 void TestXWebViewWindow::resizeCursorAtEdges()

@@ -42,7 +42,7 @@
       btn.disabled = false;
       if (r === 1) {
         done = true;
-        ['#pwdOld', '#pwdNew', '#pwdNew2'].forEach(function (s) { $(s).value = ''; });
+        ['#pwdOld', '#pwdNew', '#pwdNew2'].forEach(function (s) { QV.clearValue($(s)); });
         QV.setMsg(msg, t('pwd.done'), 'ok');
         btn.textContent = t('common.ok');
         $('#btnCancel').className = 'btn hidden';
@@ -66,6 +66,7 @@
       return [$('#pwdEmail').value.trim()];
     });
     QV.revealButton($('#pwdReveal'), [$('#pwdNew'), $('#pwdNew2')]);
+    QV.clearErrorOnInput($('.dlg-body'), $('#pwdMsg'));
     $('#btnOk').addEventListener('click', ok);
     $('#btnCancel').addEventListener('click', cancel);
     $('#btnX').addEventListener('click', cancel);

@@ -56,6 +56,7 @@
     } else {
       (p.danger && p.cancel !== false ? cancelBtn : okBtn).focus();
     }
+    QV.fitDialog();
   }
 
   QV.ready(function () {

@@ -57,6 +57,16 @@
     return s;
   }
 
+  /*
+   * A text about n things: the key's "One" form (key + "One") when n is 1 and there is one, so
+   * no text says "1 records". params default to [n].
+   */
+  function tn(key, n, params) {
+    var en = window.QV_STRINGS_EN || {};
+    var one = key + 'One';
+    return t(n === 1 && Object.prototype.hasOwnProperty.call(en, one) ? one : key, params || [n]);
+  }
+
   function apply(root) {
     root = root || document;
     var i, n, list;
@@ -80,5 +90,6 @@
   }
 
   QV.t = t;
+  QV.tn = tn;
   QV.i18n = { load: load, apply: apply };
 })();

@@ -12,6 +12,7 @@
     if (!p) return;
     path = p;
     $('#impPath').textContent = p;
+    QV.fitDialog();
     if (QV.importType(p)) {
       QV.setMsg($('#impMsg'), '');
       $('#btnOk').disabled = false;

@@ -284,6 +284,10 @@
 
     QV.revealButton($('#loginReveal'), [$('#loginPassword')]);
     QV.revealButton($('#newReveal'), [$('#newPassword'), $('#newPassword2')]);
+    /* an error about what was typed goes once the user types again */
+    QV.clearErrorOnInput($('#faceLogin'), $('#loginMsg'));
+    QV.clearErrorOnInput($('#faceNew'), $('#newMsg'));
+    QV.clearErrorOnInput($('#faceRecover'), $('#recMsg'));
     $('#loginGo').addEventListener('click', unlock);
     $('#loginPassword').addEventListener('input', function () { this.className = 'input'; });
     $('#loginNew').addEventListener('click', startNew);

@@ -23,6 +23,9 @@
 
   var TYPE = { TEXT: '1', PASSWORD: '2', URL: '3', EMAIL: '4', NUMBER: '5', GENERIC: '6' };
   var SECRET_TITLE = /pass|pwd|pin\b|^pin|secret|密码|口令|密碼/i;
+  var USER_TITLE = /user|login|account|e-?mail|用户|帐号|账号|登录|邮箱/i;
+  /* the one-time code field ("One-time code"): its value is the code's secret, never copied as it is */
+  var ONE_TIME_CODE_TYPE = '7';
 
   function str(v) {
     return v === undefined || v === null ? '' : String(v);
@@ -133,6 +136,37 @@
     return '';
   }
 
+  /*
+   * The field that holds the record's user name: the first one with a value whose title reads
+   * like one (user, login, account, e-mail, ...), else the first e-mail field; null when none.
+   */
+  function userNameField(rec) {
+    for (var i = 0; i < rec.fields.length; i++) {
+      var f = rec.fields[i];
+      if (f.value && !isSecret(f) && USER_TITLE.test(f.title)) return f;
+    }
+    for (var j = 0; j < rec.fields.length; j++) {
+      if (rec.fields[j].value && effectiveType(rec.fields[j]) === TYPE.EMAIL) return rec.fields[j];
+    }
+    return null;
+  }
+
+  /* The first web address with a value; null when none. */
+  function urlField(rec) {
+    for (var i = 0; i < rec.fields.length; i++) {
+      if (rec.fields[i].value && effectiveType(rec.fields[i]) === TYPE.URL) return rec.fields[i];
+    }
+    return null;
+  }
+
+  /* The first one-time code field with a secret; null when none (and always, until records have them). */
+  function oneTimeCodeField(rec) {
+    for (var i = 0; i < rec.fields.length; i++) {
+      if (rec.fields[i].value && str(rec.fields[i].type) === ONE_TIME_CODE_TYPE) return rec.fields[i];
+    }
+    return null;
+  }
+
   function firstSecret(rec) {
     for (var i = 0; i < rec.fields.length; i++) {
       if (isSecret(rec.fields[i]) && rec.fields[i].value) return rec.fields[i];
@@ -161,6 +195,11 @@
   /* The icon of a record: its image, or its first letter on its colour. */
   var PALETTE = ['#2f6fed', '#23845a', '#cc3b3b', '#d9822b', '#7b4fd6', '#0f8b8d', '#c2417a', '#5b6475'];
 
+  /* The colour a record's icon shows: its own, or one of the palette picked by its id. */
+  function colorOf(rec) {
+    return isColor(rec.color) ? rec.color.toLowerCase() : PALETTE[(Number(rec.id) || 0) % PALETTE.length];
+  }
+
   function iconNode(rec, size) {
     var box = document.createElement('div');
     box.className = 'rec-icon';
@@ -174,7 +213,7 @@
       var letter = (rec.title || '?').replace(/^\s+/, '').charAt(0).toUpperCase() || '?';
       box.textContent = letter;
     }
-    var colour = isColor(rec.color) ? rec.color : PALETTE[(Number(rec.id) || 0) % PALETTE.length];
+    var colour = colorOf(rec);
     box.style.backgroundColor = isImageUrl(rec.icon) && !isColor(rec.color) ? 'transparent' : colour;
     if (size) {
       box.style.width = size + 'px';
@@ -184,12 +223,40 @@
     return box;
   }
 
+  /* Each label's own colour, picked by its id. */
+  var LABEL_PALETTE = ['#2f6fed', '#23845a', '#d9822b', '#7b4fd6', '#cc3b3b', '#0f8b8d', '#c2417a', '#8a6d00', '#5b6475'];
+
+  function labelColor(id) {
+    var n = Math.abs(Number(id) || 0);
+    return LABEL_PALETTE[n % LABEL_PALETTE.length];
+  }
+
+  /* List orders: by title (A to Z), by the last change and by creation (newest first). */
   function compare(a, b) {
     var x = a.title.toLowerCase();
     var y = b.title.toLowerCase();
     if (x < y) return -1;
     if (x > y) return 1;
     return (Number(a.id) || 0) - (Number(b.id) || 0);
+  }
+
+  function compareChanged(a, b) {
+    return (b.ts || 0) - (a.ts || 0) || compare(a, b);
+  }
+
+  /* ids grow with every record the vault adds: the highest is the newest */
+  function compareCreated(a, b) {
+    return (Number(b.id) || 0) - (Number(a.id) || 0);
+  }
+
+  var SORTS = { title: compare, changed: compareChanged, created: compareCreated };
+
+  function comparator(sort) {
+    return SORTS[sort] || compare;
+  }
+
+  function isSort(sort) {
+    return Object.prototype.hasOwnProperty.call(SORTS, sort);
   }
 
   QV.records = {
@@ -202,11 +269,19 @@
     searchText: searchText,
     subtitle: subtitle,
     firstSecret: firstSecret,
+    userNameField: userNameField,
+    urlField: urlField,
+    oneTimeCodeField: oneTimeCodeField,
     clone: clone,
     isImageUrl: isImageUrl,
     isColor: isColor,
     iconNode: iconNode,
+    colorOf: colorOf,
+    labelColor: labelColor,
     compare: compare,
+    comparator: comparator,
+    isSort: isSort,
+    SORTS: Object.keys(SORTS),
     parseLabels: parseLabels
   };
 })();

@@ -10,6 +10,7 @@
  * "#restart=false": opened from the login page to fetch the cloud copy of a typed e-mail address
  * before any vault is open; this form only downloads.
  * The dialog ends with 1 when a copy was transferred, 0 otherwise.
+ * It says where the cloud copy is kept (CloudLocation: the folder, or the server and bucket).
  */
 (function () {
   'use strict';
@@ -80,6 +81,7 @@
     icon.className = 'dlg-icon' + (kind === 'warn' ? ' danger' : kind === 'ok' ? ' ok' : '');
     $('#syncLead').textContent = leadKey ? t(leadKey) : '';
     $('#syncDetail').textContent = detailKey ? t(detailKey) : '';
+    QV.fitDialog();
   }
 
   /* Transfers are offered only after a comparison that worked, and uploads not from the login form. */
@@ -97,6 +99,26 @@
     $('#btnDownload').className = 'btn hidden';
     $('#btnVerify').className = 'btn link hidden';
     $('#btnClose').className = 'btn primary';
+  }
+
+  /* Where the copy goes: {"folder": path} or {"endpoint": address, "bucket": name} from the engine. */
+  function showWhere() {
+    var where = QV.parse.json(String(B.call(SYNC, 'CloudLocation', [], '') || ''), null);
+    var text = '';
+    var place = '';
+    if (where && typeof where === 'object') {
+      if (where.folder) {
+        text = t('sync.whereFolder');
+        place = String(where.folder);
+      } else if (where.endpoint) {
+        text = t('sync.whereServer', [String(where.bucket || '')]);
+        place = String(where.endpoint);
+      }
+    }
+    $('#syncWhereText').textContent = text;
+    $('#syncWherePath').textContent = place;
+    $('#syncWhere').className = 'sync-where' + (place ? '' : ' hidden');
+    QV.fitDialog();
   }
 
   function cloudAnswered() {
@@ -120,6 +142,7 @@
     QV.later(function () {
       var v = Number(B.call(SYNC, 'VerifyWhickDataFileIsNewer', [], NaN));
       setBusy(false);
+      showWhere();
       verdict = v === 1 || v === -1 || v === -2 || (v === 0 && cloudAnswered()) ? v : null;
       if (verdict === 1) {
         show('down', 'sync.cloudNewer', fromLogin ? 'sync.cloudNewerLogin' : 'sync.cloudNewerDetail');

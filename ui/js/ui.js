@@ -1,7 +1,8 @@
 /*
- * What every page shares: start-up (texts, icons), the frameless title bar, the dialog protocol,
- * messages, confirmations, the keyboard rules of dialogs and menus, the clipboard with its timed
- * clear, and the password fields' reveal button and strength bar.
+ * What every page shares: start-up (texts, icons, the opaque look where the window cannot be
+ * see-through), the frameless title bar, the dialog protocol and dialogs that fit their content,
+ * messages, confirmations, the keyboard rules of dialogs and menus, copying secrets (the program
+ * clears them from the clipboard again), and the password fields' reveal button and strength bar.
  *
  * Dialog protocol. A page opens a dialog page with XPageOpera.ShowHtmlDialog(file, setParamsJS,
  * getReturnJS). setParamsJS calls window.QVSetParams64('<Base64 of the params' JSON>') once the
@@ -51,10 +52,16 @@
     QV.i18n.apply(document);
     QV.icons.apply(document);
     translateEditMenu();
+    /*
+     * Without a compositor the window cannot show see-through parts: it is drawn opaque, and
+     * the page draws square corners that fill it to the edge.
+     */
+    if (B.win('WinIsTranslucent', [], true) === false) document.documentElement.className += ' opaque';
     isReady = true;
     var fns = readyFns;
     readyFns = [];
     for (var i = 0; i < fns.length; i++) fns[i]();
+    fitDialog();
   }
 
   /* the editing context menu over input fields (QWebPage::WebAction values) */
@@ -65,6 +72,8 @@
 
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
   else setTimeout(start, 0);
+
+  var declared = null;   /* {w, h}: the size this dialog page declared, and its least height */
 
   /* The size a native window takes from the page (#XBXFormWidth / #XBXFormHeight). */
   function declareSize(w, h, resizeNow) {
@@ -90,7 +99,29 @@
       html.style.height = body.style.height = h + 'px';
       body.style.position = 'relative';
       B.win('SetWinResizeable', [false]);
+      declared = { w: w, h: h };
     }
+  }
+
+  /*
+   * A dialog page as tall as its content: it grows when a message or a longer text appears and
+   * shrinks back when it goes, never below the height it declared. The window follows at once
+   * (keeping its place); before the window is shown, the host takes the new size.
+   */
+  function fitDialog() {
+    var frame = declared ? document.querySelector('.frame') : null;
+    if (!frame) return;
+    var bottom = frame.style.bottom;
+    frame.style.bottom = 'auto';
+    var need = Math.ceil(frame.getBoundingClientRect().height);
+    frame.style.bottom = bottom;
+    var h = Math.max(declared.h, need);
+    var body = document.body;
+    if (body.style.height === h + 'px') return;
+    document.documentElement.style.height = body.style.height = h + 'px';
+    var field = document.getElementById('XBXFormHeight');
+    if (field) field.value = String(h);
+    B.win('FitWinToPage', [declared.w, h], null);
   }
 
   /* ---- title bar of a frameless window ---- */
@@ -177,7 +208,10 @@
 
   function showDialog(file, params) {
     var setJs = "window.QVSetParams64 && window.QVSetParams64('" + QV.b64.encode(JSON.stringify(params || {})) + "');";
+    /* the keys go back to where they were once the dialog has gone */
+    var back = document.activeElement;
     var text = B.app('ShowHtmlDialog', [file, setJs, 'window.QVReturnValue ? window.QVReturnValue() : ""'], '');
+    refocus(back);
     var r = QV.parse.json(String(text || ''), null);
     if (!r || typeof r !== 'object') return { ok: false, value: null };
     return { ok: !!r.ok, value: r.value === undefined ? null : r.value };
@@ -213,25 +247,81 @@
     return { email: String(r.value.email || ''), password: String(r.value.password) };
   }
 
+  /* Focus back on an element that is still in the page and shown (else on the page itself). */
+  function refocus(node) {
+    if (node && node !== document.body && document.documentElement.contains(node) && node.offsetWidth > 0) node.focus();
+    else window.focus();
+  }
+
   /* ---- messages inside the page ---- */
 
+  var TOAST_MS = 2600;
+  var TOAST_ACTION_MS = 8000;
   var toastTimer = 0;
-  function toast(text, kind) {
+  var toastAction = null;
+
+  /*
+   * A short message at the bottom of the page. action {label, run}: a button in the message
+   * (such as Undo), also run by QV.runToastAction (Ctrl+Z) while the message shows.
+   */
+  function toast(text, kind, action) {
     var n = document.getElementById('qv-toast');
     if (!n) {
       n = el('div', { id: 'qv-toast', className: 'toast', role: 'status', 'aria-live': 'polite' });
       document.body.appendChild(n);
     }
-    n.textContent = text;
-    n.className = 'toast show' + (kind === 'error' ? ' error' : '');
+    clear(n);
+    n.appendChild(el('span', { className: 'toast-text' }, text));
+    toastAction = action || null;
+    if (action) {
+      var b = el('button', { className: 'toast-act', type: 'button' }, action.label);
+      b.addEventListener('click', function () { runToastAction(); });
+      n.appendChild(b);
+    }
+    var base = 'toast' + (kind === 'error' ? ' error' : '') + (action ? ' act' : '');
+    n.className = base + ' show';
     clearTimeout(toastTimer);
-    toastTimer = setTimeout(function () { n.className = 'toast' + (kind === 'error' ? ' error' : ''); }, 2600);
+    toastTimer = setTimeout(function () {
+      n.className = base;
+      toastAction = null;
+    }, action ? TOAST_ACTION_MS : TOAST_MS);
+  }
+
+  /* Runs the action of the message that shows, once; false when there is none. */
+  function runToastAction() {
+    var action = toastAction;
+    if (!action) return false;
+    toastAction = null;
+    clearTimeout(toastTimer);
+    var n = document.getElementById('qv-toast');
+    if (n) n.className = 'toast';
+    action.run();
+    return true;
   }
 
   function setMsg(node, text, kind) {
     if (!node) return;
     node.textContent = text || '';
     node.className = 'msg' + (text ? ' ' + (kind || 'error') : '');
+    fitDialog();
+  }
+
+  /*
+   * An error in msg is about what the user typed: it goes as soon as one of the fields inside
+   * root changes (other messages stay).
+   */
+  function clearErrorOnInput(root, msg) {
+    root.addEventListener('input', function (ev) {
+      var tag = ev.target && ev.target.tagName;
+      if ((tag === 'INPUT' || tag === 'TEXTAREA') && / error\b/.test(msg.className)) setMsg(msg, '');
+    });
+  }
+
+  /* Empties an input as typing would, so that what watches it (a strength bar) follows. */
+  function clearValue(input) {
+    if (!input || input.value === '') return;
+    input.value = '';
+    input.dispatchEvent(new Event('input', { bubbles: true }));
   }
 
   /* Lets the page paint (a "working" state) before a blocking native call. */
@@ -239,37 +329,20 @@
     setTimeout(fn, ms === undefined ? 40 : ms);
   }
 
-  /* ---- clipboard: copy, and clear again after 30 s when it still holds the copy ---- */
+  /* ---- clipboard: secrets the program takes off it again ---- */
 
-  var CLIP_CLEAR_MS = 30000;
-  var clipTimer = 0;
-  var clipValue = null;
-
-  function clearClipboardIfOurs() {
-    clipTimer = 0;
-    if (clipValue === null) return;
-    var now = B.win('GetClipboardText', [], null);
-    if (now === clipValue) B.app('CopyTextToClipbord', [''], null);
-    clipValue = null;
-  }
-
-  /* clears the clipboard now when it still holds this page's copy */
-  function dropClipboard() {
-    clearTimeout(clipTimer);
-    clearClipboardIfOurs();
-  }
-
+  /*
+   * Copies a secret. The program clears it from the clipboard after 30 seconds, and when it
+   * locks or ends, if the clipboard still holds it; so a page that goes away leaves nothing.
+   */
   function copySecret(text) {
-    /*
-     * A dialog's timers end with the dialog: when the main page is reachable (parent_top), it
-     * copies and clears, so the clipboard is cleared after the dialog has gone too.
-     */
-    var r = B.top("window.QVCopySecret64 ? window.QVCopySecret64('" + QV.b64.encode(String(text)) + "') : '0'", '0');
-    if (String(r) === '1') return;
-    B.app('CopyTextToClipbord', [String(text)], null);
-    clipValue = String(text);
-    clearTimeout(clipTimer);
-    clipTimer = setTimeout(clearClipboardIfOurs, CLIP_CLEAR_MS);
+    if (B.has('XPageOpera', 'CopySecretToClipboard')) B.app('CopySecretToClipboard', [String(text)], null);
+    else B.app('CopyTextToClipbord', [String(text)], null);
+  }
+
+  /* Clears the clipboard now when it still holds a secret the program put there. */
+  function dropClipboard() {
+    B.app('ClearSecretFromClipboard', [], null);
   }
 
   /*
@@ -296,10 +369,20 @@
 
   /*
    * A button that shows the password inputs in clear and hides them again; its icon and tool
-   * tip say what the next press does (keys: {show, hide}, the tool tips' text keys).
+   * tip say what the next press does (keys: {show, hide}, the tool tips' text keys). Tab passes
+   * it by, from one field to the next; Ctrl+H in one of the inputs presses it.
    */
   function revealButton(btn, inputs, keys) {
     keys = keys || { show: 'common.showPassword', hide: 'common.hidePassword' };
+    btn.setAttribute('tabindex', '-1');
+    for (var k = 0; k < inputs.length; k++) {
+      inputs[k].addEventListener('keydown', function (ev) {
+        if ((ev.ctrlKey || ev.metaKey) && !ev.shiftKey && !ev.altKey && ev.keyCode === 72) {
+          ev.preventDefault();
+          btn.click();
+        }
+      });
+    }
     btn.addEventListener('click', function () {
       var show = inputs[0].type === 'password';
       for (var i = 0; i < inputs.length; i++) inputs[i].type = show ? 'text' : 'password';
@@ -364,8 +447,8 @@
       return false;
     }
     if (pw !== againInput.value) {
+      clearValue(againInput);
       setMsg(msg, QV.t('new.mismatch'));
-      againInput.value = '';
       againInput.focus();
       return false;
     }
@@ -459,7 +542,8 @@
    * closes it (onClose) and goes no further, so nothing behind the menu sees that Escape.
    */
   function menuKeys(menu, ev, onClose) {
-    var items = $all('button', menu);
+    var items = $all('button', menu).filter(function (b) { return !b.disabled; });
+    if (!items.length) items = [document.activeElement];
     var i = items.indexOf(document.activeElement);
     if (ev.keyCode === 40 || ev.keyCode === 38) {
       ev.preventDefault();
@@ -470,6 +554,74 @@
       ev.stopPropagation();
       onClose();
     }
+  }
+
+  /*
+   * Fills menu (an element of class "menu") with items and opens it at (x, y), kept inside the
+   * window, with the first usable item focused. An item is {text, run, icon, dot (a colour shown
+   * instead of an icon), keys (the shortcut shown beside it), disabled, checked (true, false or
+   * 'mixed'), cmd (its data-cmd)}, or {sep: true}, or {head: text}. Choosing an item closes the
+   * menu and runs it; Escape or a press outside closes it. onClose runs when Escape closed it
+   * (to put the focus back).
+   */
+  var openMenuState = null;
+
+  function closeMenu(runAfter) {
+    var st = openMenuState;
+    if (!st) return;
+    openMenuState = null;
+    st.menu.className = 'menu hidden';
+    document.removeEventListener('mousedown', st.outside, true);
+    if (!runAfter && st.onClose) st.onClose();
+  }
+
+  function openMenu(menu, items, x, y, onClose) {
+    closeMenu();
+    clear(menu);
+    items.forEach(function (it) {
+      if (it.sep) {
+        menu.appendChild(el('div', { className: 'menu-sep' }));
+        return;
+      }
+      if (it.head) {
+        menu.appendChild(el('div', { className: 'menu-label' }, it.head));
+        return;
+      }
+      var b = el('button', { type: 'button', role: it.checked === undefined ? 'menuitem' : 'menuitemcheckbox' });
+      if (it.cmd) b.setAttribute('data-cmd', it.cmd);
+      if (it.checked !== undefined) b.setAttribute('aria-checked', String(it.checked));
+      if (it.dot) {
+        var dot = el('span', { className: 'dot' });
+        dot.style.backgroundColor = it.dot;
+        if (it.checked !== undefined) b.appendChild(QV.icon(it.checked === true ? 'check' : it.checked === 'mixed' ? 'minimize' : 'blank'));
+        b.appendChild(dot);
+      } else {
+        b.appendChild(QV.icon(it.icon || 'blank'));
+      }
+      if (it.keys) b.appendChild(el('span', { className: 'mi-keys' }, it.keys));
+      b.appendChild(el('span', { className: 'mi-text' }, it.text));
+      if (it.disabled) b.disabled = true;
+      b.addEventListener('click', function () {
+        closeMenu(true);
+        it.run();
+      });
+      menu.appendChild(b);
+    });
+    menu.className = 'menu';
+    var w = menu.offsetWidth;
+    var h = menu.offsetHeight;
+    menu.style.left = Math.max(4, Math.min(x, window.innerWidth - w - 4)) + 'px';
+    menu.style.top = (y + h > window.innerHeight - 4 ? Math.max(4, y - h) : y) + 'px';
+    menu.onkeydown = function (ev) { menuKeys(menu, ev, function () { closeMenu(); }); };
+    var st = { menu: menu, onClose: onClose || null };
+    st.outside = function (ev) {
+      /* the press goes on to what was pressed, which takes the focus */
+      if (!(ev.target.closest && ev.target.closest('.menu') === menu)) closeMenu(true);
+    };
+    openMenuState = st;
+    document.addEventListener('mousedown', st.outside, true);
+    var first = $all('button', menu).filter(function (b) { return !b.disabled; })[0];
+    if (first) first.focus();
   }
 
   /* The kind of file the import reads, from its name: "CSV", "QVLE" or "" (neither). */
@@ -499,7 +651,12 @@
   QV.tell = tell;
   QV.askCredentials = askCredentials;
   QV.toast = toast;
+  QV.runToastAction = runToastAction;
   QV.setMsg = setMsg;
+  QV.fitDialog = fitDialog;
+  QV.refocus = refocus;
+  QV.clearErrorOnInput = clearErrorOnInput;
+  QV.clearValue = clearValue;
   QV.later = later;
   QV.copySecret = copySecret;
   QV.dropClipboard = dropClipboard;
@@ -511,6 +668,8 @@
   QV.acceptNewMasterPassword = acceptNewMasterPassword;
   QV.keyProgress = keyProgress;
   QV.menuKeys = menuKeys;
+  QV.openMenu = openMenu;
+  QV.closeMenu = function () { closeMenu(); };
   QV.importType = importType;
   QV.focusFirst = focusFirst;
 })();

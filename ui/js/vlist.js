@@ -17,15 +17,22 @@
     this.selected = -1;
     this.pool = [];
     this.pending = false;
-    this.onSelect = null;        /* onSelect(index, item, how) */
+    this.onSelect = null;        /* onSelect(index, item, how, event): a row chosen by a key or in code */
+    this.onPress = null;         /* onPress(index, item, event): a mouse button went down on a row */
+    this.isPicked = null;        /* isPicked(item): the row is one of several selected */
     var self = this;
     scroller.addEventListener('scroll', function () { self.schedule(); });
-    window.addEventListener('resize', function () { self.schedule(); });
+    window.addEventListener('resize', function () {
+      /* the first layout may come from a tiny window: the chosen row is brought into view again */
+      if (self.selected >= 0) self.ensureVisible(self.selected);
+      self.schedule();
+    });
     inner.addEventListener('mousedown', function (ev) {
       var row = ev.target.closest ? ev.target.closest('.row-item') : null;
       if (!row) return;
       var i = Number(row.getAttribute('data-index'));
-      self.select(i, 'mouse');
+      if (self.onPress) self.onPress(i, self.items[i], ev);
+      else if (ev.button === 0) self.select(i, 'mouse', ev);
     });
     scroller.addEventListener('keydown', function (ev) { self.key(ev); });
   }
@@ -67,7 +74,7 @@
         node.style.display = '';
         node.style.top = (i * this.rowHeight) + 'px';
         node.setAttribute('data-index', String(i));
-        node.className = 'row-item' + (i === this.selected ? ' sel' : '');
+        node.className = 'row-item' + (i === this.selected ? ' sel' : '') + (this.isPicked && this.isPicked(this.items[i]) ? ' picked' : '');
         node.setAttribute('aria-selected', i === this.selected ? 'true' : 'false');
         this.fill(node, this.items[i], i, i === this.selected);
       } else {
@@ -84,14 +91,15 @@
   };
 
   VList.prototype.ensureVisible = function (i) {
-    if (i < 0) return;
-    var y = i * this.rowHeight;
     var h = this.scroller.clientHeight;
+    /* a list not laid out yet (or smaller than a row) has nothing to scroll to */
+    if (i < 0 || h < this.rowHeight) return;
+    var y = i * this.rowHeight;
     if (y < this.scroller.scrollTop) this.scroller.scrollTop = y;
     else if (y + this.rowHeight > this.scroller.scrollTop + h) this.scroller.scrollTop = y + this.rowHeight - h;
   };
 
-  VList.prototype.select = function (i, how) {
+  VList.prototype.select = function (i, how, ev) {
     if (!this.items.length) {
       this.selected = -1;
       this.render();
@@ -101,7 +109,14 @@
     this.selected = i;
     this.ensureVisible(i);
     this.render();
-    if (this.onSelect) this.onSelect(i, this.items[i], how || 'code');
+    if (this.onSelect) this.onSelect(i, this.items[i], how || 'code', ev || null);
+  };
+
+  /* The top of row i within the scroller's view, in page coordinates. */
+  VList.prototype.rowRect = function (i) {
+    var r = this.scroller.getBoundingClientRect();
+    var top = r.top + i * this.rowHeight - this.scroller.scrollTop;
+    return { left: r.left, top: top, width: r.width, height: this.rowHeight };
   };
 
   VList.prototype.key = function (ev) {
@@ -117,7 +132,7 @@
       default: return;
     }
     ev.preventDefault();
-    this.select(i, 'key');
+    this.select(i, 'key', ev);
   };
 
   QV.VList = VList;

@@ -3,8 +3,12 @@
  * each command asks the vault (through the bridge) and, when that worked, changes the store,
  * which tells the views. A failed vault call changes nothing and says so.
  *
- * Sections: reading and dropping the vault's data; choosing what the list and the pane show;
- * records (star, trash, delete, copy, open); labels; the editor.
+ * Sections: reading and dropping the vault's data; choosing what the list and the pane show and
+ * the selection; records (star, trash, delete, copy, open), each also for every selected record
+ * at once; labels; the editor.
+ *
+ * Records that cannot be read with the current key are never written back (that would replace
+ * their fields): star, labels and the trash leave them as they are; deleting them for good works.
  */
 (function () {
   'use strict';
@@ -13,6 +17,16 @@
   const R = QV.records;
   const { t } = QV;
   const { ALL, STARRED, TRASH } = QV.MainStore;
+
+  /* Where the first of records is in the list (0 when none is listed). */
+  function firstListed(store, records) {
+    let at = -1;
+    for (const rec of records) {
+      const i = store.shown.indexOf(rec);
+      if (i >= 0 && (at < 0 || i < at)) at = i;
+    }
+    return Math.max(at, 0);
+  }
 
   class MainCommands {
     /* views: {list, detail}, asked only for what they show (focus, which pane is up) */
@@ -24,16 +38,21 @@
 
     /* ---- the vault's data ---- */
 
-    /* Reads labels, field names and records from the vault. */
+    /* Reads labels, field names and records from the vault, and the list's order. */
     load() {
+      const sort = String(B.app('getListSortOrder', [], 'title') || 'title');
       const labels = QV.parse.idNames(B.app('getAllLabelsData', [], '[]'));
       const fieldNames = QV.parse.idNames(B.app('getAllFields', [], '[]')).map((x) => x.name);
       const parsed = QV.parse.records(B.app('getAllPasswordData', [], '[]'));
-      this.store.load({
-        labels,
-        fieldNames,
-        records: parsed.records.map(R.fromVault),
-        problem: { unreadable: parsed.unreadable, broken: parsed.broken }
+      /* one notice: the list is worked out once */
+      this.store.batch(() => {
+        this.store.setSort(sort);
+        this.store.load({
+          labels,
+          fieldNames,
+          records: parsed.records.map(R.fromVault),
+          problem: { unreadable: parsed.unreadable, broken: parsed.broken }
+        });
       });
     }
 
@@ -91,15 +110,71 @@
       this.show(shown.length ? shown[Math.min(Math.max(i, 0), shown.length - 1)] : null);
     }
 
-    /* A row chosen in the list; the editor is left first (asking when it holds changes). */
-    listSelected(rec, how) {
+    /*
+     * A row chosen in the list; the editor is left first (asking when it holds changes).
+     * mods.ctrl adds the record to the selection or takes it out; mods.shift selects the range
+     * from the anchor to the record.
+     */
+    listSelected(rec, how, mods) {
+      mods = mods || {};
       if (this.store.editing) {
         if (!this.leaveEditor()) {
           this.store.setCurrent(this.store.currentId);   /* the row of the edited record again */
           return;
         }
       }
-      if (this.store.currentId !== rec.id || how === 'mouse' || !this.detail.showsRecord()) this.show(rec);
+      if (mods.shift) return this.selectRange(rec);
+      if (mods.ctrl) return this.toggleSelected(rec);
+      if (this.store.currentId !== rec.id || how === 'mouse' || !this.detail.showsRecord() || this.store.multi) this.show(rec);
+    }
+
+    /* Ctrl+click: rec joins the selection, or leaves it (the last selected record stays). */
+    toggleSelected(rec) {
+      const store = this.store;
+      const ids = store.selection.map((r) => r.id);
+      const i = ids.indexOf(rec.id);
+      if (i < 0) {
+        ids.push(rec.id);
+        store.setSelection(ids, rec.id, rec.id);
+      } else if (ids.length > 1) {
+        ids.splice(i, 1);
+        store.setSelection(ids, rec.id === store.currentId ? ids[ids.length - 1] : store.currentId, rec.id);
+      }
+    }
+
+    /* Shift+click, Shift+arrows: every listed record from the anchor to rec. */
+    selectRange(rec) {
+      const store = this.store;
+      const anchor = store.anchorId !== null ? store.anchorId : (store.currentId !== null ? store.currentId : rec.id);
+      let a = store.shownIndex(anchor);
+      const b = store.shownIndex(rec.id);
+      if (b < 0) return;
+      if (a < 0) a = b;
+      const ids = [];
+      for (let i = Math.min(a, b); i <= Math.max(a, b); i++) ids.push(store.shown[i].id);
+      store.setSelection(ids, rec.id, store.shown[a].id);
+    }
+
+    /* Ctrl+A: every listed record. */
+    selectAll() {
+      const store = this.store;
+      if (store.editing || !store.shown.length) return;
+      const cur = store.currentId !== null ? store.currentId : store.shown[0].id;
+      store.setSelection(store.shown.map((r) => r.id), cur, store.anchorId !== null ? store.anchorId : cur);
+    }
+
+    /* Escape on the list: back to the current record alone. */
+    clearSelection() {
+      if (this.store.multi) this.store.setSelection([], this.store.currentId);
+    }
+
+    /* The list's order, remembered for the next start. */
+    setSort(sort) {
+      if (!R.isSort(sort)) return;
+      B.app('setListSortOrder', [sort], null);
+      this.store.setSort(sort);
+      const i = this.store.shownIndex(this.store.currentId);
+      if (i >= 0) this.list.focus();
     }
 
     chooseView(id) {
@@ -148,46 +223,157 @@
       return false;
     }
 
+    /*
+     * Changes every readable record of records with change(copy) and stores it; the store takes
+     * the changes of those the vault stored, in one notice. Returns how many were stored, or -1
+     * (and says so) when one of them could not be.
+     */
+    updateAll(records, change) {
+      let done = 0;
+      let failed = false;
+      this.store.batch(() => {
+        for (const rec of records) {
+          if (!rec.readable) continue;
+          const copy = R.clone(rec);
+          if (change(copy) === false) continue;
+          if (!this.save(copy)) {
+            failed = true;
+            continue;
+          }
+          this.store.patchRecord(rec, { star: copy.star, deleted: copy.deleted, labels: copy.labels, ts: copy.ts });
+          done++;
+        }
+      });
+      if (failed) {
+        this.failed();
+        return -1;
+      }
+      return done;
+    }
+
     toggleStar(rec) {
-      const copy = R.clone(rec);
-      copy.star = !rec.star;
-      if (!this.save(copy)) return this.failed();
-      this.store.patchRecord(rec, { star: copy.star });
+      this.starAll([rec], !rec.star);
+    }
+
+    /* Stars (on) or unstars every record of records. */
+    starAll(records, on) {
+      const n = this.updateAll(records, (copy) => {
+        if (copy.star === on) return false;
+        copy.star = on;
+      });
+      if (n > 0 && records.length > 1) QV.toast(QV.tn(on ? 'bulk.starred' : 'bulk.unstarred', n));
     }
 
     /* To the trash or back; the record next to it in the list is shown when it leaves the list. */
     setDeleted(rec, deleted) {
-      const copy = R.clone(rec);
-      copy.deleted = deleted;
-      if (!this.save(copy)) return this.failed();
-      const at = this.store.shown.indexOf(rec);
-      this.store.patchRecord(rec, { deleted, ts: copy.ts });
-      if (this.store.shown.indexOf(rec) < 0) this.showAt(at);
-      else this.show(rec);
-      QV.toast(t(deleted ? 'detail.movedToTrash' : 'detail.restored'));
+      this.setDeletedAll([rec], deleted);
+    }
+
+    /*
+     * Moves records to the trash (deleted) or back. When the current record leaves the list the
+     * one next to where it was is shown. Moving to the trash offers Undo in its message.
+     */
+    setDeletedAll(records, deleted) {
+      const store = this.store;
+      const cur = store.current;
+      const at = firstListed(store, records);
+      const moved = [];
+      const n = this.updateAll(records, (copy) => {
+        if (copy.deleted === deleted) return false;
+        copy.deleted = deleted;
+        moved.push(copy.id);
+      });
+      if (n <= 0) return;
+      if (cur && store.shown.indexOf(cur) >= 0 && records.length === 1) this.show(cur);
+      else if (!cur || store.shown.indexOf(cur) < 0) this.showAt(at);
+      const text = n === 1 ? t(deleted ? 'detail.movedToTrash' : 'detail.restored') : t(deleted ? 'bulk.movedToTrash' : 'bulk.restored', [n]);
+      if (deleted) QV.toast(text, null, { label: t('main.undo'), run: () => this.undoTrash(moved) });
+      else QV.toast(text);
+    }
+
+    /* Undo in the message after moving to the trash: those records come back where they were. */
+    undoTrash(ids) {
+      const records = [];
+      for (const id of ids) {
+        const rec = this.store.record(id);
+        if (rec && rec.deleted) records.push(rec);
+      }
+      if (!records.length) return;
+      const n = this.updateAll(records, (copy) => {
+        copy.deleted = false;
+      });
+      if (n <= 0) return;
+      const back = records.filter((r) => this.store.shownIndex(r.id) >= 0);
+      if (back.length === 1) this.show(back[0]);
+      else if (back.length > 1) this.store.setSelection(back.map((r) => r.id), back[0].id, back[0].id);
+      QV.toast(n === 1 ? t('detail.restored') : t('bulk.restored', [n]));
     }
 
     deleteForever(rec) {
+      this.deleteForeverAll([rec]);
+    }
+
+    /* Deletes records for good, after one question. */
+    deleteForeverAll(records) {
+      if (!records.length) return;
+      const one = records.length === 1;
       const sure = QV.confirm({
         title: t('detail.deleteForever'),
-        message: t('detail.deleteForeverAsk', [rec.title || t('main.untitled')]),
+        message: one ? t('detail.deleteForeverAsk', [records[0].title || t('main.untitled')]) : t('bulk.deleteForeverAsk', [records.length]),
         ok: t('detail.deleteForever'),
         danger: true
       });
       if (!sure) return;
-      if (!B.app('deletePasswordData', [rec.id], false)) return this.failed();
-      const at = this.store.shown.indexOf(rec);
-      this.store.batch(() => {
-        this.store.removeRecord(rec);
-        this.store.setCurrent(null);
+      const store = this.store;
+      const at = firstListed(store, records);
+      let failed = false;
+      store.batch(() => {
+        for (const rec of records) {
+          if (B.app('deletePasswordData', [rec.id], false)) store.removeRecord(rec);
+          else failed = true;
+        }
+        store.setCurrent(null);
       });
       this.showAt(at);
+      if (failed) this.failed();
+    }
+
+    /* Ctrl+D, Delete: the selected records to the trash; in the trash, deleted for good. */
+    deleteSelected() {
+      const records = this.store.selection;
+      if (!records.length || this.store.editing) return;
+      let allDeleted = true;
+      for (const rec of records) allDeleted = allDeleted && rec.deleted;
+      if (allDeleted) this.deleteForeverAll(records);
+      else this.setDeletedAll(records, true);
+    }
+
+    /* Adds the label to every record of records (add) or takes it off. */
+    labelAll(records, labelId, add) {
+      const name = this.store.labelName(labelId);
+      if (name === null) return;
+      const n = this.updateAll(records, (copy) => {
+        const i = copy.labels.indexOf(labelId);
+        if (add === (i >= 0)) return false;
+        if (add) copy.labels.push(labelId);
+        else copy.labels.splice(i, 1);
+      });
+      if (n > 0) QV.toast(QV.tn(add ? 'bulk.labelAdded' : 'bulk.labelRemoved', n, [name, n]));
+      else if (n === 0) QV.toast(t(add ? 'bulk.labelHadIt' : 'bulk.labelHadNot', [name]));
+    }
+
+    /* Records dragged onto a sidebar entry: a label is added, the star set, or they go to the trash. */
+    dropOn(viewId, records) {
+      if (!records.length || this.store.editing) return;
+      if (viewId === TRASH) this.setDeletedAll(records, true);
+      else if (viewId === STARRED) this.starAll(records, true);
+      else if (viewId !== ALL) this.labelAll(records, viewId, true);
     }
 
     emptyTrash() {
       const n = this.store.records.filter((r) => r.deleted).length;
       if (!n) return;
-      const sure = QV.confirm({ title: t('main.emptyTrash'), message: t('main.emptyTrashAsk', [n]), ok: t('main.emptyTrash'), danger: true });
+      const sure = QV.confirm({ title: t('main.emptyTrash'), message: QV.tn('main.emptyTrashAsk', n), ok: t('main.emptyTrash'), danger: true });
       if (!sure) return;
       if (!B.app('emptyTrash', [], false)) return this.failed();
       this.store.batch(() => {
@@ -201,19 +387,49 @@
       QV.toast(t(secret ? 'detail.copiedSecret' : 'detail.copied'));
     }
 
-    /* Enter on the list: the current record's first password. */
+    /* Enter on the list, Ctrl+C: the current record's first password. */
     copyPassword() {
       const rec = this.store.current;
-      const secret = rec ? R.firstSecret(rec) : null;
+      if (!rec) return;
+      const secret = R.firstSecret(rec);
       if (secret) this.copyValue(secret.value, true);
+      else QV.toast(t('detail.noPassword'), 'error');
     }
 
-    /* Delete on the list: the current record to the trash, or out of the trash for good. */
-    deleteCurrent() {
+    /* Ctrl+B: the current record's user name (not a secret: it stays on the clipboard). */
+    copyUserName() {
       const rec = this.store.current;
       if (!rec) return;
-      if (rec.deleted) this.deleteForever(rec);
-      else this.setDeleted(rec, true);
+      const field = R.userNameField(rec);
+      if (!field) {
+        QV.toast(t('detail.noUserName'), 'error');
+        return;
+      }
+      B.app('CopyTextToClipbord', [field.value], null);
+      QV.toast(t('detail.copiedUserName'));
+    }
+
+    /*
+     * Ctrl+T: the current one-time code, worked out by the program from the record's one-time
+     * code field (type "7"). Records have no such field yet: then nothing happens.
+     */
+    copyOneTimeCode() {
+      const rec = this.store.current;
+      const field = rec ? R.oneTimeCodeField(rec) : null;
+      if (!field) return;
+      const code = String(B.app('getOneTimeCode', [field.value], '') || '');
+      if (!code) return;
+      QV.copySecret(code);
+      QV.toast(t('detail.copiedCode'));
+    }
+
+    /* Ctrl+U: the current record's web address in the browser. */
+    openCurrentUrl() {
+      const rec = this.store.current;
+      if (!rec) return;
+      const field = R.urlField(rec);
+      if (field) this.openUrl(field.value);
+      else QV.toast(t('detail.noUrl'), 'error');
     }
 
     /* A web address in the browser: http, https and ftp only; a bare host gets http://. */
@@ -238,7 +454,9 @@
 
     /* ---- labels ---- */
 
+    /* Ctrl+Shift+N and the sidebar's plus button. */
     addLabel() {
+      if (!this.leaveEditor()) return;
       const r = QV.ask({ title: t('main.addLabel'), message: t('label.askNew'), input: { label: t('label.name'), maxLength: 50 } });
       if (!r.ok || !r.value) return;
       const name = String(r.value);
@@ -276,11 +494,13 @@
     newRecord() {
       if (this.store.locked || !this.leaveEditor()) return;
       const view = this.store.view;
+      /* its colour is picked now, so the icon keeps it when the vault gives the record its id */
+      const color = R.PALETTE[this.store.records.length % R.PALETTE.length];
       const T = R.TYPE;
       const field = (key, type) => ({ title: t(key), type, value: '', expire: '0' });
       this.openEditor({
         id: '', title: '', deleted: false, star: view === STARRED, labels: view === ALL || view === STARRED || view === TRASH ? [] : [view],
-        color: '', icon: '', ts: 0, ext: '',
+        color, icon: '', ts: 0, ext: '',
         fields: [field('field.username', T.TEXT), field('field.password', T.PASSWORD), field('field.website', T.URL)],
         notes: [], readable: true, search: null
       }, true);
@@ -291,10 +511,16 @@
       this.openEditor(R.clone(rec), false);
     }
 
-    /* A double click on the list: the current record, unless it cannot be edited now. */
+    /* A double click on the list, Ctrl+E: the current record, unless it cannot be edited now. */
     editCurrent() {
       const rec = this.store.current;
-      if (rec && !rec.deleted && rec.readable && !this.store.editing) this.editRecord(rec);
+      if (rec && !rec.deleted && rec.readable && !this.store.editing && !this.store.multi) this.editRecord(rec);
+    }
+
+    /* F2: the editor on the current record with its title chosen, ready to be typed over. */
+    renameCurrent() {
+      this.editCurrent();
+      if (this.store.editing === 'record') QV.Editor.selectTitle();
     }
 
     openEditor(rec, isNew) {

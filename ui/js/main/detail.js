@@ -1,6 +1,7 @@
 /*
  * The detail pane: the current record (title, labels, fields, notes), or a hint when there is
- * none, or the editor (editor.js) while the store says a record is being edited. Passwords are
+ * none, or how many records are selected when there are several, or the editor (editor.js)
+ * while the store says a record is being edited. Passwords are
  * masked until shown; what is shown in clear is forgotten whenever the pane is drawn again.
  * What the user does goes to the handlers:
  *   onStar(rec), onEdit(rec), onTrash(rec), onRestore(rec), onDeleteForever(rec),
@@ -36,8 +37,9 @@
       this.edit = $('#edit');
       this.revealed = new Set();   /* indexes of the fields shown in clear */
       store.subscribe((notice) => {
-        if (!(notice.shown || notice.current || notice.editing || notice.locked)) return;
+        if (!(notice.shown || notice.current || notice.editing || notice.locked || notice.selection)) return;
         if (store.editing) this.showEditor();
+        else if (store.multi) this.showMulti(store.selection.length);
         else this.show(store.current);
       });
     }
@@ -59,12 +61,28 @@
       this.edit.className = 'detail-edit';
     }
 
+    /* Several records are selected: how many, and what can be done with them. */
+    showMulti(n) {
+      this.revealed.clear();
+      this.edit.className = 'detail-edit hidden';
+      QV.clear(this.edit);
+      QV.clear(this.view);
+      this.empty.className = 'detail-empty hidden';
+      this.view.className = 'detail-view multi';
+      const box = el('div', { className: 'multi-box' });
+      box.appendChild(QV.icon('stack'));
+      box.appendChild(el('div', { className: 'multi-count', id: 'multiCount' }, t('bulk.selected', [n])));
+      box.appendChild(el('div', { className: 'muted multi-hint' }, t('bulk.hint')));
+      this.view.appendChild(box);
+    }
+
     show(rec) {
       this.revealed.clear();
       this.edit.className = 'detail-edit hidden';
       QV.clear(this.edit);
       const view = this.view;
       QV.clear(view);
+      view.setAttribute('data-id', rec ? rec.id : '');
       if (!rec) {
         view.className = 'detail-view hidden';
         this.empty.className = 'detail-empty';
@@ -100,7 +118,7 @@
       restore.addEventListener('click', () => this.on.onRestore(rec));
       const forever = el('button', { className: 'btn danger small' }, t('detail.deleteForever'));
       forever.addEventListener('click', () => this.on.onDeleteForever(rec));
-      banner.appendChild(restore);
+      if (rec.readable) banner.appendChild(restore);
       banner.appendChild(forever);
       return banner;
     }
@@ -113,14 +131,23 @@
       const chips = el('div', { className: 'chips' });
       for (const id of rec.labels) {
         const name = this.store.labelName(id);
-        if (name !== null) chips.appendChild(el('span', { className: 'chip' }, name));
+        if (name === null) continue;
+        const chip = el('span', { className: 'chip' });
+        const dot = el('span', { className: 'chip-dot' });
+        dot.style.backgroundColor = R.labelColor(id);
+        chip.appendChild(dot);
+        chip.appendChild(el('span', null, name));
+        chips.appendChild(chip);
       }
       ht.appendChild(chips);
       head.appendChild(ht);
       const acts = el('div', { className: 'd-actions' });
-      if (!rec.deleted) {
+      if (!rec.readable) {
+        /* a record the current key cannot read is never written back: it can only go for good */
+        acts.appendChild(QV.iconButton('trash', 'detail.deleteForever', () => this.on.onDeleteForever(rec)));
+      } else if (!rec.deleted) {
         acts.appendChild(QV.iconButton('star', rec.star ? 'detail.unstar' : 'detail.star', () => this.on.onStar(rec), { on: rec.star }));
-        if (rec.readable) acts.appendChild(QV.iconButton('edit', 'detail.edit', () => this.on.onEdit(rec)));
+        acts.appendChild(QV.iconButton('edit', 'detail.edit', () => this.on.onEdit(rec)));
         acts.appendChild(QV.iconButton('trash', 'detail.toTrash', () => this.on.onTrash(rec)));
       }
       head.appendChild(acts);

@@ -1,7 +1,8 @@
 /*
  * The record editor in the detail pane: title, icon and its colour, labels, typed fields
- * and notes. It works on a copy of the record; saving hands the edited copy to ctx.onSave,
- * cancelling calls ctx.onCancel. ctx.labels and ctx.fieldNames are read, never changed.
+ * and notes, scrolling above a bar that keeps Save and Cancel in view. It works on a copy of
+ * the record; saving hands the edited copy to ctx.onSave, cancelling calls ctx.onCancel.
+ * ctx.labels and ctx.fieldNames are read, never changed.
  */
 (function () {
   'use strict';
@@ -23,7 +24,7 @@
     { key: 'field.text', type: T.TEXT }
   ];
 
-  var cur = null;   /* { box, rec, isNew, ctx, start, keyHandler } */
+  var cur = null;   /* { box, scroll, rec, isNew, ctx, start, keyHandler } */
 
   function snapshot(rec) {
     return JSON.stringify([rec.title, rec.color, rec.icon, rec.labels.slice().sort(), rec.fields, rec.notes, rec.star]);
@@ -43,7 +44,7 @@
     close();
     /* generic imported fields become text or password fields from here on */
     rec.fields.forEach(function (f) { f.type = R.effectiveType(f); });
-    cur = { box: box, rec: rec, isNew: isNew, ctx: ctx, start: null, keyHandler: null };
+    cur = { box: box, scroll: null, rec: rec, isNew: isNew, ctx: ctx, start: null, keyHandler: null };
     render();
     cur.start = snapshot(rec);
     cur.keyHandler = function (ev) {
@@ -74,10 +75,20 @@
     return !!cur && snapshot(cur.rec) !== cur.start;
   }
 
+  /* The title field focused with its text chosen (F2: typing replaces it). */
+  function selectTitle() {
+    var title = cur ? cur.box.querySelector('.e-title') : null;
+    if (!title) return;
+    title.focus();
+    title.select();
+  }
+
   function render() {
     var rec = cur.rec;
-    var box = cur.box;
-    QV.clear(box);
+    QV.clear(cur.box);
+    var box = el('div', { className: 'e-scroll' });
+    cur.scroll = box;
+    cur.box.appendChild(box);
 
     /* icon, title and labels */
     var head = el('div', { className: 'e-head' });
@@ -92,7 +103,8 @@
     iconbox.appendChild(icon);
     var sw = el('div', { className: 'swatches' });
     R.PALETTE.forEach(function (c) {
-      var b = el('button', { className: 'swatch' + (rec.color.toLowerCase() === c ? ' sel' : ''), title: t('editor.colour'), 'aria-label': t('editor.colour') + ' ' + c });
+      var chosen = R.colorOf(rec) === c;
+      var b = el('button', { className: 'swatch' + (chosen ? ' sel' : ''), title: t('editor.colour'), 'aria-label': t('editor.colour') + ' ' + c, 'aria-pressed': chosen ? 'true' : 'false' });
       b.style.backgroundColor = c;
       b.addEventListener('click', function () {
         rec.color = c;
@@ -134,6 +146,9 @@
           if (!cb.checked && i >= 0) rec.labels.splice(i, 1);
         });
         lab.appendChild(cb);
+        var dot = el('span', { className: 'dot' });
+        dot.style.backgroundColor = R.labelColor(l.id);
+        lab.appendChild(dot);
         lab.appendChild(document.createTextNode(l.name));
         labs.appendChild(lab);
       });
@@ -172,8 +187,9 @@
     });
     box.appendChild(notes);
 
+    var bar = el('div', { className: 'e-bar' });
     var msg = el('div', { className: 'msg', id: 'eMsg', role: 'alert' });
-    box.appendChild(msg);
+    bar.appendChild(msg);
     var foot = el('div', { className: 'e-foot' });
     var saveBtn = el('button', { className: 'btn primary' }, t('editor.save'));
     saveBtn.addEventListener('click', save);
@@ -183,14 +199,15 @@
     foot.appendChild(cancelBtn);
     foot.appendChild(el('span', { className: 'spacer' }));
     foot.appendChild(el('span', { className: 'muted' }, t('editor.keys')));
-    box.appendChild(foot);
+    bar.appendChild(foot);
+    cur.box.appendChild(bar);
   }
 
   /* re-render and put the focus back on a matching element */
   function keepFocusRender(sel) {
-    var scroll = cur.box.scrollTop;
+    var scroll = cur.scroll ? cur.scroll.scrollTop : 0;
     render();
-    cur.box.scrollTop = scroll;
+    cur.scroll.scrollTop = scroll;
     var n = cur.box.querySelector(sel);
     if (n) n.focus();
   }
@@ -243,8 +260,8 @@
     wrap.appendChild(value);
     if (secret) {
       var btns = el('div', { className: 'inbtns' });
-      var rv = QV.iconButton('eye', 'detail.reveal');
-      QV.revealButton(rv, [value], { show: 'detail.reveal', hide: 'detail.hide' });
+      var rv = QV.iconButton('eye', 'editor.reveal');
+      QV.revealButton(rv, [value], { show: 'editor.reveal', hide: 'editor.hide' });
       var gen = QV.iconButton('dice', 'editor.generate', function () {
         var r = QV.showDialog('generator.html', { use: true });
         if (r.ok && typeof r.value === 'string' && r.value) {
@@ -396,5 +413,5 @@
     c.ctx.onCancel(c.rec);
   }
 
-  QV.Editor = { open: open, close: close, isDirty: isDirty, isPresetName: isPresetName };
+  QV.Editor = { open: open, close: close, isDirty: isDirty, isPresetName: isPresetName, selectTitle: selectTitle };
 })();

@@ -8,9 +8,8 @@
  *   onHomePage()         the tray's "Homepage"
  *   BrokenApp()          the program ends: nothing is left in clear
  *   QVFloatSearch(text)  the float bar's search: JSON list of at most 8 matches, or "locked"
- *   QVFloatCopy(id)      copies a record's password: "1", or "0" when it has none
- *   QVCopySecret64(b64)  copies a text (Base64 of UTF-8) here, where the clipboard is cleared
- *                        after 30 s even when the dialog has gone: "1", or "0"
+ *   QVFloatCopy(id, what)  copies a record's password (what: "password" or none), user name
+ *                        ("user") or one-time code ("code"): "1", or "0" when it has none
  *   QVReturnFromFloat()  back from the float bar to the main window
  */
 (function () {
@@ -51,23 +50,32 @@
         title: r.title,
         sub: R.subtitle(r),
         secret: !!R.firstSecret(r),
+        user: !!R.userNameField(r),
+        code: !!R.oneTimeCodeField(r),
         color: r.color,
         icon: r.icon.length < FLOAT_ICON_CHARS ? r.icon : ''
       })));
     };
 
-    window.QVFloatCopy = (id) => {
-      const rec = store.record(id);
-      const secret = rec && !rec.deleted ? R.firstSecret(rec) : null;
+    window.QVFloatCopy = (id, what) => {
+      const rec = store.locked ? null : store.record(id);
+      if (!rec || rec.deleted) return '0';
+      if (what === 'user') {
+        const field = R.userNameField(rec);
+        if (!field) return '0';
+        B.app('CopyTextToClipbord', [field.value], null);
+        return '1';
+      }
+      if (what === 'code') {
+        const field = R.oneTimeCodeField(rec);
+        const code = field ? String(B.app('getOneTimeCode', [field.value], '') || '') : '';
+        if (!code) return '0';
+        QV.copySecret(code);
+        return '1';
+      }
+      const secret = R.firstSecret(rec);
       if (!secret) return '0';
       QV.copySecret(secret.value);
-      return '1';
-    };
-
-    window.QVCopySecret64 = (b64) => {
-      const text = QV.b64.decode(String(b64 || ''));
-      if (!text) return '0';
-      QV.copySecret(text);
       return '1';
     };
 

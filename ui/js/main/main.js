@@ -5,8 +5,10 @@
  * minimise, float, export, import, lock, restart and quit.
  *
  *   store.js     the state; tells the views what changed
- *   sidebar.js   views and labels        list.js     the list and the search box
+ *   sidebar.js   views and labels        list.js     the list, its order and the search box
  *   detail.js    the record, or the editor (editor.js)
+ *   bulkbar.js   what can be done to several selected records
+ *   recordmenu.js  a record's menu and the labels menu
  *   commands.js  what the user does, and reading or dropping the vault's data
  *   menu.js      the main menu and its dialogs       keys.js    keyboard shortcuts
  *   lockview.js  what the page shows while the vault is locked
@@ -41,11 +43,15 @@
       onRenameLabel: (id) => commands.renameLabel(id),
       onDeleteLabel: (id) => commands.deleteLabel(id)
     });
+    let recordMenu = null;
     const list = new QV.RecordList(store, {
-      onSelect: (rec, how) => commands.listSelected(rec, how),
+      onSelect: (rec, how, mods) => commands.listSelected(rec, how, mods),
       onOpen: () => commands.editCurrent(),
       onSearch: (text) => commands.search(text),
-      onEmptyTrash: () => commands.emptyTrash()
+      onEmptyTrash: () => commands.emptyTrash(),
+      onSort: (sort) => commands.setSort(sort),
+      onContextMenu: (x, y) => recordMenu.open(x, y),
+      onDrop: (viewId, records) => commands.dropOn(viewId, records)
     });
     const detail = new QV.DetailPane(store, {
       onStar: (rec) => commands.toggleStar(rec),
@@ -58,9 +64,11 @@
       onOpenMail: (value) => commands.openMail(value)
     });
     commands = new QV.MainCommands(store, { list, detail });
+    recordMenu = new QV.RecordMenu(store, commands, list);
+    new QV.BulkBar(store, commands, recordMenu);
     const menu = new QV.MainMenu(store, commands);
     new QV.LockView(store, commands);
-    QV.bindMainKeys(store, commands, list);
+    QV.bindMainKeys(store, commands, list, recordMenu, () => menu.run('shortcuts'));
     QV.installMainHooks(store, commands);
 
     $('#btnMin').addEventListener('click', () => B.win('MainMiniSizeWin', [], null));

@@ -1,6 +1,7 @@
 /*
  * The main menu (the gear in the title bar) and what its entries do: options, the master
- * password, the generator, backup, restore, export, import, sync, about, lock and exit.
+ * password, the generator, backup, restore, export, import, sync, the keyboard shortcuts,
+ * about, lock and exit.
  *
  * Dialog pages open with "XPageOpera" of their own, without the vault operations and without
  * the main window's slots: so this page does the vault work once the dialog has returned, and
@@ -62,7 +63,7 @@
       this.toggle(false);
       /* nothing of the menu works on a locked vault */
       if (this.store.locked) return;
-      if (cmd !== 'lock' && cmd !== 'quit' && !this.commands.leaveEditor()) return;
+      if (cmd !== 'lock' && cmd !== 'quit' && cmd !== 'shortcuts' && !this.commands.leaveEditor()) return;
       switch (cmd) {
         case 'options': return this.options();
         case 'password': return QV.showDialog('changepwd.html', { email: B.app('getLastLoginEmail', [], '') });
@@ -73,6 +74,7 @@
         case 'import': return this.importData();
         case 'sync': return this.sync();
         case 'about': return QV.showDialog('about.html', {});
+        case 'shortcuts': return QV.showDialog('shortcuts.html', {});
         case 'lock': return this.commands.lock();
         case 'quit': return B.win('quitApp', [], null);
       }
@@ -174,8 +176,10 @@
       }
     }
 
+    /* The explanation, the master password (a cancel ends it quietly), then the file. */
     exportData() {
       if (!QV.showDialog('export.html', {}).ok) return;
+      if (B.has(null, 'ConfirmExport') && B.win('ConfirmExport', [], false) !== true) return;
       if (B.win('ExportToFile', [], false)) QV.toast(t('export.done'));
       else QV.tell(t('export.title'), t('export.notDone'), 'error');
     }
@@ -194,8 +198,8 @@
       const ok = !!B.win('ImportFromFile', [path, type], false);
       this.commands.load();
       const added = Math.max(0, this.store.records.length - before);
-      if (ok) QV.tell(t('import.title'), t('import.done', [added]));
-      else QV.tell(t('import.title'), t('import.failed', [added]), 'error');
+      if (ok) QV.tell(t('import.title'), QV.tn('import.done', added));
+      else QV.tell(t('import.title'), QV.tn('import.failed', added), 'error');
     }
 
     /* The sync dialog; the vault may have been replaced by the cloud's copy, so it is read again. */

@@ -5,12 +5,17 @@
  * Every change ends in one notice to the subscribers, in the order they subscribed, saying what
  * changed (batch() folds several changes into one notice). A notice is an object whose flags
  * name what changed:
- *   labels, fieldNames, records, view, query, current, editing, locked, problem
- *   shown: the list's records were worked out again (records, labels, view, query or the lock
- *          changed); the current record is then one of them, or none, unless it is being edited.
+ *   labels, fieldNames, records, view, query, sort, current, editing, locked, problem, selection
+ *   shown: the list's records were worked out again (records, labels, view, query, sort or the
+ *          lock changed); the current record is then one of them, or none, unless it is being
+ *          edited, and the selection holds only listed records.
  *
  * Views: ALL, STARRED, TRASH or a label id. Records are the page's records (records.js); the
  * store keeps each record's version (_ver, for the list's row cache) and search text up to date.
+ *
+ * Selection: the current record is the one in the detail pane. Several records are selected
+ * (Ctrl+click, Shift+click, Ctrl+A) when the selection holds two or more ids; an empty selection
+ * means "the current record alone". The anchor is where a Shift range starts.
  */
 (function () {
   'use strict';
@@ -47,14 +52,14 @@
     return true;
   }
 
-  /* The records of a view that match the search words, in list order. */
-  function select(records, view, words) {
+  /* The records of a view that match the search words, in the list's order. */
+  function select(records, view, words, sort) {
     const out = [];
     for (let i = 0; i < records.length; i++) {
       const r = records[i];
       if (inView(r, view) && matches(r, words)) out.push(r);
     }
-    return out.sort(R.compare);
+    return out.sort(R.comparator(sort));
   }
 
   function indexOfId(records, id) {
@@ -76,8 +81,11 @@
       this._fieldNames = [];        /* the vault's own field names, no duplicates */
       this._view = ALL;
       this._query = '';
+      this._sort = 'title';         /* the list's order: a key of R.SORTS */
       this._shown = [];             /* the list's records, in order */
       this._currentId = null;       /* the record in the detail pane (or in the editor) */
+      this._selected = new Set();   /* ids of the selected records when several are; else empty */
+      this._anchorId = null;        /* where a Shift range starts */
       this._editing = false;        /* false, 'record' or 'new' */
       this._locked = false;         /* the page holds no vault data */
       this._lockedByPage = false;   /* ... because of the page's own "Lock" */
@@ -94,6 +102,7 @@
     get fieldNames() { return this._fieldNames; }
     get view() { return this._view; }
     get query() { return this._query; }
+    get sort() { return this._sort; }
     get shown() { return this._shown; }
     get currentId() { return this._currentId; }
     get current() { return this._currentId === null ? null : this._byId.get(this._currentId) || null; }
@@ -101,6 +110,25 @@
     get locked() { return this._locked; }
     get lockedByPage() { return this._lockedByPage; }
     get problem() { return this._problem; }
+    get anchorId() { return this._anchorId; }
+
+    /* Whether two or more records are selected. */
+    get multi() { return this._selected.size > 1; }
+
+    isSelected(id) {
+      return this._selected.size ? this._selected.has(id) : id !== null && id === this._currentId;
+    }
+
+    /* The records the bulk commands act on, in list order: the selected ones, else the current one. */
+    get selection() {
+      if (!this._selected.size) {
+        const cur = this.current;
+        return cur ? [cur] : [];
+      }
+      const out = [];
+      for (let i = 0; i < this._shown.length; i++) if (this._selected.has(this._shown[i].id)) out.push(this._shown[i]);
+      return out;
+    }
 
     record(id) { return this._byId.get(String(id)) || null; }
 
@@ -137,7 +165,7 @@
     find(query) {
       const words = searchWords(query);
       if (!words.length) return [];
-      return select(this._records, ALL, words).filter((r) => r.readable);
+      return select(this._records, ALL, words, 'title').filter((r) => r.readable);
     }
 
     /* Where the record with this id is in the list; -1 when it is not listed. */
@@ -171,17 +199,25 @@
       const notice = this._pending;
       if (!notice) return;
       this._pending = null;
-      if (notice.records || notice.labels || notice.view || notice.query || notice.locked) {
-        this._refilter();
+      if (notice.records || notice.labels || notice.view || notice.query || notice.sort || notice.locked) {
+        if (this._refilter()) notice.selection = true;
         notice.shown = true;
       }
       for (const fn of this._subscribers) fn(notice, this);
     }
 
+    /* Works out the listed records again; true when the selection lost records. */
     _refilter() {
-      this._shown = select(this._records, this._view, searchWords(this._query));
+      this._shown = select(this._records, this._view, searchWords(this._query), this._sort);
       /* the detail pane shows a record of the list, or none; the editor keeps its record */
       if (!this._editing && this.shownIndex(this._currentId) < 0) this._currentId = null;
+      if (!this._selected.size) return false;
+      const before = this._selected.size;
+      const kept = new Set();
+      for (let i = 0; i < this._shown.length; i++) if (this._selected.has(this._shown[i].id)) kept.add(this._shown[i].id);
+      this._selected = kept.size > 1 ? kept : new Set();
+      if (this._anchorId !== null && this.shownIndex(this._anchorId) < 0) this._anchorId = null;
+      return this._selected.size !== before;
     }
 
     /* ---- changing ---- */
@@ -216,12 +252,14 @@
       this._labels = [];
       this._fieldNames = [];
       this._currentId = null;
+      this._selected = new Set();
+      this._anchorId = null;
       this._editing = false;
       this._query = '';
       this._problem = null;
       this._locked = true;
       this._lockedByPage = this._lockedByPage || !!byPage;
-      this._changed({ labels: true, fieldNames: true, records: true, query: true, current: true, editing: true, locked: true, problem: true });
+      this._changed({ labels: true, fieldNames: true, records: true, query: true, current: true, editing: true, locked: true, problem: true, selection: true });
     }
 
     setView(view) {
@@ -234,10 +272,38 @@
       this._changed({ query: true });
     }
 
-    /* The record shown in the detail pane (id or null); shown anew even when it is the same. */
+    /* The list's order: 'title', 'changed' or 'created' (anything else: 'title'). */
+    setSort(sort) {
+      this._sort = R.isSort(sort) ? sort : 'title';
+      this._changed({ sort: true });
+    }
+
+    /*
+     * The record shown in the detail pane (id or null); shown anew even when it is the same. It
+     * becomes the anchor of Shift ranges, and a selection of several records is given up.
+     */
     setCurrent(id) {
       this._currentId = id === null || id === undefined ? null : String(id);
-      this._changed({ current: true });
+      this._anchorId = this._currentId;
+      const flags = { current: true };
+      if (this._selected.size) {
+        this._selected = new Set();
+        flags.selection = true;
+      }
+      this._changed(flags);
+    }
+
+    /*
+     * Selects the listed records with these ids (fewer than two: the current record alone);
+     * current becomes the current record, anchor (when given) the start of Shift ranges.
+     */
+    setSelection(ids, current, anchor) {
+      const kept = new Set();
+      for (let i = 0; i < ids.length; i++) if (this.shownIndex(String(ids[i])) >= 0) kept.add(String(ids[i]));
+      this._selected = kept.size > 1 ? kept : new Set();
+      if (current !== undefined) this._currentId = current === null ? null : String(current);
+      if (anchor !== undefined) this._anchorId = anchor === null ? null : String(anchor);
+      this._changed({ selection: true, current: true });
     }
 
     /* false, or what the editor works on: 'record' (a copy of the current one) or 'new'. */
@@ -283,6 +349,7 @@
       const i = this._records.indexOf(rec);
       if (i >= 0) this._records.splice(i, 1);
       this._byId.delete(rec.id);
+      this._selected.delete(rec.id);
       if (this._currentId === rec.id) this._currentId = null;
       this._changed({ records: true, current: true });
     }
