@@ -10,6 +10,7 @@
 #include "vault/QVLFileKey.h"
 #include "vault/QVLLog.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -43,6 +44,9 @@ const char kUpdateLastModifyTime[] = "UPDATE tb_user SET LastModifyTime = :LastM
 
 // Every SQLCipher file is a whole number of pages of at least this size.
 constexpr qint64 kSmallestPage = 1024;
+// The first bytes of every unencrypted SQLite database file.
+const char kPlainHeader[] = "SQLite format 3";
+constexpr int kPlainHeaderSize = sizeof(kPlainHeader); // with its zero byte
 
 } // namespace
 
@@ -121,7 +125,16 @@ QVLConnection::FileKind QVLConnection::fileKind(const QString& path)
         return FileKind::Standard;
     }
     const qint64 size = info.size();
-    return size > 0 && size % kSmallestPage == 0 ? FileKind::Protected : FileKind::Unknown;
+    if (size <= 0 || size % kSmallestPage != 0) {
+        return FileKind::Unknown;
+    }
+    // An unencrypted SQLite file shows its header in the clear; an encrypted
+    // one starts with random salt.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.read(kPlainHeaderSize) == QByteArray(kPlainHeader, kPlainHeaderSize)) {
+        return FileKind::Unknown;
+    }
+    return FileKind::Protected;
 }
 
 void QVLConnection::setPath(const QString& path)

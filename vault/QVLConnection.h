@@ -20,7 +20,9 @@ public:
     enum class FileKind {
         Missing, // no file
         Standard, // opens under the vault key and has the account table
-        Protected, // does not open under the vault key, size a positive multiple of 1024: may be a protected vault
+        // Does not open under the vault key, size a positive multiple of 1024,
+        // no plain SQLite header: may be a protected vault.
+        Protected,
         Unknown, // anything else (empty, a text, a folder)
     };
 

@@ -275,6 +275,7 @@ void TestUiEndToEnd::createVaultThroughTheNewDataFace_data()
 
 void TestUiEndToEnd::createVaultThroughTheNewDataFace()
 {
+    const QString kNewPassword = QStringLiteral("Tundra-Violet-Harbor-42");
     QFETCH(QString, lng);
     AppSettings::setValue(SettingsKeys::kLng, lng);
     KAZLng::instance().reset();
@@ -293,12 +294,15 @@ void TestUiEndToEnd::createVaultThroughTheNewDataFace()
         QVERIFY(!visible(d, "#faceLogin"));
         // Tab walks the form in reading order, from the e-mail field the page focused.
         QStringList order;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             order << eval(d, "document.activeElement.id").toString();
             key(d, Qt::Key_Tab);
         }
         // The eye button is passed by; Ctrl+H in a password field presses it.
-        QCOMPARE(order.join(QLatin1Char(' ')), QStringLiteral("newEmail newPhone newPassword newPassword2 newGo"));
+        QCOMPARE(order.join(QLatin1Char(' ')),
+                 QStringLiteral("newEmail newPhone newPassword newPassword2 newProtect newGo"));
+        // Protection is the default.
+        QVERIFY(eval(d, "document.getElementById('newProtect').checked").toBool());
         type(d, "#newPassword", QStringLiteral("abc"));
         key(d, Qt::Key_H, Qt::ControlModifier);
         QCOMPARE(eval(d, "document.getElementById('newPassword').type").toString(), QStringLiteral("text"));
@@ -311,26 +315,35 @@ void TestUiEndToEnd::createVaultThroughTheNewDataFace()
         QCOMPARE(text(d, "#newMsg"), lngText("new.badEmail"));
         QVERIFY(fill(d, "#newEmail", kEmail));
         QCOMPARE(text(d, "#newMsg"), QString());
-        QVERIFY(fill(d, "#newPassword", QStringLiteral("s3cret-pass")));
-        QVERIFY(fill(d, "#newPassword2", QStringLiteral("s3cret-paSS")));
+        // Too short a master password is refused.
+        QVERIFY(fill(d, "#newPassword", QStringLiteral("Xy7-q")));
+        QVERIFY(fill(d, "#newPassword2", QStringLiteral("Xy7-q")));
+        QVERIFY(click(d, "#newGo"));
+        QCOMPARE(text(d, "#newMsg"), lngText("new.short").replace(QStringLiteral("{0}"), QStringLiteral("8")));
+        QVERIFY(fill(d, "#newPassword", kNewPassword));
+        QVERIFY(fill(d, "#newPassword2", QStringLiteral("Tundra-Violet-Harbor-4")));
         QVERIFY(click(d, "#newGo"));
         QCOMPARE(text(d, "#newMsg"), lngText("new.mismatch"));
         QVERIFY(d->isExecuting());
         // The page emptied the repeat field; typed again (the message goes), Enter creates.
-        type(d, "#newPassword2", QStringLiteral("s3cret-pass"));
+        type(d, "#newPassword2", kNewPassword);
         QCOMPARE(text(d, "#newMsg"), QString());
         key(d, Qt::Key_Return);
     });
     QVERIFY(QVLData::instance().initQVLData());
     QVERIFY(dialogStepsDone());
-    QCOMPARE(size, QSize(420, 600));
+    // At least the size the page asks for; taller when its contents need it.
+    QCOMPARE(size.width(), 420);
+    QVERIFY(size.height() >= 600);
     QVERIFY2(loginTexts.isEmpty(), qPrintable(loginTexts.join(QLatin1Char(' '))));
     QCOMPARE(heading, lngText("new.heading"));
     QCOMPARE(button, lngText("new.create"));
     if (lng == QLatin1String("zh-CN")) {
         QVERIFY(button != QLatin1String("Create vault"));
     }
-    QVERIFY(QVLData::instance().checkPassword(kEmail, QStringLiteral("s3cret-pass")));
+    QVERIFY(QVLData::instance().isProtected());
+    QCOMPARE(QVLData::fileKind(QVLData::instance().dataFilePath()), QVLData::FileKind::Protected);
+    QVERIFY(QVLData::instance().checkPassword(kEmail, kNewPassword));
     QCOMPARE(AppSettings::value(QStringLiteral("LastLoginEmail")).toString(), kEmail);
 
     // The main page on the new vault, in the same language.
@@ -543,8 +556,8 @@ void TestUiEndToEnd::changeMasterPasswordThroughItsDialog()
         email = eval(d, "document.getElementById('pwdEmail').value").toString();
         QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("pwdOld"));
         QTest::keyClicks(d->webView(), QStringLiteral("not it"));
-        QVERIFY(fill(d, "#pwdNew", QStringLiteral("n3w-master!")));
-        QVERIFY(fill(d, "#pwdNew2", QStringLiteral("n3w-master!")));
+        QVERIFY(fill(d, "#pwdNew", QStringLiteral("Quartz-Meadow-Lantern-91")));
+        QVERIFY(fill(d, "#pwdNew2", QStringLiteral("Quartz-Meadow-Lantern-91")));
         key(d, Qt::Key_Return);
         QTRY_COMPARE(text(d, "#pwdMsg"), lngText("pwd.wrong"));
         wrongMessage = text(d, "#pwdMsg");
@@ -574,7 +587,7 @@ void TestUiEndToEnd::changeMasterPasswordThroughItsDialog()
     QVERIFY(!wrongMessage.isEmpty());
     QVERIFY(grownBy > 0);
     QVERIFY(!scrolls);
-    QVERIFY(QVLData::instance().checkPassword(kEmail, QStringLiteral("n3w-master!")));
+    QVERIFY(QVLData::instance().checkPassword(kEmail, QStringLiteral("Quartz-Meadow-Lantern-91")));
     QVERIFY(!QVLData::instance().checkPassword(kEmail, kMaster));
     // The records were encrypted again and read with the new key.
     QCOMPARE(TestVault::fieldValue(TestVault::findRecord(QStringLiteral("Mail")), QStringLiteral("Password")),
@@ -602,37 +615,39 @@ void TestUiEndToEnd::lockDropsThePageDataAndUnlockReadsItAgain()
 
     QMetaObject::invokeMethod(m_win.get(), "DecActiveNLock");
     QVERIFY(m_win->isVaultLocked());
-    QVERIFY(!m_win->isVisible());
+    // The window stays, showing only the lock view.
+    QVERIFY(m_win->isVisible());
+    QVERIFY(visible(m_win.get(), "#lockView"));
     const QString page = js("document.body.textContent").toString();
     QVERIFY(!page.contains(QStringLiteral("sh0p-pw")));
     QVERIFY(!page.contains(QStringLiteral("Secret Shop")));
     QVERIFY(!page.contains(QStringLiteral("shopper")));
     QVERIFY(!js("document.documentElement.outerHTML").toString().contains(QStringLiteral("Draft Entry")));
-    QCOMPARE(js("Array.prototype.some.call(document.querySelectorAll('input:not([type=hidden])'),"
+    QCOMPARE(js("Array.prototype.some.call(document.querySelectorAll('input:not([type=hidden]):not(#lockEmail)'),"
                 "function(n){return n.value!=='';})")
                  .toBool(),
              false);
+    QCOMPARE(js("document.getElementById('lockEmail').value").toString(), kEmail);
+    QCOMPARE(js("document.activeElement.id").toString(), QStringLiteral("lockPassword"));
     QCOMPARE(js("document.querySelectorAll('#listInner .row-item').length").toInt(), 0);
     QCOMPARE(js("document.querySelectorAll('#edit *, #view *').length").toInt(), 0);
     // Nothing is left in the page's memory either: the float bar's search finds nothing.
     QCOMPARE(js("window.QVFloatSearch('secret')").toString(), QStringLiteral("\"locked\""));
     QCOMPARE(js("window.QVFloatCopy('1')").toString(), QStringLiteral("0"));
 
-    // Back: the master password, then the page reads the vault again (no reload).
-    whenDialog(QStringLiteral("face=login"), [&](XPopupDialog* d) {
-        QCOMPARE(eval(d, "document.getElementById('loginEmail').value").toString(), kEmail);
-        QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("loginPassword"));
-        QTest::keyClicks(d->webView(), QStringLiteral("wrong"));
-        key(d, Qt::Key_Return);
-        QTRY_COMPARE(text(d, "#loginMsg"), lngText("login.wrong"));
-        QVERIFY(d->isExecuting());
-        QTest::keyClicks(d->webView(), kMaster);
-        key(d, Qt::Key_Return);
-    });
-    m_win->ReturnMainWin();
-    QVERIFY(dialogStepsDone());
-    QVERIFY(m_win->isVisible());
-    QVERIFY(!m_win->isVaultLocked());
+    // Keys of the page behind reach nothing while locked.
+    key(m_win.get(), Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(!visible(m_win.get(), "#edit"));
+
+    // Back: the master password in the lock view, then the page reads the vault again (no reload).
+    QTest::keyClicks(m_win->webView(), QStringLiteral("wrong"));
+    key(m_win.get(), Qt::Key_Return);
+    QTRY_COMPARE(text(m_win.get(), "#lockMsg"), lngText("login.wrong"));
+    QVERIFY(m_win->isVaultLocked());
+    QTest::keyClicks(m_win->webView(), kMaster);
+    key(m_win.get(), Qt::Key_Return);
+    QTRY_VERIFY(!m_win->isVaultLocked());
+    QVERIFY(!visible(m_win.get(), "#lockView"));
     QCOMPARE(js("window.pageMarker").toInt(), 1);
     QVERIFY(shownRows() > 0);
     QVERIFY(fill(m_win.get(), "#search", QStringLiteral("secret shop")));
@@ -650,7 +665,7 @@ void TestUiEndToEnd::menuLockDropsThePageDataUntilThePasswordIsGiven()
     QTRY_COMPARE(shownRows(), 1);
     QVERIFY(click(m_win.get(), "#btnMenu"));
     QVERIFY(click(m_win.get(), "#menu button[data-cmd=lock]"));
-    QVERIFY(!m_win->isVisible());
+    QVERIFY(m_win->isVisible());
     // The program itself holds nothing readable either.
     QVERIFY(m_win->isVaultLocked());
     QVERIFY(QVLPassword::instance().key().isEmpty());
@@ -658,12 +673,11 @@ void TestUiEndToEnd::menuLockDropsThePageDataUntilThePasswordIsGiven()
     QVERIFY(!js("document.body.textContent").toString().contains(QStringLiteral("Menu Lock")));
     QCOMPARE(js("window.QVFloatSearch('menu')").toString(), QStringLiteral("\"locked\""));
 
-    whenDialog(QStringLiteral("face=login"), [&](XPopupDialog* d) {
-        QVERIFY(fill(d, "#loginPassword", kMaster));
-        key(d, Qt::Key_Return);
-    });
-    m_win->ReturnMainWin();
-    QVERIFY(dialogStepsDone());
+    // Nothing of the menu works while locked; Unlock in the lock view opens it again.
+    QVERIFY(!visible(m_win.get(), "#btnMenu"));
+    QVERIFY(fill(m_win.get(), "#lockPassword", kMaster));
+    QVERIFY(click(m_win.get(), "#lockGo"));
+    QTRY_VERIFY(!m_win->isVaultLocked());
     QVERIFY(m_win->isVisible());
     QTRY_VERIFY(shownRows() > 0);
     QVERIFY(js("window.QVFloatSearch('menu')").toString().contains(QStringLiteral("Menu Lock")));
