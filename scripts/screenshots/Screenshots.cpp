@@ -105,6 +105,8 @@ void dialogShot(const QString& page, const QString& name, std::function<void(XPo
 
 } // namespace
 
+const QString kMasterPassword = QStringLiteral("Quiet-Lantern-Harbor-19");
+
 int main(int argc, char** argv)
 {
     TestHome::isolate();
@@ -138,8 +140,8 @@ int main(int argc, char** argv)
     // The new-vault face, filled in.
     whenDialog(QStringLiteral("face=newdata"), [](XPopupDialog* d) {
         fill(d, "#newEmail", QStringLiteral("jane.doe@example.com"));
-        fill(d, "#newPassword", QStringLiteral("Correct-Horse-7"));
-        fill(d, "#newPassword2", QStringLiteral("Correct-Horse-7"));
+        fill(d, "#newPassword", kMasterPassword);
+        fill(d, "#newPassword2", kMasterPassword);
         eval(d, "document.activeElement.blur()");
         save(d, QStringLiteral("login-new"));
         click(d, "#newGo");
@@ -162,7 +164,7 @@ int main(int argc, char** argv)
 
     // The unlock face.
     whenDialog(QStringLiteral("face=login"), [](XPopupDialog* d) {
-        fill(d, "#loginPassword", QStringLiteral("Correct-Horse-7"));
+        fill(d, "#loginPassword", kMasterPassword);
         save(d, QStringLiteral("login"));
         click(d, "#loginGo");
     });
@@ -224,6 +226,23 @@ int main(int argc, char** argv)
     // answer shown, whatever the network gives here).
     dialogShot(QStringLiteral("syncdlg.html"), QStringLiteral("sync"), [](XPopupDialog*) { settle(1500); });
     click(&win, "#btnSync");
+
+    dialogShot(QStringLiteral("changepwd.html"), QStringLiteral("changepwd"), [](XPopupDialog* d) {
+        fill(d, "#pwdOld", kMasterPassword);
+        fill(d, "#pwdNew", QStringLiteral("short"));
+        eval(d, "document.activeElement.blur()");
+    });
+    click(&win, "#btnMenu");
+    click(&win, "#menu button[data-cmd=password]");
+
+    // Locked: the window shows only the lock view.
+    click(&win, "#btnMenu");
+    click(&win, "#menu button[data-cmd=lock]");
+    settle(300);
+    save(&win, QStringLiteral("lock"));
+    fill(&win, "#lockPassword", kMasterPassword);
+    click(&win, "#lockGo");
+    settle(500);
 
     win.MiniszieToFloatWin();
     settle(600);

@@ -674,7 +674,8 @@ void TestUiEndToEnd::menuLockDropsThePageDataUntilThePasswordIsGiven()
     QCOMPARE(js("window.QVFloatSearch('menu')").toString(), QStringLiteral("\"locked\""));
 
     // Nothing of the menu works while locked; Unlock in the lock view opens it again.
-    QVERIFY(!visible(m_win.get(), "#btnMenu"));
+    QCOMPARE(js("getComputedStyle(document.getElementById('btnMenu')).visibility").toString(),
+             QStringLiteral("hidden"));
     QVERIFY(fill(m_win.get(), "#lockPassword", kMaster));
     QVERIFY(click(m_win.get(), "#lockGo"));
     QTRY_VERIFY(!m_win->isVaultLocked());
@@ -732,15 +733,14 @@ void TestUiEndToEnd::floatBarFindsAndCopies()
     QCOMPARE(eval(bar, "document.getElementById('fq').value").toString(), QString());
 
     // Escape on the empty bar goes back to the main window, through the master password.
-    whenDialog(QStringLiteral("face=login"), [&](XPopupDialog* d) {
-        QVERIFY(fill(d, "#loginPassword", kMaster));
-        QVERIFY(click(d, "#loginGo"));
-    });
     key(bar, Qt::Key_Escape);
     QTRY_VERIFY(m_win->isVisible());
-    QVERIFY(dialogStepsDone());
     QVERIFY(!bar->isVisible());
-    QVERIFY(!m_win->isVaultLocked());
+    QVERIFY(m_win->isVaultLocked());
+    QVERIFY(visible(m_win.get(), "#lockView"));
+    QVERIFY(fill(m_win.get(), "#lockPassword", kMaster));
+    QVERIFY(click(m_win.get(), "#lockGo"));
+    QTRY_VERIFY(!m_win->isVaultLocked());
     QVERIFY(js("window.QVFloatSearch('float')").toString().contains(QStringLiteral("Float Club")));
 }
 
@@ -953,7 +953,7 @@ void TestUiEndToEnd::shortcutsOnTheCurrentRecord()
     key(m_win.get(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("k3y-pw"));
     key(m_win.get(), Qt::Key_L, Qt::ControlModifier);
-    QVERIFY(!m_win->isVisible());
+    QVERIFY(m_win->isVisible());
     QVERIFY(m_win->isVaultLocked());
     QCOMPARE(QApplication::clipboard()->text(), QString());
     QVERIFY(!js("document.body.textContent").toString().contains(QStringLiteral("Renamed Shop")));
@@ -1586,12 +1586,9 @@ void TestUiEndToEnd::secretsLeaveTheClipboard()
     QMetaObject::invokeMethod(m_win.get(), "DecActiveNLock");
     QVERIFY(m_win->isVaultLocked());
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("mine"));
-    whenDialog(QStringLiteral("face=login"), [&](XPopupDialog* d) {
-        QVERIFY(fill(d, "#loginPassword", kMaster));
-        key(d, Qt::Key_Return);
-    });
-    m_win->ReturnMainWin();
-    QVERIFY(dialogStepsDone());
+    QVERIFY(fill(m_win.get(), "#lockPassword", kMaster));
+    QVERIFY(click(m_win.get(), "#lockGo"));
+    QTRY_VERIFY(!m_win->isVaultLocked());
     searchFor(QStringLiteral("clip shop"), 1);
     QVERIFY(pickRow(QStringLiteral("Clip Shop")));
     js("document.getElementById('list').focus()");
@@ -1612,8 +1609,8 @@ void TestUiEndToEnd::dialogPages_data()
         QSize size;
     } pages[] = {
         { "confirm.html", QSize(440, 230) },   { "changepwd.html", QSize(440, 470) },
-        { "generator.html", QSize(440, 370) }, { "options.html", QSize(500, 470) },
-        { "about.html", QSize(400, 330) },     { "backup.html", QSize(470, 260) },
+        { "generator.html", QSize(440, 370) }, { "options.html", QSize(500, 520) },
+        { "about.html", QSize(440, 420) },     { "backup.html", QSize(470, 260) },
         { "restore.html", QSize(470, 260) },   { "export.html", QSize(470, 260) },
         { "import.html", QSize(470, 300) },
     };
