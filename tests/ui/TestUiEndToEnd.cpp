@@ -556,6 +556,18 @@ void TestUiEndToEnd::changeMasterPasswordThroughItsDialog()
         email = eval(d, "document.getElementById('pwdEmail').value").toString();
         QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("pwdOld"));
         QTest::keyClicks(d->webView(), QStringLiteral("not it"));
+        // A weak new password needs a confirmation; declined, nothing is tried.
+        QVERIFY(fill(d, "#pwdNew", QStringLiteral("password1234")));
+        QVERIFY(fill(d, "#pwdNew2", QStringLiteral("password1234")));
+        QString weakQuestion;
+        whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* c) {
+            weakQuestion = text(c, "#dlgMessage");
+            key(c, Qt::Key_Escape);
+        });
+        key(d, Qt::Key_Return);
+        QTRY_COMPARE(weakQuestion, lngText("strength.weakAsk"));
+        QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("pwdNew"));
+        QVERIFY(text(d, "#pwdMsg") != lngText("pwd.wrong"));
         QVERIFY(fill(d, "#pwdNew", QStringLiteral("Quartz-Meadow-Lantern-91")));
         QVERIFY(fill(d, "#pwdNew2", QStringLiteral("Quartz-Meadow-Lantern-91")));
         key(d, Qt::Key_Return);

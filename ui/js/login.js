@@ -278,7 +278,7 @@
   }
 
   QV.ready(function () {
-    QV.declareSize(420, 600, true);
+    QV.declareSize(420, 640, true);
     QV.titlebar($('#bar'));
     $('#btnX').addEventListener('click', function () { QV.dialog.finish(false, null); });
 
