@@ -2,6 +2,7 @@
 
 #include "app/AppIcon.h"
 #include "app/AutoLockCountdown.h"
+#include "app/VaultChangeWatch.h"
 #include "app/XFloatWin.h"
 #include "app/XMinisizeAnimationWin.h"
 #include "app/XMsgHandleWidget.h"
@@ -43,11 +44,15 @@ const QString XAppMainWin::kLockedScript
     = QStringLiteral("if (typeof window.onVaultLocked === 'function') { window.onVaultLocked(); }");
 const QString XAppMainWin::kFloatLockedScript
     = QStringLiteral("if (typeof window.onVaultLocked === 'function') { window.onVaultLocked(); }");
+// The page reads the vault again, keeping its view, its search, the record shown and an open editor.
+const QString XAppMainWin::kChangedScript
+    = QStringLiteral("if (typeof window.onVaultChanged === 'function') { window.onVaultChanged(); }");
 const QString XAppMainWin::kStartupIdArgument = QStringLiteral("--desktop-startup-id=");
 
 XAppMainWin::XAppMainWin(QWidget* parent)
     : XWebViewWindow(parent)
     , m_autoLock(new AutoLockCountdown(this))
+    , m_vaultWatch(new VaultChangeWatch(QVLData::instance(), this))
 {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
     setObjectName(AppConstants::kMainWindowName);
@@ -69,6 +74,9 @@ XAppMainWin::XAppMainWin(QWidget* parent)
     SetPageExtension(new XWebPageExtension_sub);
 
     connect(m_autoLock, &AutoLockCountdown::lockDue, this, &XAppMainWin::DecActiveNLock);
+    connect(m_vaultWatch, &VaultChangeWatch::changed, this, &XAppMainWin::onVaultChanged);
+    // Records under another key (the password changed elsewhere): the master password is asked again.
+    connect(m_vaultWatch, &VaultChangeWatch::unreadable, this, &XAppMainWin::LockWin);
 }
 
 XAppMainWin::~XAppMainWin()
@@ -82,6 +90,7 @@ void XAppMainWin::start()
     winId();
     gotoUrl(SystemUtils::GetQrcUrl(kMainPage));
     WaitForPageLoad();
+    m_vaultWatch->start();
     ResizeToPageSize();
     const QString title = KAZLng::instance().translate(QStringLiteral("title"), QString());
     if (!title.isEmpty()) {
@@ -267,6 +276,7 @@ int XAppMainWin::UnlockWin(QString strEmail, QString strPSW)
     switch (result) {
     case QVLData::UnlockResult::Unlocked:
         m_vaultLocked = false;
+        m_vaultWatch->start();
         // Away time starts anew once the user is back.
         m_autoLock->setMinutes(m_autoLock->minutes());
         return 1;
@@ -337,6 +347,7 @@ void XAppMainWin::lockVault()
     // and shows its lock view, the float bar forgets what it showed, the
     // record key and the file key go and the vault connection closes.
     evaluate(kLockedScript);
+    m_vaultWatch->stop();
     SecretClipboard::instance().clearIfStillThere();
     m_exportConfirmed.invalidate();
     if (m_floatWin) {
@@ -349,6 +360,13 @@ void XAppMainWin::lockVault()
 void XAppMainWin::onHomePage()
 {
     evaluate(QStringLiteral("window.onHomePage();"));
+}
+
+void XAppMainWin::onVaultChanged()
+{
+    if (!m_vaultLocked) {
+        evaluate(kChangedScript);
+    }
 }
 
 void XAppMainWin::evaluate(const QString& script)
@@ -369,6 +387,10 @@ void XAppMainWin::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && !m_vaultLocked) {
         m_autoLock->deactivated();
+    }
+    // Back in the window: what other programs changed meanwhile shows at once.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_vaultLocked) {
+        QTimer::singleShot(0, m_vaultWatch, &VaultChangeWatch::check);
     }
     XWebViewWindow::changeEvent(event);
 }

@@ -8,6 +8,7 @@
 #include <QSystemTrayIcon>
 
 class AutoLockCountdown;
+class VaultChangeWatch;
 class QMenu;
 class QVLPageOpera;
 
@@ -50,11 +51,14 @@ public:
     QMenu* trayMenu() const { return m_trayMenu; }
     // Whether the auto-lock dropped the record key and the page's data.
     bool isVaultLocked() const { return m_vaultLocked; }
+    // Notices changes that other programs make to the vault.
+    VaultChangeWatch* vaultChangeWatch() const { return m_vaultWatch; }
 
     static const QString kMainPage;
     static const QString kFloatPage;
     static const QString kLockedScript;
     static const QString kFloatLockedScript;
+    static const QString kChangedScript;
     // Added by a second start to the command line it hands over.
     static const QString kStartupIdArgument;
     static constexpr int kMinimumWidth = 640;
@@ -97,6 +101,7 @@ private slots:
     void onReadOptioinsChanged();
     void DecActiveNLock();
     void onHomePage();
+    void onVaultChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,6 +115,7 @@ private:
     void evaluate(const QString& script);
 
     AutoLockCountdown* m_autoLock;
+    VaultChangeWatch* m_vaultWatch;
     bool m_goingToFloat = false;
     bool m_hideOnMinimise = true;
     bool m_vaultLocked = false;

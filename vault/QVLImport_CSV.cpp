@@ -43,13 +43,14 @@ const QSet<QString>& passwordColumns()
 
 const QSet<QString>& otherColumns()
 {
-    static const QSet<QString> names {
-        "username",     "loginusername",    "user",     "login",       "email",        "group",
-        "grouping",     "folder",           "category", "favorite",    "fav",          "type",
-        "fields",       "reminder",         "totp",     "logintotp",   "otpauth",      "otp",
-        "httprealm",    "formactionorigin", "guid",     "timecreated", "timelastused", "timepasswordchanged",
-        "lastmodified", "created",          "modified", "icon",        "tags",         "archived"
-    };
+    static const QSet<QString> names { "username",     "loginusername", "user",         "login",
+                                       "email",        "group",         "grouping",     "folder",
+                                       "category",     "favorite",      "fav",          "type",
+                                       "fields",       "reminder",      "totp",         "logintotp",
+                                       "otpauth",      "otp",           "httprealm",    "formactionorigin",
+                                       "guid",         "timecreated",   "timelastused", "timepasswordchanged",
+                                       "lastmodified", "created",       "modified",     "icon",
+                                       "tags",         "archived",      "reprompt" };
     return names;
 }
 

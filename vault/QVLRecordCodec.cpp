@@ -21,6 +21,11 @@ const char QVLRecordCodec::kUpdateKeepFields[]
       ":Icon, "
       " IconBGColor = :IconBGColor, ExternSeting = :ExternSeting,  Labels = :Labels  WHERE ID = :Id";
 const char QVLRecordCodec::kSelectAll[] = "SELECT * FROM tb_password ORDER BY id";
+const char QVLRecordCodec::kSelectAllButIcon[]
+    = "SELECT id, Title, Deleted, Star, TimeStamp, IconBGColor, ExternSeting, Labels, Fields FROM tb_password ORDER "
+      "BY id";
+const char QVLRecordCodec::kSelectTitles[] = "SELECT id, Title FROM tb_password";
+const char QVLRecordCodec::kSelectOne[] = "SELECT * FROM tb_password WHERE id = :id";
 
 namespace {
 
@@ -128,10 +133,10 @@ void QVLRecordCodec::appendRecordText(QString& out, const QSqlQuery& query, cons
     out.append(QLatin1String("\",\"Fields\":"));
 
     const QString stored = query.value(columns.fields).toString();
-    const QString plain = m_key.isEmpty() ? stored : m_cipher.decryptString(stored);
+    QString plain;
     if (stored.isEmpty()) {
         out.append(QLatin1String("{}"));
-    } else if (QVLJson::isObjectText(plain)) {
+    } else if (decrypt(stored, &plain) && QVLJson::isObjectText(plain)) {
         out.append(plain);
     } else {
         out.append(QLatin1Char('"'));
@@ -141,6 +146,31 @@ void QVLRecordCodec::appendRecordText(QString& out, const QSqlQuery& query, cons
     out.append(QLatin1Char('}'));
 }
 
+QVLRecordCodec::Record QVLRecordCodec::readRecord(const QSqlQuery& query, const Columns& columns) const
+{
+    const auto text = [&query](int column) { return column < 0 ? QString() : query.value(column).toString(); };
+    const auto base64Text
+        = [&query](int column) { return column < 0 ? QString() : SystemUtils::FromBase64Utf8(query.value(column)); };
+    Record r;
+    r.id = text(columns.id);
+    r.title = base64Text(columns.title);
+    r.deleted = text(columns.deleted);
+    r.star = text(columns.star);
+    r.labels = text(columns.labels);
+    r.iconBGColor = text(columns.iconBGColor);
+    r.icon = text(columns.icon);
+    r.timeStamp = text(columns.timeStamp);
+    r.externSeting = base64Text(columns.externSeting);
+    const QString stored = text(columns.fields);
+    r.fields = QJsonObject();
+    if (!stored.isEmpty()) {
+        QString plain;
+        const QJsonDocument doc = decrypt(stored, &plain) ? QJsonDocument::fromJson(plain.toUtf8()) : QJsonDocument();
+        r.fields = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(stored);
+    }
+    return r;
+}
+
 QString QVLRecordCodec::encryptFields(const QString& json) const
 {
     return m_key.isEmpty() ? json : m_cipher.encryptString(json);
@@ -148,11 +178,25 @@ QString QVLRecordCodec::encryptFields(const QString& json) const
 
 bool QVLRecordCodec::decryptFields(const QString& stored, QString* json) const
 {
+    return decrypt(stored, json);
+}
+
+bool QVLRecordCodec::decrypt(const QString& stored, QString* json) const
+{
     if (m_key.isEmpty()) {
         *json = stored;
         return true;
     }
-    const QByteArray bytes = m_cipher.decryptBytes(QByteArray::fromBase64(stored.toLocal8Bit()));
+    // A stored column is Base64, all ASCII: its 8-bit form needs no codec.
+    bool ascii = true;
+    for (const QChar c : stored) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    const QByteArray bytes
+        = m_cipher.decryptBytes(QByteArray::fromBase64(ascii ? stored.toLatin1() : stored.toLocal8Bit()));
     if (bytes.isEmpty()) {
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "vault/KAZAES.h"
 
+#include <QJsonValue>
 #include <QString>
 #include <QVariant>
 
@@ -51,6 +52,14 @@ public:
     static const char kUpdateKeepFields[];
     // Every row, in ascending id order, for the record list.
     static const char kSelectAll[];
+    // Every row without its icon, for readers that show no icon: an icon
+    // (an imported record's picture) can be most of a row.
+    static const char kSelectAllButIcon[];
+    // Every record's id and title, for finding records by title: read from
+    // the title index alone, without a page of the rows themselves.
+    static const char kSelectTitles[];
+    // The row with the id :id.
+    static const char kSelectOne[];
 
     // Fields are encrypted and decrypted with key (empty: passed through unchanged).
     explicit QVLRecordCodec(const QString& key);
@@ -67,6 +76,28 @@ public:
     // comes as its stored text in a JSON string, so the list stays valid JSON.
     void appendRecordText(QString& out, const QSqlQuery& query, const Columns& columns) const;
 
+    // One record as a reader takes it from a row: the values the record text
+    // holds (as appendRecordText writes them), the fields parsed.
+    struct Record
+    {
+        QString id;
+        QString title;
+        QString deleted;
+        QString star;
+        QString labels;
+        QString iconBGColor;
+        QString icon;
+        QString timeStamp;
+        QString externSeting;
+        // The fields object (empty for an empty column); the stored text when
+        // it does not decrypt to a JSON object.
+        QJsonValue fields;
+    };
+
+    // The record of the query's current row; a column the query lacks gives
+    // an empty text.
+    Record readRecord(const QSqlQuery& query, const Columns& columns) const;
+
     // A fields JSON text in its stored form.
     QString encryptFields(const QString& json) const;
     // The fields JSON text of a stored column; false when the column is not
@@ -74,6 +105,10 @@ public:
     bool decryptFields(const QString& stored, QString* json) const;
 
 private:
+    // The plain text of a stored fields column under the key; false when it
+    // is no cipher text of it.
+    bool decrypt(const QString& stored, QString* json) const;
+
     QString m_key;
     KAZLIB::KAZAES m_cipher;
 };

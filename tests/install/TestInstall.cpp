@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QResource>
 #include <QStandardPaths>
@@ -29,6 +31,7 @@ private slots:
     void iconsHaveTheirSizes();
     void installedProgramShowsItsLoginPage_data();
     void installedProgramShowsItsLoginPage();
+    void installedCommandLineToolFindsItsFiles();
     void desktopEntryIsValidAndNamesTheProgram();
     void appStreamMetadataIsValid();
     void programIconComesFromTheTheme();
@@ -83,6 +86,9 @@ void TestInstall::treeHoldsEveryFile()
     const QString data = QStringLiteral(QUIVERLOCK_SHARE_PATH "/");
     const QStringList files = {
         QStringLiteral(QUIVERLOCK_BIN_PATH "/quiverlock"),
+        QStringLiteral(QUIVERLOCK_BIN_PATH "/quiverlock-cli"),
+        data + QStringLiteral("bash-completion/completions/quiverlock-cli"),
+        QStringLiteral(QUIVERLOCK_MAN_PATH "/man1/quiverlock-cli.1.gz"),
         data + QStringLiteral("quiverlock/ui.data"),
         data + QStringLiteral("quiverlock/lng/en/language.lng"),
         data + QStringLiteral("quiverlock/lng/en/samples.data"),
@@ -170,6 +176,30 @@ void TestInstall::installedProgramShowsItsLoginPage()
                                                         + language + QStringLiteral("/language.lng")))),
              qPrintable(log()));
     QCOMPARE(m_program->state(), QProcess::Running);
+}
+
+void TestInstall::installedCommandLineToolFindsItsFiles()
+{
+    // A new vault takes its sample records from the installed language files.
+    const QString vault = TestHome::instance().path() + QStringLiteral("/cli.qvld");
+    QProcess cli;
+    cli.setWorkingDirectory(TestHome::instance().path());
+    cli.start(installed(QStringLiteral(QUIVERLOCK_BIN_PATH "/quiverlock-cli")),
+              { QStringLiteral("create"), QStringLiteral("--standard"), QStringLiteral("--email"),
+                QStringLiteral("a@example.com"), QStringLiteral("--vault"), vault, QStringLiteral("--json") });
+    QVERIFY(cli.waitForStarted(5000));
+    cli.write("correct horse\n");
+    cli.closeWriteChannel();
+    QVERIFY(cli.waitForFinished(30000));
+    QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+    cli.start(installed(QStringLiteral(QUIVERLOCK_BIN_PATH "/quiverlock-cli")),
+              { QStringLiteral("ls"), QStringLiteral("--vault"), vault, QStringLiteral("--json") });
+    QVERIFY(cli.waitForStarted(5000));
+    cli.write("correct horse\n");
+    cli.closeWriteChannel();
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitCode(), 0);
+    QVERIFY(QJsonDocument::fromJson(cli.readAllStandardOutput()).array().size() > 0);
 }
 
 void TestInstall::validate(const QString& tool, const QStringList& args, const QString& package)

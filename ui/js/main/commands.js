@@ -548,6 +548,12 @@
     /* The editor's Save: stores the record; false keeps the editor open. */
     finishEdit(rec, isNew) {
       this.rememberFieldNames(rec);
+      /* deleted by another program while it was being edited: what was typed comes back as a new record */
+      if (!isNew && !this.store.record(rec.id)) {
+        rec.id = '';
+        rec.deleted = false;
+        isNew = true;
+      }
       if (isNew) {
         const id = Number(B.app('addPasswordData', [JSON.stringify([R.toVault(rec, false)])], -1));
         if (id < 0) return this.failed();

@@ -5,6 +5,9 @@
  *   onVaultLocked()      the main window locked the vault (menu, tray, auto-lock): the page drops
  *                        its data and shows its lock view
  *   onVaultUnlocked()    the master password was given again: the vault is read anew
+ *   onVaultChanged()     another program (the command-line tool, a sync) changed the vault: it
+ *                        is read again; the view, the search, the record shown and an open
+ *                        editor stay
  *   onHomePage()         the tray's "Homepage"
  *   BrokenApp()          the program ends: nothing is left in clear
  *   QVFloatSearch(text)  the float bar's search: JSON list of at most 8 matches, or "locked"
@@ -29,6 +32,12 @@
 
     window.onVaultUnlocked = () => {
       commands.readAgain();
+      return true;
+    };
+
+    window.onVaultChanged = () => {
+      if (store.locked) return false;
+      commands.load();
       return true;
     };
 
