@@ -3,6 +3,7 @@
 #include "app/AppIcon.h"
 #include "app/AutoLockCountdown.h"
 #include "app/VaultChangeWatch.h"
+#include "app/XApplication.h"
 #include "app/XFloatWin.h"
 #include "app/XMinisizeAnimationWin.h"
 #include "app/XMsgHandleWidget.h"
@@ -73,6 +74,10 @@ XAppMainWin::XAppMainWin(QWidget* parent)
     setEditMenuEnabled(true);
     SetPageExtension(new XWebPageExtension_sub);
 
+    // A page call that waits with events running (a transfer, a busy vault
+    // operation) must return before the lock: its result would otherwise
+    // reach the page after the page had dropped its data.
+    m_autoLock->setLockAllowed([] { return !XApplication::insideWaitingCall(); });
     connect(m_autoLock, &AutoLockCountdown::lockDue, this, &XAppMainWin::DecActiveNLock);
     connect(m_vaultWatch, &VaultChangeWatch::changed, this, &XAppMainWin::onVaultChanged);
     // Records under another key (the password changed elsewhere): the master password is asked again.

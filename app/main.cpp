@@ -2,6 +2,7 @@
 #include "app/LoginDialog.h"
 #include "app/Relaunch.h"
 #include "app/XAppMainWin.h"
+#include "app/XApplication.h"
 #include "gui/ActivationToken.h"
 #include "gui/CoreSeams.h"
 #include "gui/DialogHooks.h"
@@ -62,7 +63,7 @@ int main(int argc, char** argv)
         return handOverToRunningInstance(argc, argv);
     }
 
-    auto app = std::make_unique<QApplication>(argc, argv);
+    auto app = std::make_unique<XApplication>(argc, argv);
     QApplication::setFont(QFont());
     QApplication::setApplicationName(AppConstants::kProductName);
     QApplication::setOrganizationName(AppConstants::kMakerName);

@@ -170,6 +170,11 @@ QString QVLPageOpera::BackupQVLDFile()
     return m_data->backupDataFile();
 }
 
+QString QVLPageOpera::lastFileError()
+{
+    return m_data->lastFileError();
+}
+
 void QVLPageOpera::clearQVLData()
 {
     m_data->clearDataFile();

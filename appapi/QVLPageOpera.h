@@ -32,6 +32,11 @@ public slots:
     QString openExistQVLData();
     int recoverQVLData(QString strFileName);
     QString BackupQVLDFile();
+    // Why the last backup or import gave nothing, for the page to say in the
+    // user's words: "" when it succeeded, was cancelled or failed for no
+    // reason of its own; else a reason such as "sameAsVault" (a backup onto
+    // the vault file itself), "tooLarge" or "encoding" (an import).
+    QString lastFileError();
     void clearQVLData();
     int addNewLabel(QString strDataJson);
     bool deleteLabel(QString strLabelID);

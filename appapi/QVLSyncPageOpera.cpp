@@ -20,6 +20,7 @@ QVLSyncPageOpera::QVLSyncPageOpera(QVLSync* sync)
     setObjectName(kOperationName);
     if (sync) {
         connect(sync, &QVLSync::onOperProgress, this, &QVLSyncPageOpera::_operationProgress);
+        sync->setCancellable(true);
     }
 }
 
@@ -64,6 +65,13 @@ void QVLSyncPageOpera::SetDownloadPassword(QString strPSW)
         m_sync->setDownloadPassword(strPSW);
     }
     QVLSecretMemory::wipe(strPSW);
+}
+
+void QVLSyncPageOpera::CancelTransfer()
+{
+    if (m_sync) {
+        m_sync->cancel();
+    }
 }
 
 QString QVLSyncPageOpera::CloudLocation()

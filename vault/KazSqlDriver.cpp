@@ -1,9 +1,11 @@
 #include "vault/KazSqlDriver.h"
 
 #include "passtools/QVLSecretMemory.h"
+#include "support/PrivateFiles.h"
 #include "vault/KazSqlResult.h"
 #include "vault/KazSqlTypes.h"
 
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriverCreator>
 #include <QSqlError>
@@ -96,6 +98,11 @@ bool KazSqlDriver::open(const QString& db, const QString& user, const QString& p
         return false;
     };
 
+    // SQLite would create a new database file readable by everyone (and its
+    // journals take the database's mode): a new file is made 0600 first.
+    if (!db.isEmpty() && db != QLatin1String(":memory:") && !QFileInfo::exists(db)) {
+        PrivateFiles::createFile(db);
+    }
     const QByteArray path = db.toUtf8();
     int rc = sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {

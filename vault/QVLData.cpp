@@ -492,7 +492,9 @@ int QVLData::recoverDataFile(const QString& path, const QString& email, const QS
 
 QString QVLData::backupDataFile()
 {
-    return m_file->backupDataFile();
+    const QString chosen = m_file->backupDataFile();
+    m_lastFileError = m_file->lastError();
+    return chosen;
 }
 
 void QVLData::clearDataFile()
@@ -534,5 +536,10 @@ bool QVLData::writeTextFile(const QString& path, const QString& text)
 
 bool QVLData::importFromFile(const QString& path, const QString& type)
 {
-    return QVLImport::importFile(*this, path, type);
+    return QVLImport::importFile(*this, path, type, &m_lastFileError);
+}
+
+QString QVLData::lastFileError() const
+{
+    return m_lastFileError;
 }

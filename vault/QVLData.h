@@ -198,8 +198,10 @@ public:
     // password: 3 when email and password do not open it.
     int recoverDataFile(const QString& path, const QString& email, const QString& password,
                         const KeyProgress& progress = KeyProgress());
-    // Saves a copy of the vault file where the user chooses; the chosen path,
-    // empty when cancelled or when the copy failed.
+    // Saves a copy of the vault file where the user chooses, replacing a file
+    // the user chose to replace; the chosen path, empty when cancelled or
+    // refused (the vault file itself, or a link to it) or when the copy
+    // failed (lastFileError() tells which).
     QString backupDataFile();
     // Closes the connection and deletes the vault file.
     void clearDataFile();
@@ -220,6 +222,12 @@ public:
     // Reads an export document ("QVLE") or a CSV file ("CSV") into the vault.
     bool importFromFile(const QString& path, const QString& type);
 
+    // Why the last backup or import failed, for the page to say in the
+    // user's words: empty when it succeeded, was cancelled or failed for no
+    // reason of its own; else a reason of QVLVaultFile (backup) or QVLImport
+    // (import), such as "sameAsVault", "tooLarge" or "encoding".
+    QString lastFileError() const;
+
 private:
     bool createNewQVLDataUnderKey(const QString& email, const QString& phone, const QString& password);
 
@@ -231,4 +239,5 @@ private:
     std::unique_ptr<QVLRecovery> m_recovery;
     std::unique_ptr<QVLVaultFile> m_file;
     std::unique_ptr<QVLProtection> m_protection;
+    QString m_lastFileError;
 };

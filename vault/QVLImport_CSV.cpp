@@ -3,13 +3,14 @@
 #include "support/KAZLng.h"
 #include "support/KAZLog.h"
 #include "support/SystemUtils.h"
-#include "vault/QVLCsv.h"
+#include "vault/QVLCsvReader.h"
 #include "vault/QVLData.h"
 #include "vault/QVLDefaultIcon.h"
 #include "vault/QVLJson.h"
 #include "vault/QVLTransaction.h"
 
 #include <QSet>
+#include <memory>
 
 namespace {
 
@@ -99,38 +100,90 @@ QString convertPlainRow(const QStringList& cells, const QString& noteTitle)
     return QVLImport_CSV::recordText(cells.value(0), fields, notes);
 }
 
-// A row under a header of column names.
-QString convertHeaderRow(const QStringList& cells, const QStringList& header)
+// What the columns of a header row are, worked out once, so that each row
+// costs only its own cells however wide the header is.
+class HeaderColumns
 {
-    const int titleCol = firstColumnOf(header, titleColumns());
-    const int urlCol = firstColumnOf(header, urlColumns());
-    QString title = titleCol >= 0 ? cells.value(titleCol) : QString();
-    if (title.trimmed().isEmpty() && urlCol >= 0) {
-        title = cells.value(urlCol);
+public:
+    explicit HeaderColumns(const QStringList& header)
+        : m_titleCol(firstColumnOf(header, titleColumns()))
+        , m_urlCol(firstColumnOf(header, urlColumns()))
+    {
+        m_names.reserve(header.size());
+        m_isNote.reserve(header.size());
+        for (const QString& name : header) {
+            m_names.append(name.trimmed());
+            m_isNote.append(noteColumns().contains(columnKey(name)));
+        }
     }
-    if (title.trimmed().isEmpty()) {
-        for (const QString& cell : cells) {
-            if (!cell.trimmed().isEmpty()) {
-                title = cell;
-                break;
+
+    // The record text of a row under this header.
+    QString convert(const QStringList& cells) const
+    {
+        QString title = m_titleCol >= 0 ? cells.value(m_titleCol) : QString();
+        if (title.trimmed().isEmpty() && m_urlCol >= 0) {
+            title = cells.value(m_urlCol);
+        }
+        if (title.trimmed().isEmpty()) {
+            for (const QString& cell : cells) {
+                if (!cell.trimmed().isEmpty()) {
+                    title = cell;
+                    break;
+                }
             }
         }
-    }
-    QVector<QVLImport_CSV::Field> fields;
-    QStringList notes;
-    for (int i = 0; i < cells.size(); ++i) {
-        const QString& value = cells.at(i);
-        if (i == titleCol || value.isEmpty()) {
-            continue;
+        QVector<QVLImport_CSV::Field> fields;
+        QStringList notes;
+        for (int i = 0; i < cells.size(); ++i) {
+            const QString& value = cells.at(i);
+            if (i == m_titleCol || value.isEmpty()) {
+                continue;
+            }
+            if (i < m_isNote.size() && m_isNote.at(i)) {
+                notes.append(value);
+            } else {
+                fields.append({ m_names.value(i), value });
+            }
         }
-        if (i < header.size() && noteColumns().contains(columnKey(header.at(i)))) {
-            notes.append(value);
-        } else {
-            fields.append({ header.value(i).trimmed(), value });
-        }
+        return QVLImport_CSV::recordText(title, fields, notes);
     }
-    return QVLImport_CSV::recordText(title, fields, notes);
-}
+
+private:
+    int m_titleCol;
+    int m_urlCol;
+    QStringList m_names;
+    QVector<bool> m_isNote;
+};
+
+// Turns the rows of one file into record texts: the first row decides
+// whether the file has a header of column names.
+class RowConverter
+{
+public:
+    explicit RowConverter(const QString& noteTitle)
+        : m_noteTitle(noteTitle)
+    {
+    }
+
+    // The record text of the next row; false for the header row itself.
+    bool convert(const QStringList& cells, QString* record)
+    {
+        if (m_first) {
+            m_first = false;
+            if (QVLImport_CSV::isHeaderRow(cells)) {
+                m_header = std::make_unique<HeaderColumns>(cells);
+                return false;
+            }
+        }
+        *record = m_header ? m_header->convert(cells) : convertPlainRow(cells, m_noteTitle);
+        return true;
+    }
+
+private:
+    QString m_noteTitle;
+    bool m_first = true;
+    std::unique_ptr<HeaderColumns> m_header;
+};
 
 } // namespace
 
@@ -201,15 +254,15 @@ bool QVLImport_CSV::isHeaderRow(const QStringList& cells)
 
 QStringList QVLImport_CSV::convert(const QString& text, const QString& noteTitle)
 {
-    const QVector<QStringList> rows = QVLCsv::readRows(text);
+    QVLCsvReader reader(text);
+    RowConverter converter(noteTitle);
     QStringList records;
-    if (rows.isEmpty()) {
-        return records;
-    }
-    const bool header = isHeaderRow(rows.first());
-    records.reserve(rows.size());
-    for (int i = header ? 1 : 0; i < rows.size(); ++i) {
-        records.append(header ? convertHeaderRow(rows.at(i), rows.first()) : convertPlainRow(rows.at(i), noteTitle));
+    QStringList cells;
+    QString record;
+    while (reader.next(&cells)) {
+        if (converter.convert(cells, &record)) {
+            records.append(record);
+        }
     }
     return records;
 }
@@ -217,17 +270,27 @@ QStringList QVLImport_CSV::convert(const QString& text, const QString& noteTitle
 bool QVLImport_CSV::Import()
 {
     QString text;
-    if (!readFile(&text)) {
-        return false;
-    }
-    KAZ_LOG_DEBUG("Start import Password.");
-    const QStringList records = convert(text, KAZLng::instance().translate(kNoteTitleKey, QString()));
-    KAZ_LOG_DEBUG("End import Password.");
-    if (records.isEmpty() || !vault()->openDatabase()) {
+    if (!readFile(&text) || !vault()->openDatabase()) {
         return false;
     }
     // The records go in together or not at all.
     QVLTransaction transaction(vault()->database());
-    const QString json = QLatin1Char('[') + records.join(QLatin1Char(',')) + QLatin1Char(']');
-    return transaction.isActive() && insertRecords(json, records.size()) && transaction.commit();
+    if (!transaction.isActive() || !beginRecords()) {
+        return false;
+    }
+    KAZ_LOG_DEBUG("Start import Password.");
+    // Row by row into batches of records: the file's text is the only thing
+    // held whole.
+    QVLCsvReader reader(text);
+    RowConverter converter(KAZLng::instance().translate(kNoteTitleKey, QString()));
+    QStringList cells;
+    QString record;
+    bool ok = true;
+    while (ok && reader.next(&cells)) {
+        if (converter.convert(cells, &record)) {
+            ok = addRecord(record);
+        }
+    }
+    KAZ_LOG_DEBUG("End import Password.");
+    return ok && finishRecords() && transaction.commit();
 }

@@ -83,7 +83,12 @@ QVLRecordCodec::Row QVLRecordCodec::toRow(const QJsonObject& record) const
     row.hasFields = fields.isObject();
     row.fields = QString(QLatin1String(""));
     if (row.hasFields && !fields.toObject().isEmpty()) {
-        row.fields = encryptFields(QString::fromUtf8(QJsonDocument(fields.toObject()).toJson(QJsonDocument::Compact)));
+        const QString json = QString::fromUtf8(QJsonDocument(fields.toObject()).toJson(QJsonDocument::Compact));
+        if (QVLJson::nestingDepth(json) > QVLJson::kMaxWriteDepth) {
+            row.valid = false;
+            return row;
+        }
+        row.fields = encryptFields(json);
     }
     return row;
 }

@@ -37,6 +37,9 @@ public:
         // False when the record text had no fields object: an update then
         // keeps the stored fields, an insert stores none.
         bool hasFields = false;
+        // False when the record must not be written: its fields nest deeper
+        // than QVLJson::kMaxWriteDepth.
+        bool valid = true;
     };
 
     // Where the columns of tb_password are in a query result (found once per list).
@@ -64,7 +67,8 @@ public:
     // Fields are encrypted and decrypted with key (empty: passed through unchanged).
     explicit QVLRecordCodec(const QString& key);
 
-    // The stored form of a record object (values that are JSON numbers are read as text).
+    // The stored form of a record object (values that are JSON numbers are
+    // read as text); not valid when its fields nest too deep to be stored.
     Row toRow(const QJsonObject& record) const;
     // Binds a row to a prepared kInsert (a new record: not in the trash, not starred).
     void bindInsert(QSqlQuery& query, const Row& row) const;

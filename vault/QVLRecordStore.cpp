@@ -107,7 +107,12 @@ int QVLRecordStore::InsertDataToDatabase(QSqlQuery& query, const QString& dataJs
         if (!records.at(i).isObject()) {
             continue; // not a record
         }
-        codec.bindInsert(query, codec.toRow(records.at(i).toObject()));
+        const QVLRecordCodec::Row row = codec.toRow(records.at(i).toObject());
+        if (!row.valid) {
+            QVL_LOG_DEBUG("QVLData::InsertDataToDatabase", "InsertDataToDatabase: fields nested too deep, not stored");
+            continue;
+        }
+        codec.bindInsert(query, row);
         if (query.exec()) {
             QVL_LOG_DEBUG("QVLData::InsertDataToDatabase", "InsertDataToDatabase:query->exec() == true");
             if (last && query.exec(QLatin1String(kSelectLastPassword)) && query.next()) {
@@ -158,6 +163,9 @@ bool QVLRecordStore::updatePasswordData(const QString& dataJson)
     }
     const QVLRecordCodec codec = currentCodec();
     const QVLRecordCodec::Row row = codec.toRow(doc.object());
+    if (!row.valid) {
+        return false;
+    }
     QSqlQuery query(m_connection.database());
     query.prepare(QLatin1String(row.hasFields ? QVLRecordCodec::kUpdate : QVLRecordCodec::kUpdateKeepFields));
     codec.bindUpdate(query, row);

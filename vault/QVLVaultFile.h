@@ -33,9 +33,17 @@ public:
     // The same for a protected vault file that opens under key (made from the
     // e-mail and master password it was made with).
     int recoverDataFile(const QString& path, std::unique_ptr<QVLFileKey> key);
-    // Saves a copy of the vault file where the user chooses; the chosen path,
-    // empty when cancelled or when the copy failed.
+    // Saves a copy of the vault file where the user chooses (a file the user
+    // chose to replace is replaced by the complete copy); the chosen path,
+    // empty when cancelled, refused or failed: lastError() then says
+    // kErrorSameAsVault (the vault file itself or a link to it) or
+    // kErrorCopyFailed.
     QString backupDataFile();
+    // Why the last backup gave no copy; empty when it was made or cancelled.
+    QString lastError() const { return m_lastError; }
+
+    static const QString kErrorSameAsVault; // "sameAsVault"
+    static const QString kErrorCopyFailed; // "copyFailed"
     // Closes the connection and deletes the vault file.
     void clearDataFile();
     // Renames the vault file to a dated name beside it (Data-20260105-093000.qvld)
@@ -52,4 +60,5 @@ private:
     bool restoreCopy(const QString& path, std::unique_ptr<QVLFileKey> key);
 
     QVLConnection& m_connection;
+    QString m_lastError;
 };

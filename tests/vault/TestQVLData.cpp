@@ -67,6 +67,7 @@ private slots:
     void cleanup();
 
     void createdVault();
+    void textsKeepEveryCharacter();
     void createOverExistingAccountFails();
     void samplesPerLanguage_data();
     void samplesPerLanguage();
@@ -140,6 +141,22 @@ void TestQVLData::cleanup()
 void TestQVLData::createVault()
 {
     QVERIFY(m_vault->createNewQVLData(kEmail, QString(), kPassword));
+}
+
+void TestQVLData::textsKeepEveryCharacter()
+{
+    // A zero character (and what follows it) survives the round trip through
+    // the stored form, in titles as in label names.
+    createVault();
+    const QString title = QStringLiteral("before") + QChar(0) + QStringLiteral("after \u00e9\U0001F511");
+    const int id = m_vault->addPasswordData(recordText(title));
+    QVERIFY(id > 0);
+    m_vault->closeDatabase();
+    const QJsonArray all = QJsonDocument::fromJson(m_vault->getAllPasswordData().toUtf8()).array();
+    QCOMPARE(all.last().toObject().value("Title").toString(), title);
+    const QString label = QStringLiteral("L") + QChar(0) + QStringLiteral("abel");
+    QVERIFY(m_vault->addNewLabel(label) > 0);
+    QVERIFY(m_vault->getAllLabelsData().contains(QStringLiteral("L\\u0000abel")));
 }
 
 void TestQVLData::removeAllRecords()

@@ -140,7 +140,13 @@
     backup() {
       if (!QV.showDialog('backup.html', {}).ok) return;
       const path = String(B.app('BackupQVLDFile', [], '') || '');
-      if (path) QV.tell(t('backup.title'), t('backup.done', [path]));
+      if (path) {
+        QV.tell(t('backup.title'), t('backup.done', [path]));
+        return;
+      }
+      /* no path: cancelled, or refused for the reason the vault gives */
+      const why = String(B.app('lastFileError', [], '') || '');
+      if (why) QV.tell(t('backup.title'), t('backup.error.' + why), 'error');
     }
 
     /*
@@ -198,8 +204,13 @@
       const ok = !!B.win('ImportFromFile', [path, type], false);
       this.commands.load();
       const added = Math.max(0, this.store.records.length - before);
-      if (ok) QV.tell(t('import.title'), QV.tn('import.done', added));
-      else QV.tell(t('import.title'), QV.tn('import.failed', added), 'error');
+      if (ok) {
+        QV.tell(t('import.title'), QV.tn('import.done', added));
+        return;
+      }
+      /* a file the vault refused says why; anything else is reported in general words */
+      const why = String(B.app('lastFileError', [], '') || '');
+      QV.tell(t('import.title'), why ? t('import.error.' + why) : QV.tn('import.failed', added), 'error');
     }
 
     /* The sync dialog; the vault may have been replaced by the cloud's copy, so it is read again. */
