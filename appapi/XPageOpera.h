@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <functional>
 
 // The application operations every page reaches as
 // xbxexternal.GetOperate("XPageOpera"): languages, version, options,
@@ -27,6 +28,10 @@ public:
 
 signals:
     void onOptioinsChanged();
+    // How far a key derivation for a protected vault has come (0 to 100),
+    // while a call that needs one (unlock, create, password change,
+    // conversion) runs: the page shows it as the call's progress.
+    void onKeyProgress(int percent);
 
 public slots:
     QString getLanguageID();
@@ -90,6 +95,14 @@ public slots:
     QString getLastNews();
     int checkUserPSWFromServer(QString strEmail, QString strPSW);
     bool downloadDataFileFromCloud(QString strEmail, QString strPSW);
+    // Whether the vault file is protected by the master password.
+    bool isVaultProtected();
+    // The e-mail address the vault was last unlocked or created with ("LastEmail").
+    QString getLastVaultEmail();
+
+protected:
+    // Emits onKeyProgress; for the vault calls that derive a key.
+    std::function<void(int)> keyProgress();
 
 private:
     QPointer<XWebViewWindow> m_window;

@@ -19,6 +19,9 @@ inline const QString kLng = QStringLiteral("Lng"); // language folder from the n
 
 // Values the program remembers between runs.
 inline const QString kLastLoginEmail = QStringLiteral("LastLoginEmail"); // shown on the login page
+// The e-mail the vault was last unlocked or created with: a protected vault
+// cannot tell its own until it is open.
+inline const QString kLastEmail = QStringLiteral("LastEmail");
 inline const QString kIsFirstUseAddImage = QStringLiteral("IsFirstUseAddImage"); // bool
 inline const QString kLastOpenLabelID = QStringLiteral("LastOpenLabelID"); // label the main page opens on
 inline const QString kListSortOrder = QStringLiteral("ListSortOrder"); // "title", "changed" or "created"

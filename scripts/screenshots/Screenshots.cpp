@@ -162,6 +162,8 @@ bool makeBothChanged()
     };
     {
         QVLData other(otherPath, QStringLiteral("ScreenshotOther"));
+        // The same vault on another computer: the same file key.
+        other.setFileKey(vault.fileKeyCopy());
         if (!edit(other, QStringLiteral("GitHub"), QStringLiteral("Password"), QStringLiteral("gh-Other-Desk-42"))
             || other.addPasswordData(QStringLiteral(
                    "[{\"Title\":\"Dentist\",\"IconBGColor\":\"#c2410c\",\"Fields\":{\"Fields\":["
@@ -183,6 +185,8 @@ bool makeBothChanged()
 }
 
 } // namespace
+
+const QString kMasterPassword = QStringLiteral("Quiet-Lantern-Harbor-19");
 
 int main(int argc, char** argv)
 {
@@ -217,8 +221,8 @@ int main(int argc, char** argv)
     // The new-vault face, filled in.
     whenDialog(QStringLiteral("face=newdata"), [](XPopupDialog* d) {
         fill(d, "#newEmail", QStringLiteral("jane.doe@example.com"));
-        fill(d, "#newPassword", QStringLiteral("Correct-Horse-7"));
-        fill(d, "#newPassword2", QStringLiteral("Correct-Horse-7"));
+        fill(d, "#newPassword", kMasterPassword);
+        fill(d, "#newPassword2", kMasterPassword);
         eval(d, "document.activeElement.blur()");
         save(d, QStringLiteral("login-new"));
         click(d, "#newGo");
@@ -249,7 +253,7 @@ int main(int argc, char** argv)
 
     // The unlock face.
     whenDialog(QStringLiteral("face=login"), [](XPopupDialog* d) {
-        fill(d, "#loginPassword", QStringLiteral("Correct-Horse-7"));
+        fill(d, "#loginPassword", kMasterPassword);
         save(d, QStringLiteral("login"));
         click(d, "#loginGo");
     });
@@ -337,6 +341,22 @@ int main(int argc, char** argv)
         d->CloseWin(0);
     });
     click(&win, "#btnSync");
+    dialogShot(QStringLiteral("changepwd.html"), QStringLiteral("changepwd"), [](XPopupDialog* d) {
+        fill(d, "#pwdOld", kMasterPassword);
+        fill(d, "#pwdNew", QStringLiteral("short"));
+        eval(d, "document.activeElement.blur()");
+    });
+    click(&win, "#btnMenu");
+    click(&win, "#menu button[data-cmd=password]");
+
+    // Locked: the window shows only the lock view.
+    click(&win, "#btnMenu");
+    click(&win, "#menu button[data-cmd=lock]");
+    settle(300);
+    save(&win, QStringLiteral("lock"));
+    fill(&win, "#lockPassword", kMasterPassword);
+    click(&win, "#lockGo");
+    settle(500);
 
     win.MiniszieToFloatWin();
     settle(600);

@@ -286,6 +286,7 @@ void TestUiEndToEnd::createVaultThroughTheNewDataFace_data()
 
 void TestUiEndToEnd::createVaultThroughTheNewDataFace()
 {
+    const QString kNewPassword = QStringLiteral("Tundra-Violet-Harbor-42");
     QFETCH(QString, lng);
     AppSettings::setValue(SettingsKeys::kLng, lng);
     KAZLng::instance().reset();
@@ -304,12 +305,15 @@ void TestUiEndToEnd::createVaultThroughTheNewDataFace()
         QVERIFY(!visible(d, "#faceLogin"));
         // Tab walks the form in reading order, from the e-mail field the page focused.
         QStringList order;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             order << eval(d, "document.activeElement.id").toString();
             key(d, Qt::Key_Tab);
         }
         // The eye button is passed by; Ctrl+H in a password field presses it.
-        QCOMPARE(order.join(QLatin1Char(' ')), QStringLiteral("newEmail newPhone newPassword newPassword2 newGo"));
+        QCOMPARE(order.join(QLatin1Char(' ')),
+                 QStringLiteral("newEmail newPhone newPassword newPassword2 newProtect newGo"));
+        // Protection is the default.
+        QVERIFY(eval(d, "document.getElementById('newProtect').checked").toBool());
         type(d, "#newPassword", QStringLiteral("abc"));
         key(d, Qt::Key_H, Qt::ControlModifier);
         QCOMPARE(eval(d, "document.getElementById('newPassword').type").toString(), QStringLiteral("text"));
@@ -322,26 +326,35 @@ void TestUiEndToEnd::createVaultThroughTheNewDataFace()
         QCOMPARE(text(d, "#newMsg"), lngText("new.badEmail"));
         QVERIFY(fill(d, "#newEmail", kEmail));
         QCOMPARE(text(d, "#newMsg"), QString());
-        QVERIFY(fill(d, "#newPassword", QStringLiteral("s3cret-pass")));
-        QVERIFY(fill(d, "#newPassword2", QStringLiteral("s3cret-paSS")));
+        // Too short a master password is refused.
+        QVERIFY(fill(d, "#newPassword", QStringLiteral("Xy7-q")));
+        QVERIFY(fill(d, "#newPassword2", QStringLiteral("Xy7-q")));
+        QVERIFY(click(d, "#newGo"));
+        QCOMPARE(text(d, "#newMsg"), lngText("new.short").replace(QStringLiteral("{0}"), QStringLiteral("8")));
+        QVERIFY(fill(d, "#newPassword", kNewPassword));
+        QVERIFY(fill(d, "#newPassword2", QStringLiteral("Tundra-Violet-Harbor-4")));
         QVERIFY(click(d, "#newGo"));
         QCOMPARE(text(d, "#newMsg"), lngText("new.mismatch"));
         QVERIFY(d->isExecuting());
         // The page emptied the repeat field; typed again (the message goes), Enter creates.
-        type(d, "#newPassword2", QStringLiteral("s3cret-pass"));
+        type(d, "#newPassword2", kNewPassword);
         QCOMPARE(text(d, "#newMsg"), QString());
         key(d, Qt::Key_Return);
     });
     QVERIFY(QVLData::instance().initQVLData());
     QVERIFY(dialogStepsDone());
-    QCOMPARE(size, QSize(420, 600));
+    // At least the size the page asks for; taller when its contents need it.
+    QCOMPARE(size.width(), 420);
+    QVERIFY(size.height() >= 600);
     QVERIFY2(loginTexts.isEmpty(), qPrintable(loginTexts.join(QLatin1Char(' '))));
     QCOMPARE(heading, lngText("new.heading"));
     QCOMPARE(button, lngText("new.create"));
     if (lng == QLatin1String("zh-CN")) {
         QVERIFY(button != QLatin1String("Create vault"));
     }
-    QVERIFY(QVLData::instance().checkPassword(kEmail, QStringLiteral("s3cret-pass")));
+    QVERIFY(QVLData::instance().isProtected());
+    QCOMPARE(QVLData::fileKind(QVLData::instance().dataFilePath()), QVLData::FileKind::Protected);
+    QVERIFY(QVLData::instance().checkPassword(kEmail, kNewPassword));
     QCOMPARE(AppSettings::value(QStringLiteral("LastLoginEmail")).toString(), kEmail);
 
     // The main page on the new vault, in the same language.
@@ -554,8 +567,20 @@ void TestUiEndToEnd::changeMasterPasswordThroughItsDialog()
         email = eval(d, "document.getElementById('pwdEmail').value").toString();
         QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("pwdOld"));
         QTest::keyClicks(d->webView(), QStringLiteral("not it"));
-        QVERIFY(fill(d, "#pwdNew", QStringLiteral("n3w-master!")));
-        QVERIFY(fill(d, "#pwdNew2", QStringLiteral("n3w-master!")));
+        // A weak new password needs a confirmation; declined, nothing is tried.
+        QVERIFY(fill(d, "#pwdNew", QStringLiteral("password1234")));
+        QVERIFY(fill(d, "#pwdNew2", QStringLiteral("password1234")));
+        QString weakQuestion;
+        whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* c) {
+            weakQuestion = text(c, "#dlgMessage");
+            key(c, Qt::Key_Escape);
+        });
+        key(d, Qt::Key_Return);
+        QTRY_COMPARE(weakQuestion, lngText("strength.weakAsk"));
+        QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("pwdNew"));
+        QVERIFY(text(d, "#pwdMsg") != lngText("pwd.wrong"));
+        QVERIFY(fill(d, "#pwdNew", QStringLiteral("Quartz-Meadow-Lantern-91")));
+        QVERIFY(fill(d, "#pwdNew2", QStringLiteral("Quartz-Meadow-Lantern-91")));
         key(d, Qt::Key_Return);
         QTRY_COMPARE(text(d, "#pwdMsg"), lngText("pwd.wrong"));
         wrongMessage = text(d, "#pwdMsg");
@@ -585,7 +610,7 @@ void TestUiEndToEnd::changeMasterPasswordThroughItsDialog()
     QVERIFY(!wrongMessage.isEmpty());
     QVERIFY(grownBy > 0);
     QVERIFY(!scrolls);
-    QVERIFY(QVLData::instance().checkPassword(kEmail, QStringLiteral("n3w-master!")));
+    QVERIFY(QVLData::instance().checkPassword(kEmail, QStringLiteral("Quartz-Meadow-Lantern-91")));
     QVERIFY(!QVLData::instance().checkPassword(kEmail, kMaster));
     // The records were encrypted again and read with the new key.
     QCOMPARE(TestVault::fieldValue(TestVault::findRecord(QStringLiteral("Mail")), QStringLiteral("Password")),
@@ -613,37 +638,39 @@ void TestUiEndToEnd::lockDropsThePageDataAndUnlockReadsItAgain()
 
     QMetaObject::invokeMethod(m_win.get(), "DecActiveNLock");
     QVERIFY(m_win->isVaultLocked());
-    QVERIFY(!m_win->isVisible());
+    // The window stays, showing only the lock view.
+    QVERIFY(m_win->isVisible());
+    QVERIFY(visible(m_win.get(), "#lockView"));
     const QString page = js("document.body.textContent").toString();
     QVERIFY(!page.contains(QStringLiteral("sh0p-pw")));
     QVERIFY(!page.contains(QStringLiteral("Secret Shop")));
     QVERIFY(!page.contains(QStringLiteral("shopper")));
     QVERIFY(!js("document.documentElement.outerHTML").toString().contains(QStringLiteral("Draft Entry")));
-    QCOMPARE(js("Array.prototype.some.call(document.querySelectorAll('input:not([type=hidden])'),"
+    QCOMPARE(js("Array.prototype.some.call(document.querySelectorAll('input:not([type=hidden]):not(#lockEmail)'),"
                 "function(n){return n.value!=='';})")
                  .toBool(),
              false);
+    QCOMPARE(js("document.getElementById('lockEmail').value").toString(), kEmail);
+    QCOMPARE(js("document.activeElement.id").toString(), QStringLiteral("lockPassword"));
     QCOMPARE(js("document.querySelectorAll('#listInner .row-item').length").toInt(), 0);
     QCOMPARE(js("document.querySelectorAll('#edit *, #view *').length").toInt(), 0);
     // Nothing is left in the page's memory either: the float bar's search finds nothing.
     QCOMPARE(js("window.QVFloatSearch('secret')").toString(), QStringLiteral("\"locked\""));
     QCOMPARE(js("window.QVFloatCopy('1')").toString(), QStringLiteral("0"));
 
-    // Back: the master password, then the page reads the vault again (no reload).
-    whenDialog(QStringLiteral("face=login"), [&](XPopupDialog* d) {
-        QCOMPARE(eval(d, "document.getElementById('loginEmail').value").toString(), kEmail);
-        QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("loginPassword"));
-        QTest::keyClicks(d->webView(), QStringLiteral("wrong"));
-        key(d, Qt::Key_Return);
-        QTRY_COMPARE(text(d, "#loginMsg"), lngText("login.wrong"));
-        QVERIFY(d->isExecuting());
-        QTest::keyClicks(d->webView(), kMaster);
-        key(d, Qt::Key_Return);
-    });
-    m_win->ReturnMainWin();
-    QVERIFY(dialogStepsDone());
-    QVERIFY(m_win->isVisible());
-    QVERIFY(!m_win->isVaultLocked());
+    // Keys of the page behind reach nothing while locked.
+    key(m_win.get(), Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(!visible(m_win.get(), "#edit"));
+
+    // Back: the master password in the lock view, then the page reads the vault again (no reload).
+    QTest::keyClicks(m_win->webView(), QStringLiteral("wrong"));
+    key(m_win.get(), Qt::Key_Return);
+    QTRY_COMPARE(text(m_win.get(), "#lockMsg"), lngText("login.wrong"));
+    QVERIFY(m_win->isVaultLocked());
+    QTest::keyClicks(m_win->webView(), kMaster);
+    key(m_win.get(), Qt::Key_Return);
+    QTRY_VERIFY(!m_win->isVaultLocked());
+    QVERIFY(!visible(m_win.get(), "#lockView"));
     QCOMPARE(js("window.pageMarker").toInt(), 1);
     // The window is back with its loading list; the records follow.
     QTRY_VERIFY(shownRows() > 0);
@@ -662,7 +689,7 @@ void TestUiEndToEnd::menuLockDropsThePageDataUntilThePasswordIsGiven()
     QTRY_COMPARE(shownRows(), 1);
     QVERIFY(click(m_win.get(), "#btnMenu"));
     QVERIFY(click(m_win.get(), "#menu button[data-cmd=lock]"));
-    QVERIFY(!m_win->isVisible());
+    QVERIFY(m_win->isVisible());
     // The program itself holds nothing readable either.
     QVERIFY(m_win->isVaultLocked());
     QVERIFY(QVLPassword::instance().key().isEmpty());
@@ -670,12 +697,12 @@ void TestUiEndToEnd::menuLockDropsThePageDataUntilThePasswordIsGiven()
     QVERIFY(!js("document.body.textContent").toString().contains(QStringLiteral("Menu Lock")));
     QCOMPARE(js("window.QVFloatSearch('menu')").toString(), QStringLiteral("\"locked\""));
 
-    whenDialog(QStringLiteral("face=login"), [&](XPopupDialog* d) {
-        QVERIFY(fill(d, "#loginPassword", kMaster));
-        key(d, Qt::Key_Return);
-    });
-    m_win->ReturnMainWin();
-    QVERIFY(dialogStepsDone());
+    // Nothing of the menu works while locked; Unlock in the lock view opens it again.
+    QCOMPARE(js("getComputedStyle(document.getElementById('btnMenu')).visibility").toString(),
+             QStringLiteral("hidden"));
+    QVERIFY(fill(m_win.get(), "#lockPassword", kMaster));
+    QVERIFY(click(m_win.get(), "#lockGo"));
+    QTRY_VERIFY(!m_win->isVaultLocked());
     QVERIFY(m_win->isVisible());
     QTRY_VERIFY(shownRows() > 0);
     QVERIFY(js("window.QVFloatSearch('menu')").toString().contains(QStringLiteral("Menu Lock")));
@@ -730,15 +757,14 @@ void TestUiEndToEnd::floatBarFindsAndCopies()
     QCOMPARE(eval(bar, "document.getElementById('fq').value").toString(), QString());
 
     // Escape on the empty bar goes back to the main window, through the master password.
-    whenDialog(QStringLiteral("face=login"), [&](XPopupDialog* d) {
-        QVERIFY(fill(d, "#loginPassword", kMaster));
-        QVERIFY(click(d, "#loginGo"));
-    });
     key(bar, Qt::Key_Escape);
     QTRY_VERIFY(m_win->isVisible());
-    QVERIFY(dialogStepsDone());
     QVERIFY(!bar->isVisible());
-    QVERIFY(!m_win->isVaultLocked());
+    QVERIFY(m_win->isVaultLocked());
+    QVERIFY(visible(m_win.get(), "#lockView"));
+    QVERIFY(fill(m_win.get(), "#lockPassword", kMaster));
+    QVERIFY(click(m_win.get(), "#lockGo"));
+    QTRY_VERIFY(!m_win->isVaultLocked());
     QVERIFY(js("window.QVFloatSearch('float')").toString().contains(QStringLiteral("Float Club")));
 }
 
@@ -951,7 +977,7 @@ void TestUiEndToEnd::shortcutsOnTheCurrentRecord()
     key(m_win.get(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("k3y-pw"));
     key(m_win.get(), Qt::Key_L, Qt::ControlModifier);
-    QVERIFY(!m_win->isVisible());
+    QVERIFY(m_win->isVisible());
     QVERIFY(m_win->isVaultLocked());
     QCOMPARE(QApplication::clipboard()->text(), QString());
     QVERIFY(!js("document.body.textContent").toString().contains(QStringLiteral("Renamed Shop")));
@@ -1647,12 +1673,9 @@ void TestUiEndToEnd::secretsLeaveTheClipboard()
     QMetaObject::invokeMethod(m_win.get(), "DecActiveNLock");
     QVERIFY(m_win->isVaultLocked());
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("mine"));
-    whenDialog(QStringLiteral("face=login"), [&](XPopupDialog* d) {
-        QVERIFY(fill(d, "#loginPassword", kMaster));
-        key(d, Qt::Key_Return);
-    });
-    m_win->ReturnMainWin();
-    QVERIFY(dialogStepsDone());
+    QVERIFY(fill(m_win.get(), "#lockPassword", kMaster));
+    QVERIFY(click(m_win.get(), "#lockGo"));
+    QTRY_VERIFY(!m_win->isVaultLocked());
     searchFor(QStringLiteral("clip shop"), 1);
     QVERIFY(pickRow(QStringLiteral("Clip Shop")));
     js("document.getElementById('list').focus()");
@@ -1673,8 +1696,8 @@ void TestUiEndToEnd::dialogPages_data()
         QSize size;
     } pages[] = {
         { "confirm.html", QSize(440, 230) },   { "changepwd.html", QSize(440, 470) },
-        { "generator.html", QSize(480, 500) }, { "options.html", QSize(500, 470) },
-        { "about.html", QSize(400, 330) },     { "backup.html", QSize(470, 260) },
+        { "generator.html", QSize(480, 500) }, { "options.html", QSize(500, 520) },
+        { "about.html", QSize(440, 420) },     { "backup.html", QSize(470, 260) },
         { "restore.html", QSize(470, 260) },   { "export.html", QSize(470, 260) },
         { "import.html", QSize(470, 300) },
     };

@@ -1,8 +1,12 @@
-/* backup.html, restore.html, export.html: explain, then let the opener do the work. */
+/*
+ * backup.html, restore.html, export.html: explain, then let the opener do the work. The backup
+ * page says what a copy of this vault's kind of file protects (#backupDetail).
+ */
 (function () {
   'use strict';
   var QV = window.QV;
   var $ = QV.$;
+  var B = QV.bridge;
 
   function ok() { QV.dialog.finish(true, true); }
   function cancel() { QV.dialog.finish(false, null); }
@@ -10,6 +14,10 @@
   QV.ready(function () {
     QV.declareSize(470, 260, true);
     QV.titlebar($('#bar'));
+    var detail = $('#backupDetail');
+    if (detail) {
+      detail.textContent = QV.t(B.app('isVaultProtected', [], false) ? 'backup.detailProtected' : 'backup.detailStandard');
+    }
     $('#btnOk').addEventListener('click', ok);
     $('#btnCancel').addEventListener('click', cancel);
     $('#btnX').addEventListener('click', cancel);

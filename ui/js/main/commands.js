@@ -128,14 +128,15 @@
     }
 
     /*
-     * "Lock" from the menu: the page drops its data, the main window drops the record key,
-     * closes the vault and hides. Coming back always asks for the master password first; the
-     * window then calls onVaultUnlocked and the page reads the vault anew.
+     * "Lock" from the menu: the main window locks the vault (it calls onVaultLocked, so the page
+     * drops its data and shows its lock view); the lock view's Unlock reads the vault anew.
+     * Without the window's lock the page drops its data itself and the window hides.
      */
     lock() {
       if (!this.leaveEditor()) return;
+      if (B.win('LockWin', [], false) === true) return;
       this.drop(true);
-      if (B.win('LockWin', [], false) !== true) B.win('HideWin', [], null);
+      B.win('HideWin', [], null);
     }
 
     /* The program is about to end: nothing is left in clear. */
@@ -549,7 +550,7 @@
 
     /* A new record in the current label (starred in the starred view) with the usual fields. */
     newRecord() {
-      if (!this.leaveEditor()) return;
+      if (this.store.locked || !this.leaveEditor()) return;
       const view = this.store.view;
       /* its colour is picked now, so the icon keeps it when the vault gives the record its id */
       const color = R.PALETTE[this.store.records.length % R.PALETTE.length];

@@ -12,6 +12,7 @@
  *   recordmenu.js  a record's menu and the labels menu
  *   commands.js  what the user does, and reading or dropping the vault's data
  *   menu.js      the main menu and its dialogs       keys.js    keyboard shortcuts
+ *   lockview.js  what the page shows while the vault is locked
  *   hooks.js     what the native side, the float bar and the dialogs call
  */
 (function () {
@@ -24,7 +25,7 @@
     const bar = QV.titlebar($('#bar'), {
       maximise: true,
       onMaxChange: (max) => {
-        document.body.className = max ? 'maximised' : '';
+        document.body.classList.toggle('maximised', max);
         const b = $('#btnMax');
         QV.clear(b);
         b.appendChild(QV.icon(max ? 'restorewin' : 'maximize'));
@@ -79,6 +80,7 @@
     recordMenu = new QV.RecordMenu(store, commands, list);
     new QV.BulkBar(store, commands, recordMenu);
     const menu = new QV.MainMenu(store, commands);
+    new QV.LockView(store, commands);
     QV.bindMainKeys(store, commands, list, recordMenu, () => menu.run('shortcuts'));
     QV.installMainHooks(store, commands);
 
