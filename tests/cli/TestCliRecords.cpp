@@ -432,10 +432,8 @@ void TestCliRecords::unlockFailures_data()
     QTest::newRow("missing vault") << QStringList { "ls" } << kLine << "missing" << 1 << QStringLiteral("no vault at ");
     QTest::newRow("a text file") << QStringList { "ls" } << kLine << "text" << 1
                                  << QStringLiteral(" is not a Quiverlock vault, or it is damaged\n");
-    // Random bytes in whole pages look like a protected vault, which a wrong key cannot open.
-    QTest::newRow("random bytes") << QStringList { "show", "1" } << kLine << "random" << (kProtected ? 3 : 1)
-                                  << (kProtected ? wrong
-                                                 : QStringLiteral(" is not a Quiverlock vault, or it is damaged\n"));
+    // Random bytes in whole pages look like a protected vault, which no key opens.
+    QTest::newRow("random bytes") << QStringList { "show", "1" } << kLine << "random" << 3 << wrong;
 }
 
 void TestCliRecords::unlockFailures()
