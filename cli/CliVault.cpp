@@ -202,7 +202,8 @@ int CliVault::openProtected()
     // --email, else from the one the desktop program last unlocked with.
     m_email = m_ctx.email.trimmed();
     if (m_email.isEmpty()) {
-        m_email = AppSettings::value(SettingsKeys::kLastEmail).toString();
+        // The key does not depend on the letter case; the prompt shows it as the vault stores it.
+        m_email = AppSettings::value(SettingsKeys::kLastEmail).toString().trimmed().toLower();
     }
     if (m_email.isEmpty()) {
         return m_ctx.usage(QStringLiteral("the vault file is protected: give its e-mail address with --email"));
