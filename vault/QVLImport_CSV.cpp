@@ -6,72 +6,16 @@
 #include "vault/QVLCsv.h"
 #include "vault/QVLData.h"
 #include "vault/QVLDefaultIcon.h"
+#include "vault/QVLForeignImport.h"
 #include "vault/QVLJson.h"
 #include "vault/QVLTransaction.h"
 
-#include <QSet>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
 const QString kNoteTitleKey = QStringLiteral("#NoteTitle");
-
-// Column names of other programs' CSV exports, compared in lower case
-// without blanks, underscores and hyphens.
-const QSet<QString>& titleColumns()
-{
-    static const QSet<QString> names { "title", "name" };
-    return names;
-}
-
-const QSet<QString>& noteColumns()
-{
-    static const QSet<QString> names { "notes", "note", "extra", "comment", "comments" };
-    return names;
-}
-
-const QSet<QString>& urlColumns()
-{
-    static const QSet<QString> names { "url", "uri", "loginuri", "website" };
-    return names;
-}
-
-const QSet<QString>& passwordColumns()
-{
-    static const QSet<QString> names { "password", "loginpassword", "pass", "pwd" };
-    return names;
-}
-
-const QSet<QString>& otherColumns()
-{
-    static const QSet<QString> names { "username",     "loginusername", "user",         "login",
-                                       "email",        "group",         "grouping",     "folder",
-                                       "category",     "favorite",      "fav",          "type",
-                                       "fields",       "reminder",      "totp",         "logintotp",
-                                       "otpauth",      "otp",           "httprealm",    "formactionorigin",
-                                       "guid",         "timecreated",   "timelastused", "timepasswordchanged",
-                                       "lastmodified", "created",       "modified",     "icon",
-                                       "tags",         "archived",      "reprompt" };
-    return names;
-}
-
-QString columnKey(const QString& name)
-{
-    QString key = name.trimmed().toLower();
-    key.remove(QLatin1Char(' '));
-    key.remove(QLatin1Char('_'));
-    key.remove(QLatin1Char('-'));
-    return key;
-}
-
-int firstColumnOf(const QStringList& header, const QSet<QString>& names)
-{
-    for (int i = 0; i < header.size(); ++i) {
-        if (names.contains(columnKey(header.at(i)))) {
-            return i;
-        }
-    }
-    return -1;
-}
 
 // A row of the export's own shape: title, field pairs, note pairs.
 QString convertPlainRow(const QStringList& cells, const QString& noteTitle)
@@ -97,39 +41,6 @@ QString convertPlainRow(const QStringList& cells, const QString& noteTitle)
         fields.append({ rest.at(i), rest.value(i + 1) });
     }
     return QVLImport_CSV::recordText(cells.value(0), fields, notes);
-}
-
-// A row under a header of column names.
-QString convertHeaderRow(const QStringList& cells, const QStringList& header)
-{
-    const int titleCol = firstColumnOf(header, titleColumns());
-    const int urlCol = firstColumnOf(header, urlColumns());
-    QString title = titleCol >= 0 ? cells.value(titleCol) : QString();
-    if (title.trimmed().isEmpty() && urlCol >= 0) {
-        title = cells.value(urlCol);
-    }
-    if (title.trimmed().isEmpty()) {
-        for (const QString& cell : cells) {
-            if (!cell.trimmed().isEmpty()) {
-                title = cell;
-                break;
-            }
-        }
-    }
-    QVector<QVLImport_CSV::Field> fields;
-    QStringList notes;
-    for (int i = 0; i < cells.size(); ++i) {
-        const QString& value = cells.at(i);
-        if (i == titleCol || value.isEmpty()) {
-            continue;
-        }
-        if (i < header.size() && noteColumns().contains(columnKey(header.at(i)))) {
-            notes.append(value);
-        } else {
-            fields.append({ header.value(i).trimmed(), value });
-        }
-    }
-    return QVLImport_CSV::recordText(title, fields, notes);
 }
 
 } // namespace
@@ -179,26 +90,6 @@ QString QVLImport_CSV::recordText(const QString& title, const QVector<Field>& fi
     return out;
 }
 
-bool QVLImport_CSV::isHeaderRow(const QStringList& cells)
-{
-    int named = 0;
-    bool password = false;
-    for (const QString& cell : cells) {
-        const QString key = columnKey(cell);
-        if (key.isEmpty()) {
-            continue;
-        }
-        const bool isPassword = passwordColumns().contains(key);
-        if (!isPassword && !titleColumns().contains(key) && !noteColumns().contains(key) && !urlColumns().contains(key)
-            && !otherColumns().contains(key)) {
-            return false;
-        }
-        password = password || isPassword;
-        ++named;
-    }
-    return named >= 2 && password;
-}
-
 QStringList QVLImport_CSV::convert(const QString& text, const QString& noteTitle)
 {
     const QVector<QStringList> rows = QVLCsv::readRows(text);
@@ -206,12 +97,35 @@ QStringList QVLImport_CSV::convert(const QString& text, const QString& noteTitle
     if (rows.isEmpty()) {
         return records;
     }
-    const bool header = isHeaderRow(rows.first());
     records.reserve(rows.size());
-    for (int i = header ? 1 : 0; i < rows.size(); ++i) {
-        records.append(header ? convertHeaderRow(rows.at(i), rows.first()) : convertPlainRow(rows.at(i), noteTitle));
+    for (const QStringList& row : rows) {
+        records.append(convertPlainRow(row, noteTitle));
     }
     return records;
+}
+
+bool QVLImport_CSV::pendingRecords(const QString& text, const QString& noteTitle, QVector<Pending>* out,
+                                   QString* format)
+{
+    const QVector<QStringList> rows = QVLCsv::readRows(text);
+    out->clear();
+    QVLForeignImport::Mapped mapped;
+    if (QVLForeignImport::mapRows(rows, &mapped)) {
+        *format = mapped.format;
+        const QVLImportedRecord::Titles titles = QVLImportedRecord::Titles::current();
+        out->reserve(mapped.records.size());
+        for (const QVLImportedRecord& record : mapped.records) {
+            out->append({ record.toRecord(QString(), titles), record.labels, record.star });
+        }
+    } else {
+        // No header of a known format: every row is a record of the program's own form.
+        *format = QStringLiteral("Quiverlock (CSV)");
+        out->reserve(rows.size());
+        for (const QStringList& row : rows) {
+            out->append({ QJsonDocument::fromJson(convertPlainRow(row, noteTitle).toUtf8()).object(), {}, false });
+        }
+    }
+    return !out->isEmpty();
 }
 
 bool QVLImport_CSV::Import()
@@ -221,13 +135,15 @@ bool QVLImport_CSV::Import()
         return false;
     }
     KAZ_LOG_DEBUG("Start import Password.");
-    const QStringList records = convert(text, KAZLng::instance().translate(kNoteTitleKey, QString()));
+    QVector<Pending> records;
+    QString format;
+    const bool any = pendingRecords(text, KAZLng::instance().translate(kNoteTitleKey, QString()), &records, &format);
+    setFormat(format);
     KAZ_LOG_DEBUG("End import Password.");
-    if (records.isEmpty() || !vault()->openDatabase()) {
+    if (!any || !vault()->openDatabase()) {
         return false;
     }
     // The records go in together or not at all.
     QVLTransaction transaction(vault()->database());
-    const QString json = QLatin1Char('[') + records.join(QLatin1Char(',')) + QLatin1Char(']');
-    return transaction.isActive() && insertRecords(json, records.size()) && transaction.commit();
+    return transaction.isActive() && writeRecords(records) && transaction.commit();
 }
