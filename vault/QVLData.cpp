@@ -6,6 +6,7 @@
 #include "vault/QVLConnection.h"
 #include "vault/QVLExport.h"
 #include "vault/QVLExport_CSV.h"
+#include "vault/QVLExport_Managers.h"
 #include "vault/QVLExport_QVLE.h"
 #include "vault/QVLImport.h"
 #include "vault/QVLNameLists.h"
@@ -400,6 +401,16 @@ bool QVLData::exportToCSV(const QString& path)
 bool QVLData::writeTextFile(const QString& path, const QString& text)
 {
     return QVLExport::writeTextFile(path, text);
+}
+
+bool QVLData::exportForManagers()
+{
+    return QVLExport::exportForManagersToChosenFile(*this);
+}
+
+bool QVLData::exportForManagersTo(const QString& path)
+{
+    return QVLExport_Managers(path, this).Export();
 }
 
 bool QVLData::importFromFile(const QString& path, const QString& type)

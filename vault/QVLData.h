@@ -158,9 +158,14 @@ public:
     bool exportDatas();
     bool exportToQVLE(const QString& path);
     bool exportToCSV(const QString& path);
+    // The CSV for other password managers: asks for a target, or writes to path.
+    bool exportForManagers();
+    bool exportForManagersTo(const QString& path);
     // UTF-8 with byte-order mark into a new file readable by the user only.
     static bool writeTextFile(const QString& path, const QString& text);
-    // Reads an export document ("QVLE") or a CSV file ("CSV") into the vault.
+    // Reads an export document ("QVLE"), a CSV file ("CSV", the program's
+    // own or another password manager's) or a Bitwarden JSON export ("JSON")
+    // into the vault.
     bool importFromFile(const QString& path, const QString& type);
 
 private:

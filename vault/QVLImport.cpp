@@ -34,29 +34,6 @@ const QString kQvle = QStringLiteral("QVLE");
 const QString kJson = QStringLiteral("JSON");
 const QChar kKeySeparator(0x1f);
 
-// The title rules of the pages (records.js): which fields hold a user name,
-// a secret or a web address when their type does not say.
-const QRegularExpression& userTitle()
-{
-    static const QRegularExpression re(QStringLiteral("user|login|account|e-?mail|用户|帐号|账号|登录|邮箱"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re;
-}
-
-const QRegularExpression& secretTitle()
-{
-    static const QRegularExpression re(QStringLiteral("pass|pwd|pin\\b|^pin|secret|密码|口令|密碼"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re;
-}
-
-const QRegularExpression& urlTitle()
-{
-    static const QRegularExpression re(QStringLiteral("^(url|uri|website|web site|web address|login_uri|网址|网站)$"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re;
-}
-
 struct Values
 {
     QString user;
@@ -67,47 +44,13 @@ struct Values
 // The user name, password and first web address of a record object.
 Values valuesOf(const QJsonObject& record)
 {
-    Values v;
-    QString email;
     const QJsonArray fields
         = record.value(QStringLiteral("Fields")).toObject().value(QStringLiteral("Fields")).toArray();
-    for (const QJsonValue& entry : fields) {
-        const QJsonObject field = entry.toObject();
-        const QString value = QVLJson::toText(field.value(QStringLiteral("value")));
-        if (value.isEmpty()) {
-            continue;
-        }
-        const QString title = QVLJson::toText(field.value(QStringLiteral("Title")));
-        QString type = QVLJson::toText(field.value(QStringLiteral("Type")));
-        // Text and generic fields, and unknown codes, are read by their
-        // titles: a field typed as text by hand may still hold the password.
-        if (type == QVLImportedRecord::kGenericType || type == QVLImportedRecord::kTextType
-            || !(type.size() == 1 && type.at(0) >= QLatin1Char('1') && type.at(0) <= QLatin1Char('7'))) {
-            type = secretTitle().match(title).hasMatch()
-                ? QVLImportedRecord::kPasswordType
-                : (urlTitle().match(title).hasMatch() ? QVLImportedRecord::kUrlType : QVLImportedRecord::kTextType);
-        }
-        if (type == QVLImportedRecord::kPasswordType) {
-            if (v.password.isEmpty()) {
-                v.password = value;
-            }
-        } else if (type == QVLImportedRecord::kUrlType) {
-            if (v.url.isEmpty()) {
-                v.url = value;
-            }
-        } else if (type == QLatin1String("4")) {
-            if (email.isEmpty()) {
-                email = value;
-            }
-        } else if (type != QVLImportedRecord::kOneTimeCodeType && v.user.isEmpty()
-                   && userTitle().match(title).hasMatch()) {
-            v.user = value;
-        }
-    }
-    if (v.user.isEmpty()) {
-        v.user = email;
-    }
-    return v;
+    const QVLImportedRecord::Roles roles = QVLImportedRecord::rolesOf(fields);
+    const auto value = [&fields](int i) {
+        return i < 0 ? QString() : QVLJson::toText(fields.at(i).toObject().value(QStringLiteral("value")));
+    };
+    return { value(roles.user), value(roles.password), value(roles.url) };
 }
 
 } // namespace
@@ -195,11 +138,37 @@ QStringList QVLImport::formatNames()
     return QVLForeignFormat::names();
 }
 
-QString QVLImport::duplicateKey(const QJsonObject& record)
+QStringList QVLImport::duplicateKeys(const QJsonObject& record)
 {
+    const QString title = QVLJson::toText(record.value(QStringLiteral("Title"))).trimmed();
     const Values v = valuesOf(record);
-    return QVLJson::toText(record.value(QStringLiteral("Title"))).trimmed() + kKeySeparator + v.user.trimmed()
-        + kKeySeparator + v.password + kKeySeparator + v.url.trimmed();
+    QString content = QStringLiteral("c") + kKeySeparator + title;
+    const QJsonObject body = record.value(QStringLiteral("Fields")).toObject();
+    for (const QJsonValue& entry : body.value(QStringLiteral("Fields")).toArray()) {
+        const QJsonObject field = entry.toObject();
+        content += kKeySeparator + QVLJson::toText(field.value(QStringLiteral("Title"))) + kKeySeparator
+            + QVLJson::toText(field.value(QStringLiteral("value")));
+    }
+    for (const QJsonValue& note : body.value(QStringLiteral("Note")).toArray()) {
+        content += kKeySeparator + QVLJson::toText(note.toObject().value(QStringLiteral("Text")));
+    }
+    return { QStringLiteral("v") + kKeySeparator + title + kKeySeparator + v.user.trimmed() + kKeySeparator
+                 + v.password + kKeySeparator + v.url.trimmed(),
+             content };
+}
+
+bool QVLImport::seenBefore(QSet<QString>& known, const QJsonObject& record)
+{
+    const QStringList keys = duplicateKeys(record);
+    for (const QString& key : keys) {
+        if (known.contains(key)) {
+            return true;
+        }
+    }
+    for (const QString& key : keys) {
+        known.insert(key);
+    }
+    return false;
 }
 
 QSet<QString> QVLImport::knownKeys()
@@ -208,7 +177,9 @@ QSet<QString> QVLImport::knownKeys()
     for (const QJsonValue& entry : QJsonDocument::fromJson(m_vault->getAllPasswordData().toUtf8()).array()) {
         const QJsonObject record = entry.toObject();
         if (QVLJson::toText(record.value(QStringLiteral("Deleted"))) != QLatin1String("1")) {
-            keys.insert(duplicateKey(record));
+            for (const QString& key : duplicateKeys(record)) {
+                keys.insert(key);
+            }
         }
     }
     return keys;
@@ -225,12 +196,10 @@ bool QVLImport::writeRecords(const QVector<Pending>& records)
     QVector<int> starred;
     for (const Pending& pending : records) {
         if (!m_keepDuplicates) {
-            const QString key = duplicateKey(pending.record);
-            if (known.contains(key)) {
+            if (seenBefore(known, pending.record)) {
                 ++m_skipped;
                 continue;
             }
-            known.insert(key);
         }
         QStringList ids;
         for (const QString& name : pending.labels) {

@@ -50,10 +50,14 @@ public:
     // The formats the import reads, in words.
     static QStringList formatNames();
 
-    // What makes two records the same for the import: title, user name,
-    // password and first web address, read from a record object's fields as
-    // the pages read them.
-    static QString duplicateKey(const QJsonObject& record);
+    // What makes two records the same for the import: the same title, user
+    // name, password and first web address (read from a record object's
+    // fields as the pages read them), or the same title, field titles and
+    // values, and notes (what the program's own CSV keeps when it loses the
+    // field types).
+    static QStringList duplicateKeys(const QJsonObject& record);
+    // Whether known holds one of the record's keys; when not, they are added.
+    static bool seenBefore(QSet<QString>& known, const QJsonObject& record);
 
     // A record on its way in: the record object and the names of its labels.
     struct Pending

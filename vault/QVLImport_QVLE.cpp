@@ -124,12 +124,10 @@ bool QVLImport_QVLE::Import()
         for (const QJsonValue& entry : document.passwords) {
             QJsonObject record = entry.toObject();
             if (!keepDuplicates()) {
-                const QString key = duplicateKey(record);
-                if (known.contains(key)) {
+                if (seenBefore(known, record)) {
                     countSkipped();
                     continue;
                 }
-                known.insert(key);
             }
             record.insert(kLabels, mapLabelIds(QVLJson::toText(record.value(kLabels)), idMap));
             records.append(record);

@@ -2,8 +2,10 @@
 
 #include "support/KAZLng.h"
 #include "support/SystemUtils.h"
+#include "vault/QVLJson.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QUrl>
 
 const QString QVLImportedRecord::kTextType = QStringLiteral("1");
@@ -102,4 +104,64 @@ QVLImportedRecord::Titles QVLImportedRecord::Titles::current()
              lng.translate(QStringLiteral("field.password"), QStringLiteral("Password")),
              lng.translate(QStringLiteral("field.website"), QStringLiteral("Website")),
              lng.translate(QStringLiteral("field.otp"), QStringLiteral("One-time code")) };
+}
+
+namespace {
+
+// The title rules of the pages (records.js).
+const QRegularExpression& userTitle()
+{
+    static const QRegularExpression re(QStringLiteral("user|login|account|e-?mail|用户|帐号|账号|登录|邮箱"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+const QRegularExpression& secretTitle()
+{
+    static const QRegularExpression re(QStringLiteral("pass|pwd|pin\\b|^pin|secret|密码|口令|密碼"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+const QRegularExpression& urlTitle()
+{
+    static const QRegularExpression re(QStringLiteral("^(url|uri|website|web site|web address|login_uri|网址|网站)$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+} // namespace
+
+QVLImportedRecord::Roles QVLImportedRecord::rolesOf(const QJsonArray& fields)
+{
+    Roles roles;
+    int email = -1;
+    for (int i = 0; i < fields.size(); ++i) {
+        const QJsonObject field = fields.at(i).toObject();
+        if (QVLJson::toText(field.value(QStringLiteral("value"))).isEmpty()) {
+            continue;
+        }
+        const QString title = QVLJson::toText(field.value(QStringLiteral("Title")));
+        QString type = QVLJson::toText(field.value(QStringLiteral("Type")));
+        if (type == kGenericType || type == kTextType
+            || !(type.size() == 1 && type.at(0) >= QLatin1Char('1') && type.at(0) <= QLatin1Char('7'))) {
+            type = secretTitle().match(title).hasMatch() ? kPasswordType
+                                                         : (urlTitle().match(title).hasMatch() ? kUrlType : kTextType);
+        }
+        if (type == kPasswordType) {
+            roles.password = roles.password < 0 ? i : roles.password;
+        } else if (type == kUrlType) {
+            roles.url = roles.url < 0 ? i : roles.url;
+        } else if (type == kOneTimeCodeType) {
+            roles.oneTimeCode = roles.oneTimeCode < 0 ? i : roles.oneTimeCode;
+        } else if (type == QLatin1String("4")) {
+            email = email < 0 ? i : email;
+        } else if (roles.user < 0 && userTitle().match(title).hasMatch()) {
+            roles.user = i;
+        }
+    }
+    if (roles.user < 0) {
+        roles.user = email;
+    }
+    return roles;
 }

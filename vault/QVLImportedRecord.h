@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,22 @@ public:
         QString oneTimeCode;
         static Titles current();
     };
+
+    // Which fields of a record's "Fields" array hold its user name, password,
+    // first web address and one-time code (the first with a value each; -1
+    // when none). Typed fields count by their type; text and generic fields
+    // and unknown codes by their titles, as the pages read them: a title like
+    // a password's is the password, like a user name's the user name, like
+    // "URL" or "Website" a web address; an e-mail field is the user name
+    // when nothing else is.
+    struct Roles
+    {
+        int user = -1;
+        int password = -1;
+        int url = -1;
+        int oneTimeCode = -1;
+    };
+    static Roles rolesOf(const QJsonArray& fields);
 
     // The record object the vault's add takes ("Labels" holds labelIds): user
     // name first (so that lists show it under the title), then the password,

@@ -118,6 +118,7 @@ private slots:
     void firstLineOfOwnFormIsARecord();
     void duplicatesOfOwnFormAreSkipped();
     void previewWritesNothing();
+    void exportForManagersReadsBack();
 
 private:
     QString writeFile(const QString& name, const QByteArray& bytes);
@@ -603,6 +604,61 @@ void TestQVLImport::previewWritesNothing()
         = QJsonDocument::fromJson(QVLImport::preview(dir + "keepassxc.csv", "QVLE", 2).toUtf8()).object();
     QVERIFY(!broken.value("ok").toBool());
     QCOMPARE(broken.value("count").toInt(), 0);
+}
+
+void TestQVLImport::exportForManagersReadsBack()
+{
+    const QString travel = QString::number(m_vault->addNewLabel("Travel"));
+    QJsonObject record = recordOf({ "Airline \"Ü\", main", {}, { "seat 12A\nwindow", "second note" } }, travel);
+    const auto field = [](const char* title, const char* type, const QString& value) {
+        return QJsonObject { { "Title", title }, { "Type", type }, { "value", value }, { "expiredatas", "0" } };
+    };
+    QJsonObject body = record.value("Fields").toObject();
+    body.insert("Fields",
+                QJsonArray { field("User name", "1", "ann"), field("Password", "2", "p,\"w\"\n2"),
+                             field("Website", "3", "https://fly.example"),
+                             field("Website", "3", "https://m.fly.example"),
+                             field("One-time code", "7", "otpauth://totp/Fly:ann?secret=JBSWY3DPEHPK3PXP"),
+                             field("Frequent flyer", "6", "FF 123") });
+    record.insert("Fields", body);
+    QVERIFY(m_vault->addPasswordData(arrayText({ record })) > 0);
+    QJsonObject starred = records().last().toObject();
+    starred.insert("Star", "1");
+    QVERIFY(m_vault->updatePasswordData(QString::fromUtf8(QJsonDocument(starred).toJson())));
+
+    const QString file = m_dir->filePath("managers.csv");
+    QVERIFY(m_vault->exportForManagersTo(file));
+    // Readable by the user alone: no group or other bits.
+    QCOMPARE(int(QFile::permissions(file) & 0x0077), 0);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith("\"folder\",\"favorite\",\"type\",\"name\",\"notes\",\"fields\",\"login_uri\","
+                             "\"login_username\",\"login_password\",\"login_totp\"\r\n"));
+    QVERIFY(bytes.contains("\r\n\"Travel\",\"1\",\"login\",\"Airline \"\"\xC3\x9C\"\", main\",\"seat 12A\nwindow\n\n"
+                           "second note\",\"Frequent flyer: FF 123\",\"https://fly.example,https://m.fly.example\","
+                           "\"ann\",\"p,\"\"w\"\"\n2\",\"otpauth://totp/Fly:ann?secret=JBSWY3DPEHPK3PXP\"\r\n"));
+
+    // Read back as another manager's file: the same record, by meaning.
+    QVLPassword::instance().clearKey();
+    QVLData fresh(m_dir->filePath("Fresh.qvld"), QStringLiteral("fresh"));
+    QVERIFY(fresh.createNewQVLData("fresh@example.org", QString(), kPassword));
+    const int before = parseArray(fresh.getAllPasswordData()).size();
+    const QVLImport::Outcome outcome = QVLImport::run(fresh, file, "CSV");
+    QVERIFY(outcome.ok);
+    QCOMPARE(outcome.format, QStringLiteral("Bitwarden (CSV)"));
+    QCOMPARE(outcome.skipped, before); // the sample records, exported too
+    const QJsonObject back = parseArray(fresh.getAllPasswordData()).last().toObject();
+    QCOMPARE(back.value("Title").toString(), QStringLiteral("Airline \"Ü\", main"));
+    QCOMPARE(back.value("Star").toString(), QStringLiteral("1"));
+    QVERIFY(
+        fresh.getAllLabelsData().contains(QStringLiteral("{\"%1\":\"Travel\"}").arg(back.value("Labels").toString())));
+    QCOMPARE(plainOf(back),
+             (Plain { "Airline \"Ü\", main",
+                      { "User name", "ann", "Password", "p,\"w\"\n2", "Website", "https://fly.example", "Website",
+                        "https://m.fly.example", "One-time code", "otpauth://totp/Fly:ann?secret=JBSWY3DPEHPK3PXP",
+                        "Frequent flyer", "FF 123" },
+                      { "seat 12A\nwindow\n\nsecond note" } }));
 }
 
 QUIVERLOCK_TEST_CORE_MAIN(TestQVLImport)
