@@ -14,6 +14,10 @@
 #include "vault/QVLRecovery.h"
 #include "vault/QVLVaultFile.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace {
 
 const QString kLoginPage = QStringLiteral("login.html#face=login");
@@ -416,4 +420,26 @@ bool QVLData::exportForManagersTo(const QString& path)
 bool QVLData::importFromFile(const QString& path, const QString& type)
 {
     return QVLImport::importFile(*this, path, type);
+}
+
+QString QVLData::importFromFileWithResult(const QString& path, const QString& type)
+{
+    const QVLImport::Outcome outcome = QVLImport::run(*this, path, type);
+    const QJsonObject result { { QStringLiteral("ok"), outcome.ok },
+                               { QStringLiteral("added"), outcome.added },
+                               { QStringLiteral("skipped"), outcome.skipped },
+                               { QStringLiteral("format"), outcome.format } };
+    return QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact));
+}
+
+QString QVLData::previewImport(const QString& path, const QString& type)
+{
+    // What a dialog shows at a glance.
+    return QVLImport::preview(path, type, 5);
+}
+
+QString QVLData::importFormats()
+{
+    return QString::fromUtf8(
+        QJsonDocument(QJsonArray::fromStringList(QVLImport::formatNames())).toJson(QJsonDocument::Compact));
 }

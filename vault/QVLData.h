@@ -167,6 +167,13 @@ public:
     // own or another password manager's) or a Bitwarden JSON export ("JSON")
     // into the vault.
     bool importFromFile(const QString& path, const QString& type);
+    // The same, saying what happened: {"ok":bool,"added":n,"skipped":n,"format":text}.
+    QString importFromFileWithResult(const QString& path, const QString& type);
+    // The first records a file would add, as they will be stored, written
+    // nowhere: {"ok","format","count","records":[{"title","user","url","labels","star"}]}.
+    static QString previewImport(const QString& path, const QString& type);
+    // The names of the formats the import reads, as a JSON array.
+    static QString importFormats();
 
 private:
     // Declared in the order they depend on each other.

@@ -5,12 +5,15 @@
   var $ = QV.$;
 
   function ok() { QV.dialog.finish(true, true); }
+  /* export.html: the CSV that other password managers import */
+  function managers() { QV.dialog.finish(true, 'managers'); }
   function cancel() { QV.dialog.finish(false, null); }
 
   QV.ready(function () {
     QV.declareSize(470, 260, true);
     QV.titlebar($('#bar'));
     $('#btnOk').addEventListener('click', ok);
+    if ($('#btnManagers')) $('#btnManagers').addEventListener('click', managers);
     $('#btnCancel').addEventListener('click', cancel);
     $('#btnX').addEventListener('click', cancel);
     QV.dialog.keys(ok, cancel);
