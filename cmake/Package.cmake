@@ -23,7 +23,8 @@ and passphrase generator, automatic lock, backup, restore, export to its own
 format or CSV, import from other password managers' CSV files, and sync of
 the vault with an S3-compatible object store or a shared folder.
 
-The package holds the desktop program quiverlock.")
+The package holds the desktop program quiverlock and the command-line tool
+quiverlock-cli, which reads and changes the same vault from scripts.")
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
