@@ -194,8 +194,7 @@ const QVLForeignFormat& genericFormat()
     static const QVLForeignFormat generic = [] {
         QVLForeignFormat f;
         f.id = QStringLiteral("generic");
-        f.name = QStringLiteral("CSV with a header row (title, username, password, url, notes, totp, folder, "
-                                "favorite)");
+        f.name = QStringLiteral("Generic CSV with column names (title, username, password, url, ...)");
         return f;
     }();
     return generic;
@@ -275,10 +274,19 @@ const QVLForeignFormat* QVLForeignFormat::recognise(const QStringList& header, Q
 
 QStringList QVLForeignFormat::names()
 {
+    // In the order users look for them, not the order of recognition.
     QStringList out;
-    for (const QVLForeignFormat& f : all()) {
-        out << f.name;
+    for (const char* id : { "bitwarden-csv", "keepassxc-csv", "1password-csv", "lastpass-csv", "dashlane-csv",
+                            "chrome-csv", "firefox-csv", "safari-csv" }) {
+        for (const QVLForeignFormat& f : all()) {
+            if (f.id == QLatin1String(id)) {
+                out << f.name;
+                if (f.id == QLatin1String("bitwarden-csv")) {
+                    out << QStringLiteral("Bitwarden (JSON)");
+                }
+            }
+        }
     }
-    out << QStringLiteral("Bitwarden (JSON)") << genericFormat().name;
+    out << genericFormat().name;
     return out;
 }

@@ -300,6 +300,7 @@ module.exports = {
   "restore.notVault": "此文件不是 Quiverlock 密码库，或已损坏：\n{0}\n\n密码库没有更改。",
   "restore.noPath": "没有选择文件。密码库没有更改。",
 
+  "export.managersLead": "如要换用其他密码管理器，可写出 Bitwarden、KeePassXC 等都能导入的 CSV：",
   "export.managers": "供其他密码管理器使用的 CSV…",
   "export.managersNotDone": "没有导出任何内容。",
   "export.title": "导出",

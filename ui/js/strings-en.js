@@ -304,6 +304,7 @@ window.QV_STRINGS_EN = {
   "restore.notVault": "This file is not a Quiverlock vault, or it is damaged:\n{0}\n\nThe vault was not changed.",
   "restore.noPath": "No file was chosen. The vault was not changed.",
 
+  "export.managersLead": "To move to another password manager, write the CSV that Bitwarden, KeePassXC and others import:",
   "export.managers": "CSV for other password managers…",
   "export.managersNotDone": "Nothing was exported.",
   "export.title": "Export",
