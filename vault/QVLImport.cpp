@@ -240,12 +240,14 @@ bool QVLImport::writeRecords(const QVector<Pending>& records)
         }
         const qint64 first = query.value(0).toLongLong() - toAdd.size() + 1;
         query.finish();
-        if (!query.prepare(QStringLiteral("UPDATE tb_password SET Star = 1 WHERE id = :id"))) {
-            return false;
-        }
-        for (const int index : starred) {
-            query.bindValue(QStringLiteral(":id"), first + index);
-            if (!query.exec()) {
+        // A few statements of many ids each (numbers this code made, no outside text).
+        for (int from = 0; from < starred.size(); from += 500) {
+            QStringList ids;
+            for (int i = from; i < starred.size() && i < from + 500; ++i) {
+                ids << QString::number(first + starred.at(i));
+            }
+            if (!query.exec(QStringLiteral("UPDATE tb_password SET Star = 1 WHERE id IN (%1)")
+                                .arg(ids.join(QLatin1Char(','))))) {
                 return false;
             }
         }
