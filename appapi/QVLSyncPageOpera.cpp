@@ -3,6 +3,8 @@
 #include "sync/CloudDriveBase.h"
 #include "sync/QVLSync.h"
 
+#include <QJsonDocument>
+
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -66,6 +68,22 @@ QString QVLSyncPageOpera::CloudLocation()
         where.insert(QStringLiteral("bucket"), settings.bucket());
     }
     return QString::fromUtf8(QJsonDocument(where).toJson(QJsonDocument::Compact));
+}
+
+bool QVLSyncPageOpera::BothChanged()
+{
+    return m_sync && m_sync->bothChanged();
+}
+
+int QVLSyncPageOpera::MergeQVLDataWithSvr()
+{
+    return m_sync ? m_sync->MergeQVLDataWithSvr() : int(QVLSync::kMergeFailed);
+}
+
+QString QVLSyncPageOpera::MergeReport()
+{
+    const QVLMergeReport report = m_sync ? m_sync->mergeReport() : QVLMergeReport();
+    return QString::fromUtf8(QJsonDocument(report.toJson()).toJson(QJsonDocument::Compact));
 }
 
 void QVLSyncPageOpera::_operationProgress(int type, qint64 bytesCurrent, qint64 bytesTotal)

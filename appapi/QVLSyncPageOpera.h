@@ -34,6 +34,17 @@ public slots:
     // 0 when the store answered the last request; other values mean the
     // cloud could not be asked (a verify result of 0 then says nothing).
     int LastOperResult();
+    // After a verify: whether the vault and the cloud copy both changed since
+    // they were last synced, so that an upload or a download would lose the
+    // other side's changes and a merge is the way that keeps them all.
+    bool BothChanged();
+    // Merges the cloud copy into the vault and uploads the result; the
+    // engine's merge result (1 merged, 0 failed, -1 no cloud copy, -2 cloud
+    // copy from a newer format, -3 different master passwords, -4 cloud copy
+    // unreadable, -5 the vault changed meanwhile).
+    int MergeQVLDataWithSvr();
+    // What the last merge did, as a JSON object text (QVLMergeReport::toJson).
+    QString MergeReport();
     // Where the cloud copy is kept, for the dialog to say: {"folder": path}
     // or {"endpoint": address, "bucket": name}; "" without a sync engine.
     QString CloudLocation();

@@ -6,6 +6,7 @@
 #include "passtools/QVLSecretMemory.h"
 #include "support/SystemUtils.h"
 #include "sync/CloudDriveBase.h"
+#include "sync/QVLMergeReport.h"
 #include "sync/QVLSync.h"
 #include "vault/QVLData.h"
 
@@ -25,6 +26,36 @@ const QString kDownload = QStringLiteral("download");
 const QString kMerge = QStringLiteral("merge");
 
 constexpr int kHttpNotFound = 404;
+
+const QString kBothChangedText = QStringLiteral("The vault here and the cloud copy both changed since the last sync: "
+                                                "'sync merge' keeps the changes of both.");
+
+// What a merge did, one line for each kind of change it made.
+QStringList reportLines(const QVLMergeReport& r)
+{
+    QStringList lines;
+    const auto line = [&lines](int count, const char* text, const QStringList& titles = QStringList()) {
+        if (count > 0) {
+            QString l = QStringLiteral("  %1 %2").arg(count).arg(QLatin1String(text));
+            if (!titles.isEmpty()) {
+                l += QStringLiteral(" (%1)").arg(titles.join(QStringLiteral(", ")));
+            }
+            lines << l;
+        }
+    };
+    line(r.addedHere, "added here, now in the cloud copy too");
+    line(r.addedThere, "added in the cloud copy, now here too");
+    line(r.changedHere, "changed here");
+    line(r.changedThere, "changed in the cloud copy");
+    line(r.changedBoth, "changed on both sides, combined field by field");
+    line(r.deletedHere, "deleted here, now deleted in the cloud copy");
+    line(r.deletedThere, "deleted in the cloud copy, now deleted here");
+    line(r.keptDeleted, "kept: deleted on one side, changed on the other", r.keptDeletedTitles);
+    line(r.conflicts, "values changed differently on both sides: the newer kept, the other in the record's notes",
+         r.conflictTitles);
+    line(r.labelsAdded, "labels from the cloud copy");
+    return lines;
+}
 
 } // namespace
 
@@ -46,10 +77,13 @@ QString CliSync::details() const
         "upload   sends the vault; refused when the cloud copy has changes this vault lacks.\n"
         "download replaces the vault with the cloud copy; refused when this vault has changes the\n"
         "         cloud copy lacks. Without a vault here it fetches the vault of --email.\n"
-        "merge    merges the changes of both sides.\n"
+        "merge    merges the changes of both sides since the last sync, record by record and field by\n"
+        "         field (a value changed on both keeps the newer one and notes the other in the\n"
+        "         record), and sends the result: both sides then hold the same vault.\n"
         "The store is the one the program's settings name (Cloud/Endpoint, or the folder Cloud/Folder).\n"
-        "With --json: verify {verdict, code}; upload {uploaded}; download {downloaded}. Verdicts:\n"
-        "in-sync, cloud-newer, local-newer, no-cloud-copy, cloud-too-new.\n");
+        "With --json: verify {verdict, code, bothChanged}; upload {uploaded}; download {downloaded};\n"
+        "merge {merged, report}. Verdicts: in-sync, cloud-newer, local-newer, no-cloud-copy,\n"
+        "cloud-too-new; bothChanged: both sides changed since the last sync ('sync merge' keeps both).\n");
 }
 
 CliSync::Verdict CliSync::verdict(int result, int operResult)
@@ -122,9 +156,6 @@ int CliSync::run(CliContext& ctx, const QCommandLineParser& parser, const QStrin
     if (action == kDownload && !QFileInfo::exists(ctx.vaultPath())) {
         return downloadNew(ctx);
     }
-    if (action == kMerge) {
-        return ctx.fail(CliContext::kExitFailure, QStringLiteral("this build cannot merge the two copies"));
-    }
 
     CliVault vault(ctx);
     int rc = vault.open();
@@ -139,18 +170,30 @@ int CliSync::run(CliContext& ctx, const QCommandLineParser& parser, const QStrin
         return ctx.fail(CliContext::kExitFailure, storeFailure(oper));
     }
     const Verdict v = verdict(result, oper);
+    const bool both = sync.bothChanged();
     if (action == kVerify) {
         if (ctx.json) {
-            ctx.printJson(QJsonObject { { QStringLiteral("verdict"), v.name }, { QStringLiteral("code"), result } });
+            ctx.printJson(QJsonObject { { QStringLiteral("verdict"), v.name },
+                                        { QStringLiteral("code"), result },
+                                        { QStringLiteral("bothChanged"), both } });
         } else {
-            ctx.print(v.text);
+            ctx.print(both ? kBothChangedText : v.text);
         }
         return CliContext::kExitOk;
+    }
+    if (action == kMerge) {
+        return merge(ctx, vault, sync, result, oper);
     }
 
     // Upload and download: the other side's changes are never overwritten unasked.
     if (result == QVLSync::kCloudFormatTooNew) {
         return ctx.fail(CliContext::kExitFailure, v.text);
+    }
+    if (both && !force) {
+        return ctx.fail(CliContext::kExitFailure,
+                        QStringLiteral("the vault here and the cloud copy both changed since the last sync; 'sync "
+                                       "merge' keeps the changes of both (--force %1 over the other side's)")
+                            .arg(action == kUpload ? QStringLiteral("uploads") : QStringLiteral("downloads")));
     }
     if (action == kUpload) {
         if (result == QVLSync::kCloudNewer && !force) {
@@ -206,6 +249,62 @@ int CliSync::run(CliContext& ctx, const QCommandLineParser& parser, const QStrin
     if (!samePassword && !ctx.quiet) {
         ctx.err() << "Note: the downloaded vault has another master password (changed on another computer).\n";
         ctx.err().flush();
+    }
+    return CliContext::kExitOk;
+}
+
+int CliSync::merge(CliContext& ctx, CliVault& vault, QVLSync& sync, int result, int oper)
+{
+    if (oper == kHttpNotFound) {
+        return ctx.fail(CliContext::kExitFailure, QStringLiteral("the cloud has no copy of this vault"));
+    }
+    if (result == QVLSync::kCloudFormatTooNew) {
+        return ctx.fail(CliContext::kExitFailure, verdict(result, oper).text);
+    }
+    if (result == QVLSync::kNothingToDo) {
+        if (ctx.json) {
+            ctx.printJson(QJsonObject { { QStringLiteral("merged"), false } });
+        } else {
+            ctx.message(QStringLiteral("Nothing to merge: the vault and the cloud copy are the same."));
+        }
+        return CliContext::kExitOk;
+    }
+    const int rc = vault.beginWrite();
+    vault.rollback();
+    if (rc != CliContext::kExitOk) {
+        return rc;
+    }
+    switch (sync.MergeQVLDataWithSvr()) {
+    case QVLSync::kMergeDone:
+        break;
+    case QVLSync::kMergeNoCloudCopy:
+        return ctx.fail(CliContext::kExitFailure, QStringLiteral("the cloud has no copy of this vault"));
+    case QVLSync::kMergeCloudFormatTooNew:
+        return ctx.fail(CliContext::kExitFailure, verdict(QVLSync::kCloudFormatTooNew, oper).text);
+    case QVLSync::kMergePasswordDiffers:
+        return ctx.fail(CliContext::kExitFailure,
+                        QStringLiteral("the two copies use different master passwords, so they were not merged: give "
+                                       "this vault the cloud copy's master password ('passwd'), or the other way "
+                                       "round, then merge again"));
+    case QVLSync::kMergeCloudUnreadable:
+        return ctx.fail(CliContext::kExitFailure,
+                        QStringLiteral("the cloud copy does not open as this account's vault; nothing was changed"));
+    case QVLSync::kMergeVaultChanged:
+        return ctx.fail(CliContext::kExitFailure,
+                        QStringLiteral("the vault changed while the merge ran; nothing here was lost: merge again"));
+    default:
+        return ctx.fail(CliContext::kExitFailure,
+                        QStringLiteral("the merge failed (%1); the vault and the cloud copy are as they were")
+                            .arg(storeFailure(sync.lastOperResult())));
+    }
+    const QVLMergeReport& report = sync.mergeReport();
+    if (ctx.json) {
+        ctx.printJson(
+            QJsonObject { { QStringLiteral("merged"), true }, { QStringLiteral("report"), report.toJson() } });
+    } else {
+        QStringList lines = reportLines(report);
+        lines.prepend(QStringLiteral("Merged the vault with the cloud copy; both now hold the same records."));
+        ctx.print(lines.join(QLatin1Char('\n')));
     }
     return CliContext::kExitOk;
 }

@@ -19,6 +19,9 @@ bool parses(const QString& settingsText);
 // missing or holds a list or object, or the text does not parse.
 QString valueByName(const QString& settingsText, const QString& strName);
 
+// The settings text for the three values (the form a new vault starts with).
+QString settingsText(const QString& counter, const QString& systemLocalName, const QString& cloudDriveName);
+
 // The same, read from the vault.
 QString getCloudDriveInfoValueByName(QVLData& vault, const QString& strName);
 

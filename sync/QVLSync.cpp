@@ -5,9 +5,16 @@
 #include "sync/CloudDriveInfo.h"
 #include "sync/KAZOSS.h"
 #include "sync/MetaData.h"
+#include "sync/QVLSyncFiles.h"
+#include "sync/QVLVaultImage.h"
+#include "sync/QVLVaultMerge.h"
+#include "vault/QVLConnection.h"
 #include "vault/QVLData.h"
+#include "vault/QVLFiles.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -26,6 +33,13 @@ const QString QVLSync::kMetaVersion = QStringLiteral("x-oss-meta-qvlenpver");
 namespace {
 
 const QString kTempSuffix = QStringLiteral(".tmp");
+constexpr int kNotFound = 404;
+
+// The journal of a merge: the MD5s of the vault that was merged ("local"),
+// of the cloud copy it was merged with ("cloud") and of the result ("merged").
+const QString kJournalLocal = QStringLiteral("local");
+const QString kJournalCloud = QStringLiteral("cloud");
+const QString kJournalMerged = QStringLiteral("merged");
 
 } // namespace
 
@@ -137,9 +151,15 @@ int QVLSync::VerifyWhickDataFileIsNewer()
     if (!m_client) {
         return m_verifyResult;
     }
+    m_bothChanged = false;
     const bool haveVault = vaultFileExists();
-    const int local = haveVault ? localCounter() : 0;
     emit onOperProgress(kProgressVerifyStart, -1, -1);
+    if (haveVault && QFile::exists(QVLSyncFiles::journalPath(m_vault->dataFilePath()))) {
+        finishInterruptedMerge();
+    } else if (haveVault) {
+        dropMergeFiles(); // what a merge stopped before its journal left
+    }
+    const int local = haveVault ? localCounter() : 0;
 
     double remoteVersion = 0.0;
     if (driveEnabled()) {
@@ -164,16 +184,67 @@ int QVLSync::VerifyWhickDataFileIsNewer()
         m_verifyResult = kCloudFormatTooNew;
         return m_verifyResult;
     }
+    const QString localTimeText = haveVault ? m_vault->getLastModifyTime() : QString();
     if (m_counter > local) {
         m_verifyResult = kCloudNewer;
     } else if (m_counter < local) {
         m_verifyResult = kLocalNewer;
     } else {
-        const qulonglong localTime = haveVault ? m_vault->getLastModifyTime().toULongLong() : 0;
+        const qulonglong localTime = localTimeText.toULongLong();
         const bool localLater = m_remoteLastModified < 0 ? true : localTime > qulonglong(m_remoteLastModified);
         m_verifyResult = localLater ? kLocalNewer : kNothingToDo;
     }
+
+    if (haveVault) {
+        int baseCounter = 0;
+        bool localChanged = false;
+        if (readBase(&baseCounter, &localChanged)) {
+            m_bothChanged = localChanged && m_counter > baseCounter;
+        } else if (m_verifyResult == kNothingToDo && m_counter == local
+                   && localTimeText == QString::number(m_remoteLastModified)) {
+            // The vault is the cloud copy (same counter, same time) and no
+            // base was kept yet (a vault synced before bases were kept).
+            saveBase(SystemUtils::FileMd5(m_vault->dataFilePath()));
+        }
+    }
     return m_verifyResult;
+}
+
+QString QVLSync::baseFilePath() const
+{
+    return QVLSyncFiles::basePath(m_vault->dataFilePath());
+}
+
+QString QVLSync::fileKey() const
+{
+    return QVLConnection::vaultKey();
+}
+
+void QVLSync::saveBase(const QString& expectedMd5)
+{
+    const QString base = baseFilePath();
+    if (expectedMd5.isEmpty() || !QVLSyncFiles::copyPrivate(m_vault->dataFilePath(), base)
+        || SystemUtils::FileMd5(base) != expectedMd5) {
+        // A base that is not what was synced would make a merge take this
+        // vault's changes for the other side's: better none.
+        KAZ_LOG_DEBUG("the synced vault could not be kept as the base copy");
+        QFile::remove(base);
+    }
+}
+
+bool QVLSync::readBase(int* baseCounter, bool* localChanged)
+{
+    QVLVaultImage::Account base;
+    if (!QVLVaultImage::readAccount(baseFilePath(), fileKey(), &base)
+        || base.email.toLower() != m_vault->getEmail().toLower()) {
+        return false;
+    }
+    *baseCounter = base.counter();
+    // Every change stamps LastModifyTime; one within the second of the sync
+    // shows only in the file's bytes.
+    *localChanged = m_vault->getLastModifyTime() != base.lastModifyTime
+        || SystemUtils::FileMd5(m_vault->dataFilePath()) != SystemUtils::FileMd5(baseFilePath());
+    return true;
 }
 
 bool QVLSync::replaceVaultFile(const QString& downloaded)
@@ -222,6 +293,7 @@ bool QVLSync::DownloadQVLDataFromSvr()
     m_downloadResult = replaceVaultFile(temp);
     if (m_downloadResult) {
         m_vault->reloadPasswordKey();
+        saveBase(expected);
     }
     return m_downloadResult;
 }
@@ -254,20 +326,216 @@ bool QVLSync::UploadQVLDataToSvr()
     }
 
     const QString vaultPath = m_vault->dataFilePath();
-    const QString lastModified = m_vault->getLastModifyTime();
     const QString md5 = SystemUtils::FileMd5(vaultPath);
+    m_uploadResult = putVaultFile(vaultPath, m_vault->getLastModifyTime(), m_counter, md5);
+    if (m_uploadResult) {
+        saveBase(md5);
+        m_bothChanged = false;
+    }
+    return m_uploadResult;
+}
 
+bool QVLSync::putVaultFile(const QString& path, const QString& lastModified, int counter, const QString& md5)
+{
     m_client->ClearUserMetaData();
     m_client->set_User_MetaData_KeyValue(kMetaLastModified, lastModified);
-    m_client->set_User_MetaData_KeyValue(kMetaLastCount, QString::number(m_counter));
+    m_client->set_User_MetaData_KeyValue(kMetaLastCount, QString::number(counter));
     m_client->set_User_MetaData_KeyValue(kMetaLastLanguage, m_systemLocalName.toLower());
     m_client->set_User_MetaData_KeyValue(kMetaLastMd5, md5);
     m_client->set_User_MetaData_KeyValue(kMetaMobile, m_vault->getVerifyCode());
     m_client->set_User_MetaData_KeyValue(kMetaMobileBc, m_vault->getLastVerifyCode());
     m_client->set_User_MetaData_KeyValue(kMetaVersion, QString::number(kVaultFormatVersion, 'f', 6));
-    m_client->PutFileObjectToSvr(m_objectName, vaultPath);
-    m_uploadResult = m_client->getOperResult() == CloudDriveBase::kOperOk;
-    return m_uploadResult;
+    m_client->PutFileObjectToSvr(m_objectName, path);
+    return m_client->getOperResult() == CloudDriveBase::kOperOk;
+}
+
+void QVLSync::step(const char* name)
+{
+    if (m_stepHook) {
+        m_stepHook(QLatin1String(name));
+    }
+}
+
+void QVLSync::dropMergeFiles()
+{
+    const QString vaultPath = m_vault->dataFilePath();
+    QFile::remove(QVLSyncFiles::mergedPath(vaultPath));
+    QFile::remove(QVLSyncFiles::journalPath(vaultPath));
+    QFile::remove(QVLSyncFiles::cloudPath(vaultPath));
+}
+
+int QVLSync::MergeQVLDataWithSvr()
+{
+    m_mergeResult = kMergeFailed;
+    m_mergeReport = QVLMergeReport();
+    if (!driveEnabled() || !m_client || !vaultFileExists()) {
+        return m_mergeResult;
+    }
+    emit onOperProgress(kProgressMergeStart, -1, -1);
+    step("start");
+    const QString vaultPath = m_vault->dataFilePath();
+    if (QFile::exists(QVLSyncFiles::journalPath(vaultPath))) {
+        finishInterruptedMerge();
+        if (QFile::exists(QVLSyncFiles::journalPath(vaultPath))) {
+            return m_mergeResult; // the cloud cannot be asked how far that one got
+        }
+    }
+    dropMergeFiles();
+
+    // The cloud copy, checked as a download is.
+    MetaData meta;
+    if (!getMetaData(meta)) {
+        m_mergeResult = m_client->getOperResult() == kNotFound ? kMergeNoCloudCopy : kMergeFailed;
+        return m_mergeResult;
+    }
+    const double version = meta.get_User_MetaData_KeyValue(kMetaVersion, QStringLiteral("0.0")).toDouble();
+    if (version != 0.0 && version > kVaultFormatVersion) {
+        m_mergeResult = kMergeCloudFormatTooNew;
+        return m_mergeResult;
+    }
+    const QString cloudFile = QVLSyncFiles::cloudPath(vaultPath);
+    m_client->GetFileObjectFromSvr(m_objectName, cloudFile, meta);
+    const QString cloudMd5 = meta.get_User_MetaData_KeyValue(kMetaLastMd5, QString()).toLower();
+    if (m_client->getOperResult() != CloudDriveBase::kOperOk || cloudMd5.isEmpty()
+        || SystemUtils::FileMd5(cloudFile) != cloudMd5) {
+        KAZ_LOG_DEBUG("the cloud copy to merge with did not arrive whole");
+        QFile::remove(cloudFile);
+        m_mergeResult = m_client->getOperResult() == kNotFound ? kMergeNoCloudCopy : kMergeFailed;
+        return m_mergeResult;
+    }
+    step("downloaded");
+
+    // The merge, written beside the vault and checked there.
+    const QString mergedFile = QVLSyncFiles::mergedPath(vaultPath);
+    const QString localMd5 = SystemUtils::FileMd5(vaultPath);
+    QVLVaultImage::Account result;
+    const QVLVaultMerge::Result merged = QVLVaultMerge::mergeFiles(baseFilePath(), vaultPath, cloudFile, mergedFile,
+                                                                   fileKey(), &m_mergeReport, &result);
+    QFile::remove(cloudFile);
+    if (merged != QVLVaultMerge::kMerged) {
+        KAZ_LOG_DEBUG("the merge was not written");
+        m_mergeResult = merged == QVLVaultMerge::kPasswordDiffers ? kMergePasswordDiffers
+            : merged == QVLVaultMerge::kCloudUnreadable           ? kMergeCloudUnreadable
+                                                                  : kMergeFailed;
+        return m_mergeResult;
+    }
+    if (SystemUtils::FileMd5(vaultPath) != localMd5) {
+        dropMergeFiles();
+        m_mergeResult = kMergeVaultChanged;
+        return m_mergeResult;
+    }
+    step("merged");
+
+    // From here on the journal lets a later run finish what this one began.
+    const QString mergedMd5 = SystemUtils::FileMd5(mergedFile);
+    const QJsonObject journal { { kJournalLocal, localMd5 },
+                                { kJournalCloud, cloudMd5 },
+                                { kJournalMerged, mergedMd5 } };
+    if (!QVLSyncFiles::writePrivate(QVLSyncFiles::journalPath(vaultPath),
+                                    QJsonDocument(journal).toJson(QJsonDocument::Compact))) {
+        dropMergeFiles();
+        return m_mergeResult;
+    }
+    step("journal");
+
+    emit onOperProgress(kProgressUploadStart, -1, -1);
+    if (!putVaultFile(mergedFile, result.lastModifyTime, result.counter(), mergedMd5)) {
+        KAZ_LOG_DEBUG("the merged vault could not be uploaded");
+        dropMergeFiles();
+        return m_mergeResult;
+    }
+    step("uploaded");
+
+    if (!commitMerged(localMd5, mergedMd5)) {
+        m_mergeResult = kMergeVaultChanged;
+        return m_mergeResult;
+    }
+    m_counter = result.counter();
+    m_counterFromCloud = true;
+    m_remoteLastModified = result.lastModifyTime.toLongLong();
+    m_verifyResult = kNothingToDo;
+    m_bothChanged = false;
+    m_mergeResult = kMergeDone;
+    step("done");
+    return m_mergeResult;
+}
+
+bool QVLSync::commitMerged(const QString& localMd5, const QString& mergedMd5)
+{
+    const QString vaultPath = m_vault->dataFilePath();
+    const QString mergedFile = QVLSyncFiles::mergedPath(vaultPath);
+    // Written meanwhile (or replaced): the merge would drop that change.
+    // The cloud copy holds the merge; the next merge takes it from there.
+    if (SystemUtils::FileMd5(vaultPath) != localMd5) {
+        KAZ_LOG_DEBUG("the vault changed during the merge; the merge is left to the next one");
+        dropMergeFiles();
+        return false;
+    }
+    m_vault->closeDatabase();
+    const bool moved = QVLFiles::moveOver(mergedFile, vaultPath);
+    if (vaultFileExists()) {
+        m_vault->openDatabase();
+    }
+    if (!moved) {
+        dropMergeFiles();
+        return false;
+    }
+    m_vault->reloadPasswordKey();
+    step("replaced");
+    // The base follows the vault, never the other way round: a base newer
+    // than the vault would make the vault's older state look like changes.
+    saveBase(mergedMd5);
+    dropMergeFiles();
+    return true;
+}
+
+void QVLSync::finishInterruptedMerge()
+{
+    const QString vaultPath = m_vault->dataFilePath();
+    const QString mergedFile = QVLSyncFiles::mergedPath(vaultPath);
+    QFile file(QVLSyncFiles::journalPath(vaultPath));
+    const QJsonObject journal
+        = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.read(4096)).object() : QJsonObject();
+    file.close();
+    const QString localMd5 = journal.value(kJournalLocal).toString();
+    const QString cloudMd5 = journal.value(kJournalCloud).toString();
+    const QString mergedMd5 = journal.value(kJournalMerged).toString();
+    const QString vaultMd5 = SystemUtils::FileMd5(vaultPath);
+    if (!mergedMd5.isEmpty() && vaultMd5 == mergedMd5) {
+        // The merged vault took the vault's place; only the base is missing.
+        if (SystemUtils::FileMd5(baseFilePath()) != mergedMd5) {
+            saveBase(mergedMd5);
+        }
+        dropMergeFiles();
+        return;
+    }
+    if (localMd5.isEmpty() || vaultMd5 != localMd5 || SystemUtils::FileMd5(mergedFile) != mergedMd5) {
+        // The vault changed since, or the merge is not whole: start over.
+        dropMergeFiles();
+        return;
+    }
+    MetaData meta;
+    if (!getMetaData(meta)) {
+        return; // the cloud cannot say how far the merge got: ask again later
+    }
+    const QString current = meta.get_User_MetaData_KeyValue(kMetaLastMd5, QString()).toLower();
+    if (current == mergedMd5) {
+        KAZ_LOG_DEBUG("finishing a merge whose upload landed");
+        commitMerged(localMd5, mergedMd5);
+        return;
+    }
+    if (current == cloudMd5) {
+        // The upload did not land (or not whole): it is done again.
+        QVLVaultImage::Account result;
+        if (QVLVaultImage::readAccount(mergedFile, fileKey(), &result)
+            && putVaultFile(mergedFile, result.lastModifyTime, result.counter(), mergedMd5)) {
+            KAZ_LOG_DEBUG("finished a merge whose upload had not landed");
+            commitMerged(localMd5, mergedMd5);
+        }
+        return;
+    }
+    // The cloud copy changed since: the next merge starts from it.
+    dropMergeFiles();
 }
 
 int QVLSync::checkUserPSWFromServer(const QString& strEmail, const QString& strPSW)

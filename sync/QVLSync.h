@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sync/QVLMergeReport.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -15,6 +17,13 @@ class QVLData;
 // counter kept in the vault (CloudDriveInfo "Counter") and in the object's
 // metadata decides; the vault's LastModifyTime breaks ties. Verify before
 // upload: upload counts on from the counter verify read.
+//
+// After every successful upload, download or merge the engine keeps the
+// synced file beside the vault as the base copy (QVLSyncFiles). With it,
+// verify also tells when both the vault and the cloud copy changed since
+// they were last synced (bothChanged()), where an upload or a download would
+// lose the other side's changes; a merge (QVLVaultMerge) then combines the
+// three, uploads the result, and leaves vault, cloud copy and base equal.
 class QVLSync : public QObject
 {
     Q_OBJECT
@@ -30,6 +39,19 @@ public:
     enum ProgressType {
         kProgressVerifyStart = 3,
         kProgressUploadStart = 4,
+        kProgressMergeStart = 5,
+    };
+    // Merge results. On any result but kMergeDone the vault and its base
+    // copy are as they were; so is the cloud copy, except after
+    // kMergeVaultChanged.
+    enum MergeResult {
+        kMergeDone = 1, // vault, cloud copy and base hold the merged vault
+        kMergeFailed = 0, // a transfer or a file step failed (or no client)
+        kMergeNoCloudCopy = -1, // the cloud holds no copy to merge with
+        kMergeCloudFormatTooNew = -2, // the cloud copy comes from a newer format: not merged
+        kMergePasswordDiffers = -3, // the two copies use different master passwords
+        kMergeCloudUnreadable = -4, // the cloud copy does not open as this account's vault
+        kMergeVaultChanged = -5, // the vault changed during the merge: the cloud copy holds the merge
     };
 
     static const QString kDriveName; // "aliyuncs", compared in lower case
@@ -54,6 +76,22 @@ public:
     int VerifyWhickDataFileIsNewer();
     bool DownloadQVLDataFromSvr();
     bool UploadQVLDataToSvr();
+    // Merges the cloud copy into the vault and uploads the result (a
+    // MergeResult). Asks nothing; the report of what it did is mergeReport().
+    // A merge cut short (the program ended, the power went) is finished or
+    // dropped by the next verify or merge on this vault, so that vault,
+    // base and cloud copy are either all as they were or all merged.
+    int MergeQVLDataWithSvr();
+    const QVLMergeReport& mergeReport() const { return m_mergeReport; }
+
+    // Set by verify: the vault and the cloud copy both changed since the
+    // base copy (the cloud counter moved past the base's, and the vault is
+    // not the base any more). The verify result stays the one the counters
+    // give; this says that neither an upload nor a download keeps all
+    // changes. False without a usable base copy.
+    bool bothChanged() const { return m_bothChanged; }
+    // Where the base copy of this vault lives.
+    QString baseFilePath() const;
 
     // The account check against the cloud copy: 0 when the password's verify
     // code is the cloud copy's current one, 1 when it is the one before the
@@ -83,6 +121,11 @@ public:
     void setCompressor(std::function<bool()> compressor) { m_compressor = std::move(compressor); }
     void useVaultCompressor();
 
+    // Called with the name of each step of a merge as it is reached (tests
+    // stop a merge there): "start", "downloaded", "merged", "journal",
+    // "uploaded", "replaced", "done".
+    void setStepHook(std::function<void(const QString&)> hook) { m_stepHook = std::move(hook); }
+
 signals:
     void onOperProgress(int type, qint64 bytesCurrent, qint64 bytesTotal);
 
@@ -98,6 +141,23 @@ private:
     // Moves the checked download into the vault's place, the old file
     // staying until the new one is there.
     bool replaceVaultFile(const QString& downloaded);
+    // The key the vault file, its base and its cloud copy open with.
+    QString fileKey() const;
+    // Keeps the vault file as the base copy when its MD5 is expectedMd5;
+    // otherwise (it changed meanwhile) no base is kept.
+    void saveBase(const QString& expectedMd5);
+    // Whether the vault changed since the base copy; false without a usable base.
+    bool readBase(int* baseCounter, bool* localChanged);
+    // Sets the upload metadata for a vault file and puts it into the store.
+    bool putVaultFile(const QString& path, const QString& lastModified, int counter, const QString& md5);
+    // The merged vault at mergedPath, in the cloud already, takes the
+    // vault's place when the vault is still the one merged (localMd5), and
+    // becomes the base. False (merged file dropped) otherwise.
+    bool commitMerged(const QString& localMd5, const QString& mergedMd5);
+    // Finishes (or drops) a merge that a journal says was cut short.
+    void finishInterruptedMerge();
+    void dropMergeFiles();
+    void step(const char* name);
 
     int m_counter = 0;
     qint64 m_remoteLastModified = 0;
@@ -109,6 +169,10 @@ private:
     int m_verifyResult = kNothingToDo;
     bool m_downloadResult = false;
     bool m_uploadResult = false;
+    bool m_bothChanged = false;
+    int m_mergeResult = kMergeFailed;
+    QVLMergeReport m_mergeReport;
+    std::function<void(const QString&)> m_stepHook;
 
     QVLData* m_vault = nullptr;
     bool m_counterFromCloud = false;

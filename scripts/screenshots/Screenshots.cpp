@@ -19,6 +19,7 @@
 #include "support/KAZLng.h"
 #include "support/SettingsKeys.h"
 #include "support/SystemUtils.h"
+#include "sync/QVLSync.h"
 #include "util/DialogDriver.h"
 #include "util/TestHome.h"
 #include "vault/QVLData.h"
@@ -26,6 +27,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -103,6 +107,79 @@ void dialogShot(const QString& page, const QString& name, std::function<void(XPo
         save(d, name);
         d->CloseWin(0);
     });
+}
+
+// Waits (up to 20 s) until the page's condition holds.
+void waitFor(XPopupDialog* d, const char* condition)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000 && !eval(d, QLatin1String(condition)).toBool()) {
+        settle(100);
+    }
+}
+
+// Uploads the vault, lets a second computer (a copy of the vault) change a
+// record and add one and upload, and changes two records here: both sides
+// then changed since the last sync.
+bool makeBothChanged()
+{
+    QVLData& vault = QVLData::instance();
+    {
+        QVLSync sync;
+        sync.VerifyWhickDataFileIsNewer();
+        if (!sync.UploadQVLDataToSvr()) {
+            return false;
+        }
+    }
+    const QString otherPath = SystemUtils::GetDocumentsDataPath() + QStringLiteral("Other.qvld");
+    vault.closeDatabase();
+    if (!QFile::copy(vault.dataFilePath(), otherPath)) {
+        return false;
+    }
+    const auto edit = [](QVLData& data, const QString& title, const QString& field, const QString& value) {
+        const QJsonArray all = QJsonDocument::fromJson(data.getAllPasswordData().toUtf8()).array();
+        for (const QJsonValue& v : all) {
+            QJsonObject rec = v.toObject();
+            if (rec.value(QStringLiteral("Title")).toString() != title) {
+                continue;
+            }
+            QJsonObject body = rec.value(QStringLiteral("Fields")).toObject();
+            QJsonArray fields = body.value(QStringLiteral("Fields")).toArray();
+            for (int i = 0; i < fields.size(); ++i) {
+                QJsonObject f = fields.at(i).toObject();
+                if (f.value(QStringLiteral("Title")).toString() == field) {
+                    f.insert(QStringLiteral("value"), value);
+                    fields[i] = f;
+                }
+            }
+            body.insert(QStringLiteral("Fields"), fields);
+            rec.insert(QStringLiteral("Fields"), body);
+            rec.insert(QStringLiteral("TimeStamp"), QString());
+            return data.updatePasswordData(QString::fromUtf8(QJsonDocument(rec).toJson(QJsonDocument::Compact)));
+        }
+        return false;
+    };
+    {
+        QVLData other(otherPath, QStringLiteral("ScreenshotOther"));
+        if (!edit(other, QStringLiteral("GitHub"), QStringLiteral("Password"), QStringLiteral("gh-Other-Desk-42"))
+            || other.addPasswordData(QStringLiteral(
+                   "[{\"Title\":\"Dentist\",\"IconBGColor\":\"#c2410c\",\"Fields\":{\"Fields\":["
+                   "{\"Title\":\"Phone\",\"Type\":\"1\",\"value\":\"555-0142\",\"expiredatas\":\"0\"}]}}]"))
+                < 0) {
+            return false;
+        }
+        QVLSync sync(&other);
+        sync.VerifyWhickDataFileIsNewer();
+        if (!sync.UploadQVLDataToSvr()) {
+            return false;
+        }
+        other.closeDatabase();
+    }
+    vault.reloadPasswordKey();
+    settle(1100); // this computer's change comes a second later
+    return edit(vault, QStringLiteral("GitHub"), QStringLiteral("Password"), QStringLiteral("gh-Laptop-Brave-7"))
+        && edit(vault, QStringLiteral("Home Wi-Fi"), QStringLiteral("Network"), QStringLiteral("Doe-Home-6G"));
 }
 
 } // namespace
@@ -253,6 +330,22 @@ int main(int argc, char** argv)
     // The sync dialog as the page's sync button opens it (the engine's first
     // answer shown, whatever the network gives here).
     dialogShot(QStringLiteral("syncdlg.html"), QStringLiteral("sync"), [](XPopupDialog*) { settle(1500); });
+    click(&win, "#btnSync");
+
+    // Both computers changed the vault since the last sync: the dialog offers
+    // the merge, then says what it did.
+    if (!makeBothChanged()) {
+        std::fprintf(stderr, "could not set up two changed copies\n");
+        return 1;
+    }
+    whenDialog(QStringLiteral("syncdlg.html"), [](XPopupDialog* d) {
+        waitFor(d, "document.getElementById('syncLead').textContent === QV.t('sync.bothChanged')");
+        save(d, QStringLiteral("sync-both"));
+        click(d, "#btnMerge");
+        waitFor(d, "document.getElementById('syncLead').textContent === QV.t('sync.merged')");
+        save(d, QStringLiteral("sync-merged"));
+        d->CloseWin(0);
+    });
     click(&win, "#btnSync");
 
     win.MiniszieToFloatWin();

@@ -13,7 +13,8 @@ const root = path.resolve(__dirname, '../..');
 const MARKER = '/*{translate below}*/';
 const NATIVE = ['title', 'minitotray', '#Popmenu_Show', '#Popmenu_Homepage', '#Popmenu_Exit', '#Popmenu_Backup',
   '#Popmenu_Export', '#OpenExistsQVLData', '#NoteTitle', 'SampleLabelType', 'RecoverMailContent',
-  '#SavePicBtnText', '#AddImageBtnText', 'SupperImageFilter'];
+  '#SavePicBtnText', '#AddImageBtnText', 'SupperImageFilter', '#MergeConflictValue', '#MergeConflictFieldName',
+  '#MergeConflictTitle'];
 
 function loadEnglish() {
   const ctx = { window: {} };

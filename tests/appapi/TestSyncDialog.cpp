@@ -118,6 +118,8 @@ private slots:
     void downloadOverLocalChangesAsksFirst_data();
     void downloadOverLocalChangesAsksFirst();
     void damagedCloudCopyLeavesTheVault();
+    void bothChangedOffersMerge_data();
+    void bothChangedOffersMerge();
     void syncTurnedOff();
     void unreachableCloudIsNotCalledUpToDate();
     void cloudPasswordCheck_data() { stores_data(); }
@@ -374,6 +376,105 @@ void TestSyncDialog::downloadOverLocalChangesAsksFirst()
     QVERIFY(ran);
     QVERIFY(asked);
     QCOMPARE(vault.getAllLabelsData().contains(QStringLiteral("Made here later")), !replaced);
+}
+
+void TestSyncDialog::bothChangedOffersMerge_data()
+{
+    QTest::addColumn<QString>("store");
+    QTest::addColumn<bool>("samePassword");
+    QTest::newRow("folder") << QStringLiteral("folder") << true;
+    QTest::newRow("s3") << QStringLiteral("s3") << true;
+    QTest::newRow("folder, password changed on the other computer") << QStringLiteral("folder") << false;
+}
+
+void TestSyncDialog::bothChangedOffersMerge()
+{
+    QFETCH(QString, store);
+    QFETCH(bool, samePassword);
+    QUIVERLOCK_USE_STORE(store, QString(), m_secret.toLatin1());
+    QVLData& vault = QVLData::instance();
+    {
+        QVLSync sync;
+        QCOMPARE(sync.VerifyWhickDataFileIsNewer(), int(QVLSync::kLocalNewer));
+        QVERIFY(sync.UploadQVLDataToSvr());
+    }
+    // The other computer starts from the same vault, changes it and uploads.
+    vault.closeDatabase();
+    const QString otherPath = m_dir->filePath(QStringLiteral("Other.qvld"));
+    QVERIFY(QFile::copy(vaultPath(), otherPath));
+    {
+        QVLData other(otherPath, QStringLiteral("SyncDialogOther"));
+        QVERIFY(other.reloadPasswordKey());
+        if (!samePassword) {
+            QVERIFY(other.resetPassword(kCloudPassword));
+        }
+        QVERIFY(other.addPasswordData(TestVault::recordsText(
+                    { TestVault::record(QStringLiteral("Made there"),
+                                        { TestVault::field(QStringLiteral("Password"), QStringLiteral("there")) }) }))
+                > 0);
+        QVLSync sync(m_email, kLocale, QStringLiteral("AliYuncs"), &other);
+        sync.VerifyWhickDataFileIsNewer();
+        QVERIFY(sync.UploadQVLDataToSvr());
+        other.closeDatabase();
+    }
+    // And this computer changed its vault too.
+    QVERIFY(vault.reloadPasswordKey());
+    QVERIFY(
+        vault.addPasswordData(TestVault::recordsText({ TestVault::record(
+            QStringLiteral("Made here"), { TestVault::field(QStringLiteral("Password"), QStringLiteral("here")) }) }))
+        > 0);
+    vault.closeDatabase();
+    const QByteArray before = fileBytes(vaultPath());
+
+    bool ran = false;
+    driveNextDialog([&](const SyncPage& page) {
+        ran = true;
+        // Said in plain words, with the merge first and both transfers still there.
+        QTRY_VERIFY_WITH_TIMEOUT(page.shows(QStringLiteral("sync.bothChanged")), kWaitMs);
+        QVERIFY(page.detailIs(QStringLiteral("sync.bothChangedDetail")));
+        QVERIFY(page.offered(QStringLiteral("btnMerge")));
+        QVERIFY(page.offered(QStringLiteral("btnUpload")));
+        QVERIFY(page.offered(QStringLiteral("btnDownload")));
+        QCOMPARE(page.eval(QStringLiteral("document.getElementById('btnMerge').className")).toString(),
+                 QStringLiteral("btn primary"));
+        QCOMPARE(page.eval(QStringLiteral("document.getElementById('btnMerge').textContent")).toString(),
+                 QStringLiteral("Merge (recommended)"));
+
+        page.recordProgress();
+        page.click(QStringLiteral("btnMerge"));
+        if (!samePassword) {
+            QTRY_VERIFY_WITH_TIMEOUT(page.shows(QStringLiteral("sync.mergePassword")), kWaitMs);
+            QVERIFY(page.offered(QStringLiteral("btnMerge")));
+            page.click(QStringLiteral("btnClose"));
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(page.shows(QStringLiteral("sync.merged")), kWaitMs);
+        QCOMPARE(page.progress().first().toArray(), startReport(QVLSync::kProgressMergeStart));
+        QVERIFY(!page.offered(QStringLiteral("btnMerge")));
+        // What it did, one line for each kind of change.
+        const QString report = page.eval(QStringLiteral("document.getElementById('syncReport').innerText")).toString();
+        QVERIFY2(report.contains(QStringLiteral("Records added on this computer, now in the cloud copy too: 1"))
+                     && report.contains(QStringLiteral("Records added in the cloud copy, now on this computer too: 1")),
+                 qPrintable(report));
+        page.click(QStringLiteral("btnVerify"));
+        QTRY_VERIFY_WITH_TIMEOUT(page.shows(QStringLiteral("sync.same")), kWaitMs);
+        page.click(QStringLiteral("btnClose"));
+    });
+    QVLSyncAdapterPageOpera().ShowSyncDialog();
+    QVERIFY(ran);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    vault.closeDatabase();
+    if (!samePassword) {
+        QCOMPARE(fileBytes(vaultPath()), before);
+        return;
+    }
+    QVERIFY(vault.reloadPasswordKey());
+    QCOMPARE(TestVault::fieldValue(TestVault::findRecord(QStringLiteral("Made here")), QStringLiteral("Password")),
+             QStringLiteral("here"));
+    QCOMPARE(TestVault::fieldValue(TestVault::findRecord(QStringLiteral("Made there")), QStringLiteral("Password")),
+             QStringLiteral("there"));
 }
 
 void TestSyncDialog::damagedCloudCopyLeavesTheVault()

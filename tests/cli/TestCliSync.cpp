@@ -42,6 +42,7 @@ private slots:
 
     void syncsTwoComputers_data();
     void syncsTwoComputers();
+    void bothChangedMerges();
     void downloadWhereNoVaultIs();
     void unreachableStore();
 
@@ -153,6 +154,41 @@ void TestCliSync::syncsTwoComputers()
     QCOMPARE(cli(m_here, { "sync", "verify", "--force" }).code, 2);
     QCOMPARE(cli(m_here, { "sync", "sideways" }).code, 2);
     QCOMPARE(cli(m_here, { "sync", "verify" }, "wrong password\n").code, 3);
+}
+
+void TestCliSync::bothChangedMerges()
+{
+    QVERIFY(useStore(QStringLiteral("folder")));
+    QCOMPARE(cli(m_here, { "sync", "upload" }).code, 0);
+    QCOMPARE(CliProcess::run({ "sync", "download", "--email", m_email, "--vault", m_there }, kLine).code, 0);
+    QCOMPARE(cli(m_there, { "add", "From there" }).code, 0);
+    QCOMPARE(cli(m_there, { "sync", "upload" }).code, 0);
+    QCOMPARE(cli(m_here, { "add", "From here" }).code, 0);
+
+    // Neither transfer keeps both changes: both are refused, and verify says why.
+    const QJsonObject v = cli(m_here, { "sync", "verify", "--json" }).json().object();
+    QCOMPARE(v.value("verdict").toString(), QStringLiteral("cloud-newer"));
+    QCOMPARE(v.value("bothChanged").toBool(), true);
+    QVERIFY(cli(m_here, { "sync", "verify" }).out.contains(QStringLiteral("'sync merge'")));
+    for (const char* action : { "upload", "download" }) {
+        const CliResult r = cli(m_here, { "sync", action });
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("both changed since the last sync")), qPrintable(r.err));
+    }
+
+    const CliResult merged = cli(m_here, { "sync", "merge", "--json" });
+    QCOMPARE(merged.code, 0);
+    const QJsonObject report = merged.json().object().value("report").toObject();
+    QCOMPARE(merged.json().object().value("merged").toBool(), true);
+    QCOMPARE(report.value("addedHere").toInt(), 1);
+    QCOMPARE(report.value("addedThere").toInt(), 1);
+    QCOMPARE(verdict(m_here), QStringLiteral("in-sync"));
+    QCOMPARE(cli(m_here, { "sync", "merge" }).out,
+             QStringLiteral("Nothing to merge: the vault and the cloud copy are the same.\n"));
+    QCOMPARE(cli(m_there, { "sync", "download" }).code, 0);
+    const QString list = cli(m_there, { "ls" }).out;
+    QVERIFY(list.contains(QStringLiteral("From here")) && list.contains(QStringLiteral("From there")));
+    QCOMPARE(list, cli(m_here, { "ls" }).out);
 }
 
 void TestCliSync::downloadWhereNoVaultIs()

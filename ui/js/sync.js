@@ -23,8 +23,10 @@
   var CLOUD_DRIVE = 'aliyuncs';
   var VERIFY_START = 3;
   var UPLOAD_START = 4;
+  var MERGE_START = 5;
 
   var verdict = null;          /* null: not compared (yet), or the comparison failed */
+  var bothChanged = false;   /* the last verify found changes on both sides since the last sync */
   var transferred = false;
   var busy = false;
   var fromLogin = /(?:^#|&)restart=false(?:&|$)/.test(window.location.hash || '');
@@ -40,7 +42,7 @@
 
   function setBusy(on, statusKey) {
     busy = on;
-    ['#btnUpload', '#btnDownload', '#btnVerify', '#btnClose', '#btnX'].forEach(function (s) { $(s).disabled = on; });
+    ['#btnMerge', '#btnUpload', '#btnDownload', '#btnVerify', '#btnClose', '#btnX'].forEach(function (s) { $(s).disabled = on; });
     var bar = $('#syncProgress');
     bar.className = on ? 'progress busy' : 'progress idle';
     if (on) bar.firstChild.style.width = '';
@@ -54,6 +56,9 @@
     var bar = $('#syncProgress');
     if (type === VERIFY_START) {
       $('#syncStatus').textContent = t('sync.checking');
+      bar.className = 'progress busy';
+    } else if (type === MERGE_START) {
+      $('#syncStatus').textContent = t('sync.merging');
       bar.className = 'progress busy';
     } else if (type === UPLOAD_START) {
       $('#syncStatus').textContent = t('sync.uploading');
@@ -72,7 +77,7 @@
     return (n / 1024 / 1024).toFixed(1) + ' MB';
   }
 
-  var ICONS = { warn: 'warn', ok: 'check', down: 'download', up: 'upload' };
+  var ICONS = { warn: 'warn', ok: 'check', down: 'download', up: 'upload', both: 'sync' };
 
   function show(kind, leadKey, detailKey) {
     var icon = $('#syncIcon');
@@ -84,17 +89,21 @@
     QV.fitDialog();
   }
 
-  /* Transfers are offered only after a comparison that worked, and uploads not from the login form. */
+  /* Transfers are offered only after a comparison that worked, and uploads not from the login form;
+     a merge only when both sides changed. */
   function buttons(primary) {
     var compared = verdict === 1 || verdict === 0 || verdict === -1;
+    $('#btnMerge').className = 'btn' + (primary === 'merge' ? ' primary' : '') + (bothChanged && !fromLogin ? '' : ' hidden');
     $('#btnUpload').className = 'btn' + (primary === 'up' ? ' primary' : '') + (compared && !fromLogin ? '' : ' hidden');
     $('#btnDownload').className = 'btn' + (primary === 'down' ? ' primary' : '') + (compared ? '' : ' hidden');
     $('#btnClose').className = primary ? 'btn' : 'btn primary';
-    var focus = primary === 'up' ? '#btnUpload' : primary === 'down' ? '#btnDownload' : '#btnClose';
+    var focus = primary === 'merge' ? '#btnMerge' : primary === 'up' ? '#btnUpload' : primary === 'down' ? '#btnDownload' : '#btnClose';
     $(focus).focus();
+    QV.fitDialog();
   }
 
   function hideAll() {
+    $('#btnMerge').className = 'btn hidden';
     $('#btnUpload').className = 'btn hidden';
     $('#btnDownload').className = 'btn hidden';
     $('#btnVerify').className = 'btn link hidden';
@@ -139,12 +148,17 @@
     }
     setBusy(true, 'sync.checking');
     show('sync', 'sync.checkingLead', '');
+    showReport(null);
     QV.later(function () {
       var v = Number(B.call(SYNC, 'VerifyWhickDataFileIsNewer', [], NaN));
       setBusy(false);
       showWhere();
       verdict = v === 1 || v === -1 || v === -2 || (v === 0 && cloudAnswered()) ? v : null;
-      if (verdict === 1) {
+      bothChanged = !fromLogin && (verdict === 1 || verdict === -1) && B.call(SYNC, 'BothChanged', [], false) === true;
+      if (bothChanged) {
+        show('both', 'sync.bothChanged', 'sync.bothChangedDetail');
+        buttons('merge');
+      } else if (verdict === 1) {
         show('down', 'sync.cloudNewer', fromLogin ? 'sync.cloudNewerLogin' : 'sync.cloudNewerDetail');
         buttons('down');
       } else if (verdict === -1) {
@@ -163,9 +177,81 @@
     }, 120);
   }
 
+  /* What the merge did: one line for each kind of change it made, the records to look at named. */
+  function showReport(report) {
+    var list = $('#syncReport');
+    QV.clear(list);
+    var lines = 0;
+    function line(key, count, titles) {
+      count = Number(count) || 0;
+      if (count <= 0) return;
+      var li = document.createElement('li');
+      li.textContent = t(key, [count]);
+      if (titles && titles.length) {
+        var names = document.createElement('span');
+        names.className = 'titles';
+        names.textContent = ' ' + t('sync.reportTitles', [titles.map(String).join(', ')]);
+        li.appendChild(names);
+      }
+      list.appendChild(li);
+      lines += 1;
+    }
+    if (report && typeof report === 'object') {
+      line('sync.reportAddedHere', report.addedHere);
+      line('sync.reportAddedThere', report.addedThere);
+      line('sync.reportChangedHere', report.changedHere);
+      line('sync.reportChangedThere', report.changedThere);
+      line('sync.reportChangedBoth', report.changedBoth);
+      line('sync.reportDeletedHere', report.deletedHere);
+      line('sync.reportDeletedThere', report.deletedThere);
+      line('sync.reportKeptDeleted', report.keptDeleted, report.keptDeletedTitles || []);
+      line('sync.reportConflicts', report.conflicts, report.conflictTitles || []);
+      line('sync.reportLabels', report.labelsAdded);
+    }
+    list.className = 'sync-report' + (lines ? '' : ' hidden');
+    QV.fitDialog();
+  }
+
+  var MERGE_FAILURES = {
+    '-1': ['sync.mergeNoCloud', 'sync.mergeNoCloudDetail'],
+    '-2': ['sync.tooNew', 'sync.tooNewDetail'],
+    '-3': ['sync.mergePassword', 'sync.mergePasswordDetail'],
+    '-4': ['sync.mergeUnreadable', 'sync.mergeUnreadableDetail'],
+    '-5': ['sync.mergeVaultChanged', 'sync.mergeVaultChangedDetail']
+  };
+
+  function merge() {
+    if (busy || fromLogin || !bothChanged) return;
+    setBusy(true, 'sync.merging');
+    QV.later(function () {
+      var r = Number(B.call(SYNC, 'MergeQVLDataWithSvr', [], 0));
+      setBusy(false);
+      if (r === 1) {
+        transferred = true;
+        verdict = 0;
+        bothChanged = false;
+        show('ok', 'sync.merged', 'sync.mergedDetail');
+        showReport(QV.parse.json(String(B.call(SYNC, 'MergeReport', [], '') || ''), null));
+        buttons(null);
+        return;
+      }
+      var texts = MERGE_FAILURES[String(r)] || ['sync.mergeFailed', 'sync.mergeFailedDetail'];
+      show('warn', texts[0], texts[1]);
+      if (r === -5 || r === -2 || r === -1) {
+        /* the situation changed: what is on offer now needs a fresh look */
+        bothChanged = false;
+        verdict = r === -2 ? -2 : null;
+        buttons(null);
+      } else {
+        buttons('merge');
+      }
+    });
+  }
+
   function upload() {
     if (busy || fromLogin) return;
-    if (verdict === 1 && !QV.confirm({ title: t('sync.title'), message: t('sync.uploadOverNewer'), ok: t('sync.upload'), danger: true })) return;
+    if (bothChanged && !QV.confirm({ title: t('sync.title'), message: t('sync.uploadOverBoth'), ok: t('sync.upload'), danger: true })) return;
+    if (!bothChanged && verdict === 1 && !QV.confirm({ title: t('sync.title'), message: t('sync.uploadOverNewer'), ok: t('sync.upload'), danger: true })) return;
     setBusy(true, 'sync.uploading');
     QV.later(function () {
       var ok = B.call(SYNC, 'UploadQVLDataToSvr', [], false) === true;
@@ -173,6 +259,7 @@
       if (ok) {
         transferred = true;
         verdict = 0;
+        bothChanged = false;
         show('ok', 'sync.uploaded', 'sync.uploadedDetail');
       } else {
         show('warn', 'sync.uploadFailed', 'sync.tryAgain');
@@ -183,7 +270,7 @@
 
   function download() {
     if (busy) return;
-    if (verdict !== 1 && !QV.confirm({ title: t('sync.title'), message: t('sync.downloadOverNewer'), ok: t('sync.download'), danger: true })) return;
+    if ((verdict !== 1 || bothChanged) && !QV.confirm({ title: t('sync.title'), message: t('sync.downloadOverNewer'), ok: t('sync.download'), danger: true })) return;
     setBusy(true, 'sync.downloading');
     QV.later(function () {
       var ok = B.call(SYNC, 'DownloadQVLDataFromSvr', [], false) === true;
@@ -191,6 +278,7 @@
       if (ok) {
         transferred = true;
         verdict = 0;
+        bothChanged = false;
         show('ok', 'sync.downloaded', fromLogin ? 'sync.downloadedLogin' : 'sync.downloadedDetail');
       } else {
         show('warn', 'sync.downloadFailed', 'sync.downloadFailedDetail');
@@ -211,6 +299,7 @@
     if (obj && obj.onOperProgress && obj.onOperProgress.connect) {
       try { obj.onOperProgress.connect(onProgress); } catch (e) { /* no progress, results still arrive */ }
     }
+    $('#btnMerge').addEventListener('click', merge);
     $('#btnUpload').addEventListener('click', upload);
     $('#btnDownload').addEventListener('click', download);
     $('#btnVerify').addEventListener('click', verify);
