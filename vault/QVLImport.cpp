@@ -152,8 +152,8 @@ QStringList QVLImport::duplicateKeys(const QJsonObject& record)
     for (const QJsonValue& note : body.value(QStringLiteral("Note")).toArray()) {
         content += kKeySeparator + QVLJson::toText(note.toObject().value(QStringLiteral("Text")));
     }
-    return { QStringLiteral("v") + kKeySeparator + title + kKeySeparator + v.user.trimmed() + kKeySeparator
-                 + v.password + kKeySeparator + v.url.trimmed(),
+    return { QStringLiteral("v") + kKeySeparator + title + kKeySeparator + v.user.trimmed() + kKeySeparator + v.password
+                 + kKeySeparator + v.url.trimmed(),
              content };
 }
 
