@@ -152,6 +152,11 @@ QStringList QVLImport::duplicateKeys(const QJsonObject& record)
     for (const QJsonValue& note : body.value(QStringLiteral("Note")).toArray()) {
         content += kKeySeparator + QVLJson::toText(note.toObject().value(QStringLiteral("Text")));
     }
+    // A record with no user name, password or web address (a note) is known
+    // by its content alone: two notes of one title are not the same record.
+    if (v.user.trimmed().isEmpty() && v.password.isEmpty() && v.url.trimmed().isEmpty()) {
+        return { content };
+    }
     return { QStringLiteral("v") + kKeySeparator + title + kKeySeparator + v.user.trimmed() + kKeySeparator + v.password
                  + kKeySeparator + v.url.trimmed(),
              content };

@@ -54,7 +54,8 @@ public:
     // name, password and first web address (read from a record object's
     // fields as the pages read them), or the same title, field titles and
     // values, and notes (what the program's own CSV keeps when it loses the
-    // field types).
+    // field types). A record without user name, password and web address is
+    // the same only by content.
     static QStringList duplicateKeys(const QJsonObject& record);
     // Whether known holds one of the record's keys; when not, they are added.
     static bool seenBefore(QSet<QString>& known, const QJsonObject& record);

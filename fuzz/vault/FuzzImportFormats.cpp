@@ -25,7 +25,7 @@ void checkRecords(const QVLForeignImport::Mapped& mapped)
             || !object.value(QStringLiteral("Title")).isString()) {
             __builtin_trap();
         }
-        if (QVLImport::duplicateKeys(object).size() != 2) {
+        if (QVLImport::duplicateKeys(object).isEmpty()) {
             __builtin_trap();
         }
     }

@@ -569,15 +569,19 @@ void TestQVLImport::duplicatesOfOwnFormAreSkipped()
                                   "\"Note\",\"other note\" \r\n"
                                   "\"Mail\",\"User name\",\"me\",\"Password\",\"pw2\" \r\n"
                                   "\"Gone\",\"User\",\"x\",\"Password\",\"y\" \r\n"
-                                  "\"Gone\",\"User\",\"x\",\"Password\",\"y\" \r\n");
+                                  "\"Gone\",\"User\",\"x\",\"Password\",\"y\" \r\n"
+                                  "\"Wi-Fi\",\"Note\",\"upstairs\" \r\n"
+                                  "\"Wi-Fi\",\"Note\",\"downstairs\" \r\n");
     const QVLImport::Outcome outcome = QVLImport::run(*m_vault, csv, "CSV");
     QVERIFY(outcome.ok);
-    QCOMPARE(outcome.added, 2); // the changed password and the trashed record, once
+    // The changed password, the trashed record once, and two notes of one
+    // title (known by their content alone).
+    QCOMPARE(outcome.added, 4);
     QCOMPARE(outcome.skipped, 2);
-    QCOMPARE(records().size(), stored.size() + 2);
+    QCOMPARE(records().size(), stored.size() + 4);
 
     // Asked to keep them, every row is added.
-    QCOMPARE(QVLImport::run(*m_vault, csv, "CSV", true).added, 4);
+    QCOMPARE(QVLImport::run(*m_vault, csv, "CSV", true).added, 6);
 }
 
 void TestQVLImport::previewWritesNothing()
