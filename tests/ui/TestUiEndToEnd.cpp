@@ -1657,8 +1657,8 @@ void TestUiEndToEnd::dialogPages_data()
         { "confirm.html", QSize(440, 230) },   { "changepwd.html", QSize(440, 470) },
         { "generator.html", QSize(440, 370) }, { "options.html", QSize(500, 470) },
         { "about.html", QSize(400, 330) },     { "backup.html", QSize(470, 260) },
-        { "restore.html", QSize(470, 260) },   { "export.html", QSize(470, 260) },
-        { "import.html", QSize(470, 300) },
+        { "restore.html", QSize(470, 260) },   { "export.html", QSize(470, 340) },
+        { "import.html", QSize(560, 360) },
     };
     for (const char* lng : { "en", "zh-CN" }) {
         for (const auto& p : pages) {

@@ -10,7 +10,8 @@
   function cancel() { QV.dialog.finish(false, null); }
 
   QV.ready(function () {
-    QV.declareSize(470, 260, true);
+    /* the export page holds a second choice (the CSV for other password managers) */
+    QV.declareSize(470, $('#btnManagers') ? 340 : 260, true);
     QV.titlebar($('#bar'));
     $('#btnOk').addEventListener('click', ok);
     if ($('#btnManagers')) $('#btnManagers').addEventListener('click', managers);
