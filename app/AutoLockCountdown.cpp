@@ -34,6 +34,10 @@ void AutoLockCountdown::check()
         QTimer::singleShot(kNextCheckMs, this, &AutoLockCountdown::check);
         return;
     }
+    if (m_lockAllowed && !m_lockAllowed()) {
+        QTimer::singleShot(kRetryMs, this, &AutoLockCountdown::check);
+        return;
+    }
     m_deactivatedAt = 0;
     emit lockDue();
 }

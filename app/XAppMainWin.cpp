@@ -3,6 +3,7 @@
 #include "app/AppIcon.h"
 #include "app/AutoLockCountdown.h"
 #include "app/VaultChangeWatch.h"
+#include "app/XApplication.h"
 #include "app/XFloatWin.h"
 #include "app/XMinisizeAnimationWin.h"
 #include "app/XMsgHandleWidget.h"
@@ -35,6 +36,8 @@ namespace {
 // The first show of any main window in the process runs the first-show work.
 bool g_firstShowDone = false;
 constexpr int kFirstShowDelayMs = 100;
+// The page reads the vault after the first paint, or after this long when no paint comes.
+constexpr int kFirstPaintWaitMs = 500;
 constexpr int kBalloonMs = 10000;
 } // namespace
 
@@ -73,6 +76,10 @@ XAppMainWin::XAppMainWin(QWidget* parent)
     setEditMenuEnabled(true);
     SetPageExtension(new XWebPageExtension_sub);
 
+    // A page call that waits with events running (a transfer, a busy vault
+    // operation) must return before the lock: its result would otherwise
+    // reach the page after the page had dropped its data.
+    m_autoLock->setLockAllowed([] { return !XApplication::insideWaitingCall(); });
     connect(m_autoLock, &AutoLockCountdown::lockDue, this, &XAppMainWin::DecActiveNLock);
     connect(m_vaultWatch, &VaultChangeWatch::changed, this, &XAppMainWin::onVaultChanged);
     // Records under another key (the password changed elsewhere): the master password is asked again.
@@ -98,8 +105,12 @@ void XAppMainWin::start()
         SystemUtils::SaveAppTitle(title);
     }
     CenterOnScreen();
-    if (!SystemUtils::IsAutoRunStart()) {
+    m_readPending = true;
+    if (SystemUtils::IsAutoRunStart()) {
+        readVaultOnce();
+    } else {
         show();
+        QTimer::singleShot(kFirstPaintWaitMs, this, &XAppMainWin::readVaultOnce);
     }
     buildTray();
     KAZInfoCollecter::instance().send(AppSettings::webServerPage(AppConstants::kUsageReportPage),
@@ -354,6 +365,15 @@ void XAppMainWin::lockVault()
     m_vaultLocked = true;
 }
 
+void XAppMainWin::readVaultOnce()
+{
+    if (!m_readPending) {
+        return;
+    }
+    m_readPending = false;
+    evaluate(kUnlockedScript);
+}
+
 void XAppMainWin::onHomePage()
 {
     evaluate(QStringLiteral("window.onHomePage();"));
@@ -373,6 +393,10 @@ void XAppMainWin::evaluate(const QString& script)
 
 bool XAppMainWin::eventFilter(QObject* watched, QEvent* event)
 {
+    // The page's frame and loading list are on screen once this paint is flushed.
+    if (m_readPending && watched == webView() && event->type() == QEvent::Paint) {
+        QTimer::singleShot(0, this, &XAppMainWin::readVaultOnce);
+    }
     // Once locked there is nothing left to count until the user is back.
     if (event->type() == QEvent::WindowDeactivate && !m_vaultLocked) {
         m_autoLock->deactivated();

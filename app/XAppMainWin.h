@@ -26,7 +26,10 @@ public:
     ~XAppMainWin() override;
 
     // Loads the main page, sizes, titles, shows (unless started with
-    // /AUTORUN) and builds the tray; sends the start report.
+    // /AUTORUN) and builds the tray; sends the start report. The page shows
+    // its frame, sidebar and a loading list at once; the window asks it to
+    // read the records once that has been painted (at once when hidden), so
+    // the window is never blank while a large vault is read.
     void start();
 
     void OnPageScriptBusy() override;
@@ -112,6 +115,8 @@ protected:
 private:
     void buildTray();
     void lockVault();
+    // Asks the page to read the vault (its onVaultUnlocked), once.
+    void readVaultOnce();
     void evaluate(const QString& script);
 
     AutoLockCountdown* m_autoLock;
@@ -119,6 +124,8 @@ private:
     bool m_goingToFloat = false;
     bool m_hideOnMinimise = true;
     bool m_vaultLocked = false;
+    // The page waits for the window's first paint to read the vault.
+    bool m_readPending = false;
     // Set by ConfirmExport, used up by the next ExportToFile, dropped on lock.
     QElapsedTimer m_exportConfirmed;
     XMsgHandleWidget* m_msgWidget = nullptr;

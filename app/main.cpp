@@ -2,6 +2,7 @@
 #include "app/LoginDialog.h"
 #include "app/Relaunch.h"
 #include "app/XAppMainWin.h"
+#include "app/XApplication.h"
 #include "gui/ActivationToken.h"
 #include "gui/CoreSeams.h"
 #include "gui/DialogHooks.h"
@@ -59,7 +60,14 @@ int main(int argc, char** argv)
         return handOverToRunningInstance(argc, argv);
     }
 
-    auto app = std::make_unique<QApplication>(argc, argv);
+    // Every window draws with the raster engine (QtWebKit's QWebView paints
+    // through QPainter): without this, X11's GLX probe loads the whole OpenGL
+    // stack (Mesa, LLVM: about 50 MiB resident) that nothing uses. A value
+    // the user sets is kept.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) {
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    }
+    auto app = std::make_unique<XApplication>(argc, argv);
     QApplication::setFont(QFont());
     QApplication::setApplicationName(AppConstants::kProductName);
     QApplication::setOrganizationName(AppConstants::kMakerName);

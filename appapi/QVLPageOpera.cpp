@@ -47,6 +47,11 @@ QString QVLPageOpera::getAllPasswordData()
     return m_data->getAllPasswordData();
 }
 
+QString QVLPageOpera::getPasswordList()
+{
+    return m_data->getPasswordList();
+}
+
 QString QVLPageOpera::getAllLabelsData()
 {
     return m_data->getAllLabelsData();
@@ -90,6 +95,11 @@ int QVLPageOpera::recoverQVLData(QString strFileName)
 QString QVLPageOpera::BackupQVLDFile()
 {
     return m_data->backupDataFile();
+}
+
+QString QVLPageOpera::lastFileError()
+{
+    return m_data->lastFileError();
 }
 
 void QVLPageOpera::clearQVLData()

@@ -24,6 +24,10 @@ public slots:
     QString getRecoverUrl();
     QString getRecoverData(QString strEMail);
     QString getAllPasswordData();
+    // The record list as the main page reads it: each distinct icon once,
+    // records referring to theirs, and their order by title (see
+    // QVLRecordStore::getPasswordList).
+    QString getPasswordList();
     QString getAllLabelsData();
     QString getAllFields();
     int addPasswordData(QString strDataJson);
@@ -33,6 +37,11 @@ public slots:
     QString openExistQVLData();
     int recoverQVLData(QString strFileName);
     QString BackupQVLDFile();
+    // Why the last backup or import gave nothing, for the page to say in the
+    // user's words: "" when it succeeded, was cancelled or failed for no
+    // reason of its own; else a reason such as "sameAsVault" (a backup onto
+    // the vault file itself), "tooLarge" or "encoding" (an import).
+    QString lastFileError();
     void clearQVLData();
     int addNewLabel(QString strDataJson);
     bool deleteLabel(QString strLabelID);

@@ -19,6 +19,7 @@ QVLSyncPageOpera::QVLSyncPageOpera(QVLSync* sync)
     setObjectName(kOperationName);
     if (sync) {
         connect(sync, &QVLSync::onOperProgress, this, &QVLSyncPageOpera::_operationProgress);
+        sync->setCancellable(true);
     }
 }
 
@@ -50,6 +51,13 @@ bool QVLSyncPageOpera::UploadQVLDataToSvr()
 int QVLSyncPageOpera::LastOperResult()
 {
     return m_sync ? m_sync->lastOperResult() : int(CloudDriveBase::kOperNotConfigured);
+}
+
+void QVLSyncPageOpera::CancelTransfer()
+{
+    if (m_sync) {
+        m_sync->cancel();
+    }
 }
 
 QString QVLSyncPageOpera::CloudLocation()

@@ -8,7 +8,8 @@ class QVLSync;
 
 // The sync dialog's script object "SyncObject": runs verify, download and
 // upload on the sync engine it is bound to (not owned) and hands the engine's
-// progress to the page unchanged.
+// progress to the page unchanged. The page stays live during a transfer, so
+// that its Cancel button can end it (CancelTransfer).
 class QVLSyncPageOpera : public XPageOpera
 {
     Q_OBJECT
@@ -34,6 +35,9 @@ public slots:
     // 0 when the store answered the last request; other values mean the
     // cloud could not be asked (a verify result of 0 then says nothing).
     int LastOperResult();
+    // Ends the transfer under way (called from the page while a verify,
+    // download or upload runs); that operation then fails.
+    void CancelTransfer();
     // After a verify: whether the vault and the cloud copy both changed since
     // they were last synced, so that an upload or a download would lose the
     // other side's changes and a merge is the way that keeps them all.

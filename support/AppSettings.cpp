@@ -1,16 +1,31 @@
 #include "support/AppSettings.h"
 
 #include "support/AppConstants.h"
+#include "support/PrivateFiles.h"
 #include "support/SettingsKeys.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 namespace AppSettings {
 
+namespace {
+
+// QSettings makes the folder of its file when it first writes, readable by
+// everyone; made here first, it is the user's only.
+std::unique_ptr<QSettings> privateSettings(const QString& organisation, const QString& application)
+{
+    auto settings
+        = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organisation, application);
+    PrivateFiles::makeFolder(QFileInfo(settings->fileName()).absolutePath());
+    return settings;
+}
+
+} // namespace
+
 std::unique_ptr<QSettings> open()
 {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, AppConstants::kMakerName,
-                                       AppConstants::kProductName);
+    return privateSettings(AppConstants::kMakerName, AppConstants::kProductName);
 }
 
 std::unique_ptr<QSettings> forPath(const QString& registryPath)
@@ -24,13 +39,12 @@ std::unique_ptr<QSettings> forPath(const QString& registryPath)
     }
     const QString org = parts.value(0, AppConstants::kMakerName);
     const QString app = parts.mid(1).join(QLatin1Char('/'));
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, org, app);
+    return privateSettings(org, app);
 }
 
 std::unique_ptr<QSettings> openMaker()
 {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, AppConstants::kMakerName,
-                                       QString());
+    return privateSettings(AppConstants::kMakerName, QString());
 }
 
 QVariant value(const QString& key, const QVariant& defaultValue)

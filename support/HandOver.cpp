@@ -1,11 +1,11 @@
 #include "support/HandOver.h"
 
+#include "support/SystemUtils.h"
+
 #include <QDataStream>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <sys/socket.h>
@@ -23,11 +23,8 @@ quint32 readUInt32(const QByteArray& bytes, int offset)
 
 QString serverPath(const QString& name)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) {
-        folder = QDir::tempPath();
-    }
-    return folder + QLatin1Char('/') + name;
+    const QString folder = SystemUtils::GetRuntimePath();
+    return folder.isEmpty() ? QString() : folder + name;
 }
 
 QByteArray encode(const QString& text)
@@ -63,9 +60,13 @@ bool decode(const QByteArray& message, QString* text)
 
 bool SendCommandLine(const QString& serverName, const QString& text)
 {
+    const QString path = serverPath(serverName);
+    if (path.isEmpty()) {
+        return false;
+    }
     QDeadlineTimer deadline(kSendTimeoutMs);
     QLocalSocket socket;
-    socket.connectToServer(serverPath(serverName), QIODevice::WriteOnly);
+    socket.connectToServer(path, QIODevice::WriteOnly);
     if (!socket.waitForConnected(int(deadline.remainingTime()))) {
         return false;
     }
@@ -115,6 +116,9 @@ HandOverServer::~HandOverServer() = default;
 bool HandOverServer::listen(const QString& name)
 {
     const QString path = HandOver::serverPath(name);
+    if (path.isEmpty()) {
+        return false;
+    }
     if (m_server->listen(path)) {
         return true;
     }

@@ -16,8 +16,9 @@ constexpr int kMaxTextBytes = 1023;
 constexpr int kSendTimeoutMs = 1000;
 constexpr int kHeaderBytes = 8;
 
-// The socket path for a server name: inside the user's runtime folder, so
-// only this user's processes of this session can reach it.
+// The socket path for a server name: inside the user's private runtime
+// folder (SystemUtils::GetRuntimePath), so only this user's processes can
+// reach it; empty when there is no such folder.
 QString serverPath(const QString& name);
 // Tag and length as 32-bit big-endian numbers, then the text cut to 1023 bytes.
 QByteArray encode(const QString& text);

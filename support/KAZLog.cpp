@@ -1,6 +1,7 @@
 #include "support/KAZLog.h"
 
 #include "support/AppSettings.h"
+#include "support/PrivateFiles.h"
 #include "support/SettingsKeys.h"
 
 #include <QCoreApplication>
@@ -8,12 +9,14 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -82,7 +85,7 @@ void KAZLog::reconfigure()
         }
     }
     if (!folder.isEmpty()) {
-        QDir().mkpath(QString::fromLocal8Bit(folder));
+        PrivateFiles::makeFolder(QString::fromLocal8Bit(folder));
     }
     setFileInFolder(folder);
 }
@@ -118,7 +121,7 @@ void KAZLog::setLogPath(const char* dir)
     }
     const QByteArray folder(dir ? dir : "");
     if (!folder.isEmpty()) {
-        QDir().mkpath(QString::fromLocal8Bit(folder));
+        PrivateFiles::makeFolder(QString::fromLocal8Bit(folder));
     }
     setFileInFolder(folder);
 }
@@ -167,7 +170,13 @@ void KAZLog::append(const QByteArray& text)
     if (m_file[0] == '\0') {
         return;
     }
-    const int fd = ::open(m_file, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    // A new log is the user's only, whatever the umask.
+    int fd = ::open(m_file, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+    } else if (errno == EEXIST) {
+        fd = ::open(m_file, O_WRONLY | O_APPEND | O_CLOEXEC);
+    }
     if (fd < 0) {
         return;
     }

@@ -1,16 +1,16 @@
 #include "support/SingleInstance.h"
 
-#include <QDir>
-#include <QStandardPaths>
+#include "support/SystemUtils.h"
 
 SingleInstance::SingleInstance(const QString& name)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // A private folder only: a lock file planted in a shared one would keep
+    // the program from starting.
+    const QString folder = SystemUtils::GetRuntimePath();
     if (folder.isEmpty()) {
-        folder = QDir::tempPath();
+        return;
     }
-    QDir().mkpath(folder);
-    m_path = folder + QLatin1Char('/') + name + QStringLiteral(".lock");
+    m_path = folder + name + QStringLiteral(".lock");
     m_lock = std::make_unique<QLockFile>(m_path);
     // Only a dead owner makes the lock stale, never its age.
     m_lock->setStaleLockTime(0);
@@ -23,7 +23,7 @@ SingleInstance::~SingleInstance()
 
 bool SingleInstance::tryAcquire()
 {
-    if (!m_held) {
+    if (!m_held && m_lock) {
         m_held = m_lock->tryLock(0);
     }
     return m_held;

@@ -4,9 +4,10 @@
 #include <QString>
 #include <memory>
 
-// The one-instance-per-user lock: a lock file in the user's runtime folder,
-// held from start until the event loop has ended. A lock left by a process
-// that died is taken over.
+// The one-instance-per-user lock: a lock file in the user's private runtime
+// folder (SystemUtils::GetRuntimePath), held from start until the event loop
+// has ended. A lock left by a process that died is taken over. Without a
+// private folder the lock cannot be taken.
 class SingleInstance
 {
 public:

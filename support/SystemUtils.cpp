@@ -2,6 +2,7 @@
 
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
+#include "support/PrivateFiles.h"
 #include "support/SettingsKeys.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,9 @@
 #include <QResource>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #ifndef QUIVERLOCK_VERSION
 #define QUIVERLOCK_VERSION ""
@@ -33,8 +37,9 @@ QString programDataSubfolder()
 
 QString dataFolderUnder(const QString& base)
 {
-    QString root = base;
-    root.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // Only this platform's own separator is one: elsewhere a backslash is an
+    // ordinary character of a folder name.
+    QString root = QDir::fromNativeSeparators(base);
     if (root.endsWith(QLatin1Char('/'))) {
         root.chop(1);
     }
@@ -62,7 +67,41 @@ QString GetAppDataPath()
 
 void EnsurePath(const QString& path)
 {
-    QDir().mkpath(path);
+    PrivateFiles::makeFolder(path);
+}
+
+QString GetRuntimePath()
+{
+    // The session's runtime folder, as long as it is the user's own and
+    // closed to others: lock files and sockets in a folder that others can
+    // write into could be planted or taken over.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(QFile::decodeName(runtime))) {
+        struct stat st
+        {
+        };
+        if (::lstat(runtime.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+            && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0) {
+            return QDir::cleanPath(QFile::decodeName(runtime)) + QLatin1Char('/');
+        }
+    }
+    // Otherwise a folder of the program's own under the home folder.
+    const QString folder = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                                           + QLatin1Char('/') + programDataSubfolder() + QStringLiteral("/run"));
+    if (!PrivateFiles::makeFolder(folder)) {
+        return QString();
+    }
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat st
+    {
+    };
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+        return QString();
+    }
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::chmod(native.constData(), S_IRWXU) != 0) {
+        return QString();
+    }
+    return folder + QLatin1Char('/');
 }
 
 QString GetProgramDataPath()
@@ -99,6 +138,11 @@ QString GetFileVersion(const QString& path)
 QString GetLocaleName(int localeId)
 {
     const QLocale locale = localeId == 0 ? QLocale::system() : QLocale(static_cast<QLocale::Language>(localeId));
+    // The C (POSIX) locale names no language or country; its texts are
+    // American English.
+    if (locale.language() == QLocale::C) {
+        return QStringLiteral("en-US");
+    }
     const QString name = locale.name(); // language_COUNTRY
     const int sep = name.indexOf(QLatin1Char('_'));
     if (sep < 0) {
@@ -219,9 +263,11 @@ QString ToBase64Utf8(const QString& text)
 
 QString FromBase64Utf8(const QVariant& value)
 {
-    const QByteArray decoded = QByteArray::fromBase64(value.toString().toLocal8Bit());
-    const int zero = decoded.indexOf('\0');
-    return QString::fromUtf8(zero < 0 ? decoded : decoded.left(zero));
+    // Every character comes back, a zero among them: the stored text is the
+    // whole text's UTF-8, not a string ended by its first zero byte.
+    // (QString::fromUtf8(QByteArray) would stop at the first zero byte.)
+    const QByteArray bytes = QByteArray::fromBase64(value.toString().toLatin1());
+    return QString::fromUtf8(bytes.constData(), bytes.size());
 }
 
 QString Md5Hex(const QString& text)

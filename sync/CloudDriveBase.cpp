@@ -6,3 +6,7 @@ CloudDriveBase::CloudDriveBase(QObject* parent)
 }
 
 CloudDriveBase::~CloudDriveBase() = default;
+
+void CloudDriveBase::setCancellable(bool) { }
+
+void CloudDriveBase::cancelOperation() { }

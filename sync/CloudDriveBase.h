@@ -22,6 +22,7 @@ public:
         kOperBadAnswer = 4, // the store's answer failed the client's checks
         kOperNotConfigured = 5, // no usable endpoint, folder or credentials
         kOperBadRequest = 6, // object name or metadata the client will not send
+        kOperCancelled = 7, // ended by the person (cancelOperation())
     };
 
     // Progress types of operationProgress() sent by the client.
@@ -41,6 +42,13 @@ public:
     virtual void set_User_MetaData_KeyValue(const QString& strKey, const QString& strValue) = 0;
     virtual void PutFileObjectToSvr(const QString& strObjectName, const QString& strLocalFile) = 0;
     virtual int getOperResult() const = 0;
+
+    // Lets the person end a running request: user input is processed while
+    // it waits, and cancelOperation() ends it with kOperCancelled. Off by
+    // default; a client that cannot be cancelled ignores both.
+    virtual void setCancellable(bool on);
+    // Ends the running request (if any) with kOperCancelled.
+    virtual void cancelOperation();
 
 signals:
     void operationProgress(int type, qint64 bytesCurrent, qint64 bytesTotal);

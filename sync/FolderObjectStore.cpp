@@ -1,6 +1,8 @@
 #include "sync/FolderObjectStore.h"
 
 #include "support/KAZLog.h"
+#include "support/PrivateFiles.h"
+#include "support/PrivateSaveFile.h"
 #include "sync/CloudDriveBase.h"
 #include "sync/MetaData.h"
 
@@ -9,7 +11,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 const QString FolderObjectStore::kMetaSuffix = QStringLiteral(".meta");
 
@@ -38,12 +39,16 @@ QString FolderObjectStore::objectPath(const QString& name) const
 int FolderObjectStore::readMeta(const QString& name, MetaData& meta) const
 {
     meta.clear();
-    QFile file(objectPath(name) + kMetaSuffix);
-    if (!file.exists()) {
-        // An object stored without metadata.
-        return CloudDriveBase::kOperOk;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    switch (PrivateFiles::openForReading(file, objectPath(name) + kMetaSuffix)) {
+    case PrivateFiles::OpenResult::Opened:
+        break;
+    case PrivateFiles::OpenResult::Missing:
+        return CloudDriveBase::kOperOk; // an object stored without metadata
+    case PrivateFiles::OpenResult::NotRegular:
+        KAZ_LOG_DEBUG("metadata in the cloud folder is not a regular file");
+        return CloudDriveBase::kOperBadAnswer;
+    case PrivateFiles::OpenResult::Failed:
         return CloudDriveBase::kOperNetworkError;
     }
     if (file.size() > kMaxMetaFileBytes) {
@@ -77,16 +82,16 @@ int FolderObjectStore::readMeta(const QString& name, MetaData& meta) const
     return CloudDriveBase::kOperOk;
 }
 
-bool FolderObjectStore::copy(QIODevice& source, QIODevice& target, qint64 total, int progressType) const
+bool FolderObjectStore::copy(QIODevice& source, PrivateSaveFile& target, qint64 total, int progressType)
 {
     qint64 done = 0;
     progress(progressType, 0, total);
-    while (true) {
+    while (keepGoing()) {
         const QByteArray chunk = source.read(kChunkBytes);
         if (chunk.isEmpty()) {
             return source.atEnd() && done == total;
         }
-        if (target.write(chunk) != chunk.size()) {
+        if (!target.write(chunk)) {
             return false;
         }
         done += chunk.size();
@@ -95,6 +100,7 @@ bool FolderObjectStore::copy(QIODevice& source, QIODevice& target, qint64 total,
         }
         progress(progressType, done, total);
     }
+    return false;
 }
 
 int FolderObjectStore::headObject(const QString& name, MetaData& meta)
@@ -103,8 +109,14 @@ int FolderObjectStore::headObject(const QString& name, MetaData& meta)
     if (!acceptsName(name)) {
         return CloudDriveBase::kOperBadRequest;
     }
-    if (!QFileInfo(objectPath(name)).isFile()) {
+    const QFileInfo object(objectPath(name));
+    if (!object.exists()) {
         return kNotFound;
+    }
+    if (!object.isFile()) {
+        // A FIFO or device is never read (it could block for ever).
+        KAZ_LOG_DEBUG("object in the cloud folder is not a regular file");
+        return CloudDriveBase::kOperBadAnswer;
     }
     return readMeta(name, meta);
 }
@@ -115,20 +127,22 @@ int FolderObjectStore::getObject(const QString& name, const QString& localFile, 
     if (head != CloudDriveBase::kOperOk) {
         return head;
     }
-    QFile source(objectPath(name));
-    if (!source.open(QIODevice::ReadOnly)) {
+    QFile source;
+    const PrivateFiles::OpenResult opened = PrivateFiles::openForReading(source, objectPath(name));
+    if (opened != PrivateFiles::OpenResult::Opened) {
         meta.clear();
-        return CloudDriveBase::kOperNetworkError;
+        return opened == PrivateFiles::OpenResult::NotRegular ? int(CloudDriveBase::kOperBadAnswer)
+                                                              : int(CloudDriveBase::kOperNetworkError);
     }
-    QSaveFile target(localFile);
-    if (!target.open(QIODevice::WriteOnly)) {
+    PrivateSaveFile target(localFile);
+    if (!target.open()) {
         meta.clear();
         return CloudDriveBase::kOperLocalFileError;
     }
     if (!copy(source, target, source.size(), CloudDriveBase::kProgressDownload)) {
-        target.cancelWriting();
+        target.cancel();
         meta.clear();
-        return CloudDriveBase::kOperLocalFileError;
+        return isCancelled() ? CloudDriveBase::kOperCancelled : CloudDriveBase::kOperLocalFileError;
     }
     if (!target.commit()) {
         meta.clear();
@@ -149,20 +163,21 @@ int FolderObjectStore::putObject(const QString& name, const QString& localFile, 
         }
         metaObject.insert(it.key().toLower(), it.value());
     }
-    QFile source(localFile);
-    if (!source.open(QIODevice::ReadOnly)) {
+    QFile source;
+    if (PrivateFiles::openForReading(source, localFile) != PrivateFiles::OpenResult::Opened) {
         return CloudDriveBase::kOperLocalFileError;
     }
-    if (!QDir().mkpath(m_folder)) {
+    // The folder, objects and metadata hold the vault: the user's only.
+    if (!PrivateFiles::makeFolder(m_folder)) {
         return CloudDriveBase::kOperNetworkError;
     }
-    QSaveFile target(objectPath(name));
-    if (!target.open(QIODevice::WriteOnly)) {
+    PrivateSaveFile target(objectPath(name));
+    if (!target.open()) {
         return CloudDriveBase::kOperNetworkError;
     }
     if (!copy(source, target, source.size(), CloudDriveBase::kProgressUpload)) {
-        target.cancelWriting();
-        return CloudDriveBase::kOperLocalFileError;
+        target.cancel();
+        return isCancelled() ? CloudDriveBase::kOperCancelled : CloudDriveBase::kOperLocalFileError;
     }
     // The object first, then its metadata: a reader in between sees the new
     // object with the old metadata, which fails its MD5 check rather than
@@ -170,12 +185,8 @@ int FolderObjectStore::putObject(const QString& name, const QString& localFile, 
     if (!target.commit()) {
         return CloudDriveBase::kOperNetworkError;
     }
-    QSaveFile metaFile(objectPath(name) + kMetaSuffix);
-    if (!metaFile.open(QIODevice::WriteOnly)) {
-        return CloudDriveBase::kOperNetworkError;
-    }
-    metaFile.write(QJsonDocument(metaObject).toJson(QJsonDocument::Indented));
-    if (!metaFile.commit()) {
+    if (!PrivateFiles::writeFile(objectPath(name) + kMetaSuffix,
+                                 QJsonDocument(metaObject).toJson(QJsonDocument::Indented))) {
         return CloudDriveBase::kOperNetworkError;
     }
     return CloudDriveBase::kOperOk;

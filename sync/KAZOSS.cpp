@@ -66,6 +66,8 @@ std::unique_ptr<ObjectStore> KAZOSS::makeStore()
         config.accessKeyId = settings.accessKeyId().toUtf8();
         config.timeoutMs = m_timeoutMs;
         config.maxObjectBytes = m_maxObjectBytes;
+        config.deadlineBaseMs = m_deadlineBaseMs;
+        config.minBytesPerSecond = m_minBytesPerSecond;
         if (!config.endpoint.isValid() || !isValidBucket(config.bucket) || !isValidRegion(config.region)) {
             KAZ_LOG_DEBUG("cloud endpoint, bucket or region setting is not usable");
             m_operResult = kOperNotConfigured;
@@ -86,26 +88,39 @@ std::unique_ptr<ObjectStore> KAZOSS::makeStore()
     }
     store->setProgress(
         [this](int type, qint64 current, qint64 total) { emit operationProgress(type, current, total); });
+    store->setCancellable(m_cancellable);
     return store;
+}
+
+void KAZOSS::run(const std::function<int(ObjectStore&)>& request)
+{
+    const auto store = makeStore();
+    if (!store) {
+        return;
+    }
+    m_activeStore = store.get();
+    m_operResult = request(*store);
+    m_activeStore = nullptr;
+}
+
+void KAZOSS::cancelOperation()
+{
+    if (m_activeStore) {
+        m_activeStore->cancel();
+    }
 }
 
 void KAZOSS::GetObjectMetaInfoFromSvr(const QString& strObjectName, MetaData& metaData)
 {
     metaData.clear();
-    const auto store = makeStore();
-    if (store) {
-        m_operResult = store->headObject(strObjectName, metaData);
-    }
+    run([&](ObjectStore& store) { return store.headObject(strObjectName, metaData); });
     KAZ_LOG_DEBUG(("metadata request: " + resultText(m_operResult)).constData());
 }
 
 void KAZOSS::GetFileObjectFromSvr(const QString& strObjectName, const QString& strLocalFile, MetaData& metaData)
 {
     metaData.clear();
-    const auto store = makeStore();
-    if (store) {
-        m_operResult = store->getObject(strObjectName, strLocalFile, metaData);
-    }
+    run([&](ObjectStore& store) { return store.getObject(strObjectName, strLocalFile, metaData); });
     KAZ_LOG_DEBUG(("download: " + resultText(m_operResult)).constData());
 }
 
@@ -121,9 +136,6 @@ void KAZOSS::set_User_MetaData_KeyValue(const QString& strKey, const QString& st
 
 void KAZOSS::PutFileObjectToSvr(const QString& strObjectName, const QString& strLocalFile)
 {
-    const auto store = makeStore();
-    if (store) {
-        m_operResult = store->putObject(strObjectName, strLocalFile, m_userMeta);
-    }
+    run([&](ObjectStore& store) { return store.putObject(strObjectName, strLocalFile, m_userMeta); });
     KAZ_LOG_DEBUG(("upload: " + resultText(m_operResult)).constData());
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class ObjectStore;
@@ -22,6 +23,10 @@ class KAZOSS : public CloudDriveBase
 public:
     static constexpr int kDefaultTimeoutMs = 30000;
     static constexpr qint64 kDefaultMaxObjectBytes = qint64(2) * 1024 * 1024 * 1024;
+    // The overall deadline of a transfer: this long, plus one second for
+    // every kDefaultMinBytesPerSecond bytes moved.
+    static constexpr int kDefaultDeadlineBaseMs = 60000;
+    static constexpr qint64 kDefaultMinBytesPerSecond = 8 * 1024;
 
     explicit KAZOSS(const QString& systemLocalName, QObject* parent = nullptr);
     ~KAZOSS() override;
@@ -33,6 +38,8 @@ public:
     void set_User_MetaData_KeyValue(const QString& strKey, const QString& strValue) override;
     void PutFileObjectToSvr(const QString& strObjectName, const QString& strLocalFile) override;
     int getOperResult() const override { return m_operResult; }
+    void setCancellable(bool on) override { m_cancellable = on; }
+    void cancelOperation() override;
 
     bool hostIsForeign() const { return m_hostIsForeign; }
     QString systemLocalName() const { return m_systemLocalName; }
@@ -43,10 +50,21 @@ public:
     int timeoutMs() const { return m_timeoutMs; }
     // The largest object a download accepts.
     void setMaxObjectBytes(qint64 bytes) { m_maxObjectBytes = bytes; }
+    // The overall deadline of every request, however steadily the store
+    // answers: baseMs plus one second for every minBytesPerSecond bytes
+    // transferred, so it grows with the size of the transfer and a store
+    // that trickles a byte every few seconds is cut off (kOperTimeout).
+    void setDeadline(int baseMs, qint64 minBytesPerSecond)
+    {
+        m_deadlineBaseMs = baseMs;
+        m_minBytesPerSecond = minBytesPerSecond;
+    }
 
 private:
     // The store the current settings point at, or none (result in m_operResult).
     std::unique_ptr<ObjectStore> makeStore();
+    // Runs one request on a fresh store; its result goes to m_operResult.
+    void run(const std::function<int(ObjectStore&)>& request);
     QByteArray secretKey();
 
     QString m_systemLocalName;
@@ -57,4 +75,9 @@ private:
     QByteArray m_secretKey;
     int m_timeoutMs = kDefaultTimeoutMs;
     qint64 m_maxObjectBytes = kDefaultMaxObjectBytes;
+    int m_deadlineBaseMs = kDefaultDeadlineBaseMs;
+    qint64 m_minBytesPerSecond = kDefaultMinBytesPerSecond;
+    bool m_cancellable = false;
+    // The store of the request under way, while it runs.
+    ObjectStore* m_activeStore = nullptr;
 };

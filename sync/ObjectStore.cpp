@@ -1,8 +1,18 @@
 #include "sync/ObjectStore.h"
 
+#include <QCoreApplication>
+
 const QString ObjectStore::kMetaPrefix = QStringLiteral("x-oss-meta-");
 
 ObjectStore::~ObjectStore() = default;
+
+bool ObjectStore::keepGoing()
+{
+    if (m_cancellable && !m_cancelled && QCoreApplication::instance()) {
+        QCoreApplication::processEvents();
+    }
+    return !m_cancelled;
+}
 
 namespace {
 

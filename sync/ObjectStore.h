@@ -30,6 +30,15 @@ public:
 
     void setProgress(Progress progress) { m_progress = std::move(progress); }
 
+    // Lets the person end a running transfer: while it runs, pending events,
+    // user input among them, are processed, and cancel() (called from such
+    // an event) ends it with CloudDriveBase::kOperCancelled. Off by default:
+    // user input then waits until the transfer has ended.
+    void setCancellable(bool on) { m_cancellable = on; }
+    bool isCancellable() const { return m_cancellable; }
+    void cancel() { m_cancelled = true; }
+    bool isCancelled() const { return m_cancelled; }
+
     // Object names the client sends: letters, digits, ".", "_" and "-", not
     // starting with ".", at most kMaxObjectNameLength characters.
     static bool isValidObjectName(const QString& name);
@@ -45,7 +54,12 @@ protected:
             m_progress(type, current, total);
         }
     }
+    // For transfers that do not wait in an event loop: processes pending
+    // events when cancellable, and tells whether to go on.
+    bool keepGoing();
 
 private:
     Progress m_progress;
+    bool m_cancellable = false;
+    bool m_cancelled = false;
 };

@@ -1,6 +1,7 @@
 #include "sync/QVLSync.h"
 
 #include "support/KAZLog.h"
+#include "support/PrivateFiles.h"
 #include "support/SystemUtils.h"
 #include "sync/CloudDriveInfo.h"
 #include "sync/KAZOSS.h"
@@ -17,7 +18,6 @@
 #include <QJsonObject>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 
 const QString QVLSync::kDriveName = QStringLiteral("aliyuncs");
 const QString QVLSync::kObjectSalt = QStringLiteral("qvl-cloud-01");
@@ -121,12 +121,27 @@ bool QVLSync::getMetaData(MetaData& meta)
     bool foreign = m_systemLocalName.toLower() == QLatin1String("zh-cn");
     m_client->setHostIsForeign(foreign);
     m_client->GetObjectMetaInfoFromSvr(m_objectName, meta);
-    if (m_client->getOperResult() != CloudDriveBase::kOperOk) {
+    const int first = m_client->getOperResult();
+    if (first != CloudDriveBase::kOperOk && first != CloudDriveBase::kOperCancelled) {
         foreign = !foreign;
         m_client->setHostIsForeign(foreign);
         m_client->GetObjectMetaInfoFromSvr(m_objectName, meta);
     }
     return m_client->getOperResult() == CloudDriveBase::kOperOk;
+}
+
+void QVLSync::setCancellable(bool on)
+{
+    if (m_client) {
+        m_client->setCancellable(on);
+    }
+}
+
+void QVLSync::cancel()
+{
+    if (m_client) {
+        m_client->cancelOperation();
+    }
 }
 
 CloudSettings QVLSync::storeSettings() const
@@ -251,10 +266,10 @@ bool QVLSync::replaceVaultFile(const QString& downloaded)
 {
     const QString vaultPath = m_vault->dataFilePath();
     m_vault->closeDatabase();
-    // rename() swaps the file in one step: the old vault stays in place
-    // until the new one is there, and stays when the rename fails.
-    const bool renamed
-        = std::rename(QFile::encodeName(downloaded).constData(), QFile::encodeName(vaultPath).constData()) == 0;
+    // The rename swaps the file in one step: the old vault stays in place
+    // until the new one is there, and stays when the rename fails. The new
+    // vault is the user's only, and the folder is synced after the rename.
+    const bool renamed = PrivateFiles::replaceFile(downloaded, vaultPath);
     if (!renamed) {
         KAZ_LOG_DEBUG("downloaded vault could not take the vault's place");
         QFile::remove(downloaded);

@@ -101,6 +101,13 @@ public:
     // The object name for an e-mail address: 32 hexadecimal digits.
     static QString makeObjectName(const QString& email);
 
+    // Lets the person end a running transfer (the sync dialog's Cancel):
+    // user input is processed while a request waits, and cancel() ends the
+    // request under way with CloudDriveBase::kOperCancelled; the operation
+    // then fails and leaves the vault as a failure does.
+    void setCancellable(bool on);
+    void cancel();
+
     // The client's result of the last request (0 when the store answered it);
     // without a client, the result of a store that is not configured. Tells a
     // verify result of 0 from a cloud that could not be asked.

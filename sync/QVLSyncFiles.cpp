@@ -1,9 +1,10 @@
 #include "sync/QVLSyncFiles.h"
 
+#include "support/PrivateFiles.h"
+
 #include <QFile>
 #include <QTemporaryFile>
 
-#include <cstdio>
 #include <unistd.h>
 
 namespace QVLSyncFiles {
@@ -25,7 +26,8 @@ template <typename Fill> bool replaceWith(const QString& target, Fill write)
         return false;
     }
     temp.close();
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
+    // 0600 whatever the umask, and the folder synced after the rename.
+    if (!PrivateFiles::replaceFile(temp.fileName(), target)) {
         return false;
     }
     temp.setAutoRemove(false);

@@ -1,18 +1,19 @@
 #include "sync/S3ObjectStore.h"
 
 #include "support/KAZLog.h"
+#include "support/PrivateSaveFile.h"
 #include "sync/CloudDriveBase.h"
 #include "sync/MetaData.h"
 #include "sync/Sha256Hasher.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <memory>
@@ -22,6 +23,8 @@ namespace {
 const QByteArray kWireMetaPrefix = QByteArrayLiteral("x-amz-meta-");
 const QByteArray kEmptyBodyHash = QByteArrayLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 constexpr int kMaxErrorCodeLength = 128;
+// How often a running transfer looks at its deadline and for a cancel.
+constexpr int kCheckIntervalMs = 100;
 
 bool isSuccess(int status)
 {
@@ -207,8 +210,20 @@ std::unique_ptr<QNetworkReply> S3ObjectStore::sendAndWait(const Call& call, cons
     timer.setSingleShot(true);
     timer.setInterval(m_config.timeoutMs);
     auto abortWith = [&](int result) { transfer.abort(*reply, result); };
+    QElapsedTimer clock;
+    clock.start();
+    QTimer check;
+    check.setInterval(kCheckIntervalMs);
 
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] { abortWith(CloudDriveBase::kOperTimeout); });
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (isCancelled()) {
+            abortWith(CloudDriveBase::kOperCancelled);
+        } else if (pastDeadline(clock.elapsed(), transfer.moved)) {
+            KAZ_LOG_DEBUG("transfer ran past its deadline");
+            abortWith(CloudDriveBase::kOperTimeout);
+        }
+    });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
         timer.start();
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
@@ -223,12 +238,14 @@ std::unique_ptr<QNetworkReply> S3ObjectStore::sendAndWait(const Call& call, cons
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
         timer.start();
+        transfer.moved = qMax(transfer.moved, received);
         if (call.sink && call.progressType != 0 && isSuccess(statusOf(*reply))) {
             progress(call.progressType, received, total >= 0 ? total : -1);
         }
     });
     QObject::connect(reply, &QNetworkReply::uploadProgress, &loop, [&](qint64 sent, qint64 total) {
         timer.start();
+        transfer.moved = qMax(transfer.moved, sent);
         if (call.body && call.progressType != 0 && total > 0) {
             progress(call.progressType, sent, total);
         }
@@ -236,14 +253,28 @@ std::unique_ptr<QNetworkReply> S3ObjectStore::sendAndWait(const Call& call, cons
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
 
     timer.start();
+    check.start();
+    if (isCancelled()) {
+        abortWith(CloudDriveBase::kOperCancelled);
+    }
     if (!reply->isFinished()) {
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        // Only a transfer that can be cancelled takes user input meanwhile.
+        loop.exec(isCancellable() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     }
     timer.stop();
+    check.stop();
     if (transfer.abortResult == CloudDriveBase::kOperOk && reply->bytesAvailable() > 0) {
         takeBody(call, *reply, transfer);
     }
     return owner;
+}
+
+bool S3ObjectStore::pastDeadline(qint64 elapsedMs, qint64 moved) const
+{
+    if (m_config.deadlineBaseMs <= 0 || m_config.minBytesPerSecond <= 0) {
+        return false;
+    }
+    return elapsedMs > m_config.deadlineBaseMs + moved * 1000 / m_config.minBytesPerSecond;
 }
 
 void S3ObjectStore::takeBody(const Call& call, QNetworkReply& reply, Transfer& transfer) const
@@ -256,7 +287,7 @@ void S3ObjectStore::takeBody(const Call& call, QNetworkReply& reply, Transfer& t
         transfer.written += data.size();
         if (transfer.written > m_config.maxObjectBytes) {
             transfer.abort(reply, CloudDriveBase::kOperBadAnswer);
-        } else if (call.sink->write(data) != data.size()) {
+        } else if (!call.sink->write(data)) {
             transfer.abort(reply, CloudDriveBase::kOperLocalFileError);
         }
     } else if (transfer.errorBody.size() < kMaxErrorBodyBytes) {
@@ -312,8 +343,9 @@ int S3ObjectStore::getObject(const QString& name, const QString& localFile, Meta
     if (!isValidObjectName(name)) {
         return CloudDriveBase::kOperBadRequest;
     }
-    QSaveFile sink(localFile);
-    if (!sink.open(QIODevice::WriteOnly)) {
+    // The download is the user's only from its first byte.
+    PrivateSaveFile sink(localFile);
+    if (!sink.open()) {
         return CloudDriveBase::kOperLocalFileError;
     }
     Call call;
@@ -323,12 +355,12 @@ int S3ObjectStore::getObject(const QString& name, const QString& localFile, Meta
     call.progressType = CloudDriveBase::kProgressDownload;
     const Answer answer = perform(call);
     if (answer.result != CloudDriveBase::kOperOk) {
-        sink.cancelWriting();
+        sink.cancel();
         return answer.result;
     }
     const int metaResult = collectMeta(answer.headers, meta);
     if (metaResult != CloudDriveBase::kOperOk) {
-        sink.cancelWriting();
+        sink.cancel();
         return metaResult;
     }
     if (!sink.commit()) {

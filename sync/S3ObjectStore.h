@@ -12,7 +12,7 @@ class QDateTime;
 class QIODevice;
 class QNetworkAccessManager;
 class QNetworkReply;
-class QSaveFile;
+class PrivateSaveFile;
 
 // The object store as an S3-compatible service: path-style requests signed
 // with Signature Version 4, whole bodies with their SHA-256, each request
@@ -30,6 +30,10 @@ public:
         QByteArray secretKey;
         int timeoutMs = 30000; // without any progress
         qint64 maxObjectBytes = 0; // largest object a download accepts
+        // The overall deadline: deadlineBaseMs plus one second for every
+        // minBytesPerSecond bytes sent or received; 0 for no deadline.
+        int deadlineBaseMs = 0;
+        qint64 minBytesPerSecond = 0;
     };
 
     static constexpr int kMaxErrorBodyBytes = 64 * 1024;
@@ -51,7 +55,7 @@ private:
         AwsSigV4Signer::Pairs extraHeaders;
         QIODevice* body = nullptr; // PUT body, positioned at its start
         QByteArray bodyHash;
-        QSaveFile* sink = nullptr; // GET body target
+        PrivateSaveFile* sink = nullptr; // GET body target
         int progressType = 0;
     };
     struct Answer
@@ -74,6 +78,7 @@ private:
     {
         int abortResult = 0;
         qint64 written = 0;
+        qint64 moved = 0; // bytes sent or received so far, for the deadline
         QByteArray errorBody;
 
         // Ends the reply with result; the first reason to abort is kept.
@@ -88,8 +93,9 @@ private:
     // The Signature Version 4 "Authorization" header; none without an access key.
     void signRequest(Request& request, const QDateTime& now) const;
     // Sends the request and runs a local event loop until the reply ends,
-    // the time without progress runs out or a limit is crossed; the body goes
-    // to the call's sink as it arrives and progress is reported.
+    // the time without progress or the overall deadline runs out, a limit is
+    // crossed or the transfer is cancelled; the body goes to the call's sink
+    // as it arrives and progress is reported.
     std::unique_ptr<QNetworkReply> sendAndWait(const Call& call, const QNetworkRequest& request, Transfer& transfer);
     // Starts the call's verb: HEAD, PUT with its body, or GET.
     std::unique_ptr<QNetworkReply> send(const Call& call, const QNetworkRequest& request);
@@ -100,6 +106,9 @@ private:
     // length; the headers and the error document for the caller.
     Answer readAnswer(const Call& call, const QNetworkReply& reply, const Transfer& transfer) const;
     int createBucket();
+    // Whether the transfer has run longer than the deadline allows for the
+    // bytes it has moved.
+    bool pastDeadline(qint64 elapsedMs, qint64 moved) const;
     static int collectMeta(const QList<QPair<QByteArray, QByteArray>>& headers, MetaData& meta);
 
     QNetworkAccessManager* m_nam;

@@ -1,8 +1,10 @@
 #include "vault/KazSqlDriver.h"
 
+#include "support/PrivateFiles.h"
 #include "vault/KazSqlResult.h"
 #include "vault/KazSqlTypes.h"
 
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriverCreator>
 #include <QSqlError>
@@ -18,10 +20,12 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 // Reading the schema proves that the key fits the file.
 const char kKeyCheck[] = "SELECT count(*) FROM sqlite_master;";
-// Pages are decrypted when they enter the page cache; a cache that holds a
-// whole vault of tens of thousands of records (at most 32 MiB) spares a
-// decryption of every page on each full read.
-const char kCacheSize[] = "PRAGMA cache_size = -32768;";
+// Pages are decrypted when they enter the page cache. The vault is read in
+// full once per unlock (each page decrypted once whatever the cache), then
+// in small parts: a cache of about 2 MiB serves that. Measured at 10,000
+// imported records, a cache that held the whole vault (32 MiB) cost 14 MiB
+// more at the unlock's peak and while idle, and no less processor time.
+const char kCacheSize[] = "PRAGMA cache_size = -2000;";
 
 QString errorText(sqlite3* db)
 {
@@ -95,6 +99,11 @@ bool KazSqlDriver::open(const QString& db, const QString& user, const QString& p
         return false;
     };
 
+    // SQLite would create a new database file readable by everyone (and its
+    // journals take the database's mode): a new file is made 0600 first.
+    if (!db.isEmpty() && db != QLatin1String(":memory:") && !QFileInfo::exists(db)) {
+        PrivateFiles::createFile(db);
+    }
     const QByteArray path = db.toUtf8();
     int rc = sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {

@@ -19,7 +19,8 @@ void appendCell(QString& line, const QString& text);
 // cell. Inside a quoted cell a doubled quote is one quote; in an unquoted
 // cell, and in text after a cell's closing quote, quote characters are
 // dropped; white space at the end of the text after a closing quote is
-// ignored. Rows whose cells are all blank are left out.
+// ignored. Rows whose cells are all blank are left out. (QVLCsvReader reads
+// the same rows one at a time.)
 QVector<QStringList> readRows(const QString& text);
 
 } // namespace QVLCsv

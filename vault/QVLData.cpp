@@ -296,6 +296,11 @@ QString QVLData::getAllPasswordData()
     return m_records->getAllPasswordData();
 }
 
+QString QVLData::getPasswordList()
+{
+    return m_records->getPasswordList();
+}
+
 int QVLData::addPasswordData(const QString& dataJson)
 {
     return m_records->addPasswordData(dataJson);
@@ -372,7 +377,9 @@ int QVLData::recoverDataFile(const QString& path)
 
 QString QVLData::backupDataFile()
 {
-    return m_file->backupDataFile();
+    const QString chosen = m_file->backupDataFile();
+    m_lastFileError = m_file->lastError();
+    return chosen;
 }
 
 void QVLData::clearDataFile()
@@ -419,13 +426,19 @@ bool QVLData::exportForManagersTo(const QString& path)
 
 bool QVLData::importFromFile(const QString& path, const QString& type)
 {
-    return QVLImport::importFile(*this, path, type);
+    return QVLImport::importFile(*this, path, type, &m_lastFileError);
+}
+
+QString QVLData::lastFileError() const
+{
+    return m_lastFileError;
 }
 
 QString QVLData::importFromFileWithResult(const QString& path, const QString& type)
 {
-    const QVLImport::Outcome outcome = QVLImport::run(*this, path, type);
+    const QVLImport::Outcome outcome = QVLImport::run(*this, path, type, false, &m_lastFileError);
     const QJsonObject result { { QStringLiteral("ok"), outcome.ok },
+                               { QStringLiteral("error"), m_lastFileError },
                                { QStringLiteral("added"), outcome.added },
                                { QStringLiteral("skipped"), outcome.skipped },
                                { QStringLiteral("format"), outcome.format } };

@@ -121,6 +121,9 @@ public:
 
     // ---- Records (QVLRecordStore) ----
     QString getAllPasswordData();
+    // The record list for the main page: each icon once, records in title
+    // order (see QVLRecordStore::getPasswordList).
+    QString getPasswordList();
     int addPasswordData(const QString& dataJson);
     int InsertDataToDatabase(QSqlQuery& query, const QString& dataJson);
     bool updatePasswordData(const QString& dataJson);
@@ -144,8 +147,10 @@ public:
     // Puts the vault file at path in this vault's place: 0 done, 1 not a usable
     // vault (or the copy failed; the vault file is then untouched), 2 empty path.
     int recoverDataFile(const QString& path);
-    // Saves a copy of the vault file where the user chooses; the chosen path,
-    // empty when cancelled or when the copy failed.
+    // Saves a copy of the vault file where the user chooses, replacing a file
+    // the user chose to replace; the chosen path, empty when cancelled or
+    // refused (the vault file itself, or a link to it) or when the copy
+    // failed (lastFileError() tells which).
     QString backupDataFile();
     // Closes the connection and deletes the vault file.
     void clearDataFile();
@@ -167,13 +172,20 @@ public:
     // own or another password manager's) or a Bitwarden JSON export ("JSON")
     // into the vault.
     bool importFromFile(const QString& path, const QString& type);
-    // The same, saying what happened: {"ok":bool,"added":n,"skipped":n,"format":text}.
+    // The same, saying what happened: {"ok":bool,"error":text,"added":n,"skipped":n,"format":text};
+    // error is the reason of a refusal (a QVLImport::kError text, also lastFileError()).
     QString importFromFileWithResult(const QString& path, const QString& type);
     // The first records a file would add, as they will be stored, written
     // nowhere: {"ok","format","count","records":[{"title","user","url","labels","star"}]}.
     static QString previewImport(const QString& path, const QString& type);
     // The names of the formats the import reads, as a JSON array.
     static QString importFormats();
+
+    // Why the last backup or import failed, for the page to say in the
+    // user's words: empty when it succeeded, was cancelled or failed for no
+    // reason of its own; else a reason of QVLVaultFile (backup) or QVLImport
+    // (import), such as "sameAsVault", "tooLarge" or "encoding".
+    QString lastFileError() const;
 
 private:
     // Declared in the order they depend on each other.
@@ -183,4 +195,5 @@ private:
     std::unique_ptr<QVLAccount> m_account;
     std::unique_ptr<QVLRecovery> m_recovery;
     std::unique_ptr<QVLVaultFile> m_file;
+    QString m_lastFileError;
 };

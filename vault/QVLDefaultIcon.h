@@ -2,8 +2,10 @@
 
 #include <QString>
 
-// The icon of imported records: the program's 48 x 48 logo (RGBA PNG),
-// compiled in from ui/images/logo48.png.
+// The icon of imported records: the program's logo at 48 x 48 in a PNG of
+// seven colours with transparency (about 300 bytes: every imported record
+// stores its own copy), compiled in from ui/images/logo48.png, which
+// scripts/uipreview/drawdefaulticon.cpp draws.
 namespace QVLDefaultIcon {
 
 // "data:image/png;base64," followed by the image's Base64 text.

@@ -1,13 +1,11 @@
 #include "vault/QVLFiles.h"
 
+#include "support/PrivateFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace QVLFiles {
@@ -16,28 +14,17 @@ namespace {
 
 constexpr qint64 kChunk = 1 << 20;
 
-bool syncFile(QFile& file)
-{
-    return file.flush() && ::fsync(file.handle()) == 0;
-}
-
-bool renameOver(const QString& from, const QString& to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
 } // namespace
 
 bool copyOver(const QString& source, const QString& target, const std::function<bool(const QString&)>& verify)
 {
-    QFile in(source);
-    if (target.isEmpty() || !in.open(QIODevice::ReadOnly)) {
+    QFile in;
+    if (target.isEmpty() || PrivateFiles::openForReading(in, source) != PrivateFiles::OpenResult::Opened) {
         return false;
     }
-    // QTemporaryFile creates the file for the user only; the permissions
-    // wanted for the target are set once the content is complete.
+    // QTemporaryFile creates the file for the user only.
     QTemporaryFile temp(target + QStringLiteral(".XXXXXX"));
-    if (!temp.open()) {
+    if (!temp.open() || !temp.setPermissions(PrivateFiles::kFilePermissions)) {
         return false;
     }
     qint64 copied = 0;
@@ -51,7 +38,7 @@ bool copyOver(const QString& source, const QString& target, const std::function<
         }
         copied += chunk.size();
     }
-    if (in.error() != QFileDevice::NoError || copied != in.size() || !syncFile(temp)) {
+    if (in.error() != QFileDevice::NoError || copied != in.size() || !temp.flush() || ::fsync(temp.handle()) != 0) {
         return false;
     }
     const QString tempPath = temp.fileName();
@@ -62,9 +49,7 @@ bool copyOver(const QString& source, const QString& target, const std::function<
     if (verify && !verify(tempPath)) {
         return false;
     }
-    const QFile::Permissions permissions = QFile::exists(target) ? QFile::permissions(target) : in.permissions();
-    QFile::setPermissions(tempPath, permissions);
-    if (!renameOver(tempPath, target)) {
+    if (!PrivateFiles::replaceFile(tempPath, target)) {
         return false;
     }
     temp.setAutoRemove(false);
@@ -73,37 +58,17 @@ bool copyOver(const QString& source, const QString& target, const std::function<
 
 bool moveOver(const QString& temp, const QString& target)
 {
-    if (!QFile::exists(temp)) {
-        return false;
-    }
-    if (QFile::exists(target)) {
-        QFile::setPermissions(temp, QFile::permissions(target));
-    }
-    return renameOver(temp, target);
+    return PrivateFiles::replaceFile(temp, target);
 }
 
 bool writeUserOnly(const QString& path, const QByteArray& bytes)
 {
-    QFile::remove(path);
-    // Created exclusively, so the mode is ours and no link is followed.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return false;
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    const bool written = file.write(bytes) == bytes.size() && syncFile(file);
-    file.close();
-    return written;
+    return PrivateFiles::writeFile(path, bytes);
 }
 
 bool isSameFile(const QString& path, const QString& other)
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return !canonical.isEmpty() && canonical == QFileInfo(other).canonicalFilePath();
+    return PrivateFiles::isSameFile(path, other);
 }
 
 } // namespace QVLFiles

@@ -3,26 +3,26 @@
 #include <QString>
 #include <functional>
 
-// File replacement that never loses the file being replaced: the new content
-// is written beside the target and renamed into place only once it is
-// complete (and, when asked, verified). The old file stays as it was on any
-// failure.
+// File replacement for the vault's files that never loses the file being
+// replaced: the new content is written beside the target and renamed into
+// place only once it is complete (and, when asked, verified). The old file
+// stays as it was on any failure. Every file made here is 0600 and the
+// folder is synced after each rename (PrivateFiles).
 namespace QVLFiles {
 
 // Copies source to target through a temporary file in the target's folder.
-// verify (optional) gets the finished temporary file's path and may refuse it.
-// The target keeps its own permissions; a new target gets the source's.
+// verify (optional) gets the finished temporary file's path and may refuse
+// it. Only a regular file is copied; the target is 0600 afterwards.
 bool copyOver(const QString& source, const QString& target,
               const std::function<bool(const QString&)>& verify = std::function<bool(const QString&)>());
 
-// Renames a finished file (in the target's folder) over target in one step,
-// keeping the target's permissions. On failure the target is untouched and
-// temp stays for the caller to remove.
+// Renames a finished file (in the target's folder) over target in one step;
+// target is 0600 afterwards. On failure the target is untouched and temp
+// stays for the caller to remove.
 bool moveOver(const QString& temp, const QString& target);
 
-// Deletes any file at path and writes bytes into a new file that only the
-// user can read and write (0600). False when the file cannot be created or
-// written in full.
+// Replaces path whole with bytes in a file that only the user can read and
+// write (0600). False, path as it was, when it cannot be written in full.
 bool writeUserOnly(const QString& path, const QByteArray& bytes);
 
 // Whether path names the existing file at other (also through links).

@@ -9,6 +9,7 @@
 #include "vault/QVLImportedRecord.h"
 #include "vault/QVLInteraction.h"
 #include "vault/QVLJson.h"
+#include "vault/QVLTextFile.h"
 
 #include <QFile>
 #include <QHash>
@@ -16,7 +17,14 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QTextStream>
+
+const QString QVLImport::kNoError;
+const QString QVLImport::kErrorMissing = QStringLiteral("missing");
+const QString QVLImport::kErrorNotRegular = QStringLiteral("notRegular");
+const QString QVLImport::kErrorUnreadable = QStringLiteral("unreadable");
+const QString QVLImport::kErrorTooLarge = QStringLiteral("tooLarge");
+const QString QVLImport::kErrorEncoding = QStringLiteral("encoding");
+const QString QVLImport::kErrorTooDeep = QStringLiteral("tooDeep");
 
 namespace {
 
@@ -63,18 +71,25 @@ QVLImport::QVLImport(const QString& path, QVLData* vault)
 
 QVLImport::~QVLImport() = default;
 
-QVLImport::Outcome QVLImport::run(QVLData& vault, const QString& path, const QString& type, bool keepDuplicates)
+QVLImport::Outcome QVLImport::run(QVLData& vault, const QString& path, const QString& type, bool keepDuplicates,
+                                  QString* error)
 {
     QVLInteraction::Busy busy;
     Outcome outcome;
+    if (error) {
+        error->clear();
+    }
     if (type != kQvle && type != kCsv && type != kJson) {
         return outcome;
     }
     if (vault.recordWritesLocked()) {
         return outcome;
     }
-    const auto finish = [&outcome](QVLImport& importer, bool ok) {
+    const auto finish = [&outcome, error](QVLImport& importer, bool ok) {
         outcome.ok = ok;
+        if (error && !ok) {
+            *error = importer.error();
+        }
         outcome.added = ok ? importer.added() : 0;
         outcome.skipped = ok ? importer.skipped() : 0;
         outcome.format = importer.format();
@@ -95,9 +110,9 @@ QVLImport::Outcome QVLImport::run(QVLData& vault, const QString& path, const QSt
     return finish(importer, importer.Import());
 }
 
-bool QVLImport::importFile(QVLData& vault, const QString& path, const QString& type)
+bool QVLImport::importFile(QVLData& vault, const QString& path, const QString& type, QString* error)
 {
-    return run(vault, path, type).ok;
+    return run(vault, path, type, false, error).ok;
 }
 
 QString QVLImport::preview(const QString& path, const QString& type, int max)
@@ -192,83 +207,97 @@ QSet<QString> QVLImport::knownKeys()
 
 bool QVLImport::writeRecords(const QVector<Pending>& records)
 {
-    QSet<QString> known;
-    if (!m_keepDuplicates) {
-        known = knownKeys();
-    }
-    QHash<QString, QString> labelIds;
-    QJsonArray toAdd;
-    QVector<int> starred;
-    for (const Pending& pending : records) {
-        if (!m_keepDuplicates) {
-            if (seenBefore(known, pending.record)) {
-                ++m_skipped;
-                continue;
-            }
-        }
-        QStringList ids;
-        for (const QString& name : pending.labels) {
-            auto it = labelIds.find(name);
-            if (it == labelIds.end()) {
-                const int id = m_vault->addNewLabel(name);
-                if (id == -1) {
-                    return false;
-                }
-                it = labelIds.insert(name, QString::number(id));
-            }
-            if (!ids.contains(*it)) {
-                ids << *it;
-            }
-        }
-        QJsonObject record = pending.record;
-        if (!pending.labels.isEmpty()) {
-            record.insert(QStringLiteral("Labels"), ids.join(QLatin1Char(',')));
-        }
-        if (pending.star) {
-            starred << toAdd.size();
-        }
-        toAdd.append(record);
-    }
-    if (toAdd.isEmpty()) {
-        return true;
-    }
-    if (!insertRecords(QString::fromUtf8(QJsonDocument(toAdd).toJson(QJsonDocument::Compact)), toAdd.size())) {
+    if (!beginRecords()) {
         return false;
     }
-    m_added += toAdd.size();
-    if (!starred.isEmpty()) {
-        // The add keeps new records unstarred; inside this transaction the
-        // new ids are the last toAdd.size() ones, in array order.
-        QSqlQuery query(m_vault->database());
-        if (!query.exec(QStringLiteral("SELECT MAX(id) FROM tb_password")) || !query.next()) {
+    for (const Pending& pending : records) {
+        if (!addPending(pending)) {
             return false;
         }
-        const qint64 first = query.value(0).toLongLong() - toAdd.size() + 1;
-        query.finish();
-        // A few statements of many ids each (numbers this code made, no outside text).
-        for (int from = 0; from < starred.size(); from += 500) {
-            QStringList ids;
-            for (int i = from; i < starred.size() && i < from + 500; ++i) {
-                ids << QString::number(first + starred.at(i));
-            }
-            if (!query.exec(QStringLiteral("UPDATE tb_password SET Star = 1 WHERE id IN (%1)")
-                                .arg(ids.join(QLatin1Char(','))))) {
+    }
+    return finishRecords();
+}
+
+bool QVLImport::addPending(const Pending& pending)
+{
+    if (!m_keepDuplicates && seenBefore(m_known, pending.record)) {
+        ++m_skipped;
+        return true;
+    }
+    QStringList ids;
+    for (const QString& name : pending.labels) {
+        auto it = m_labelIds.find(name);
+        if (it == m_labelIds.end()) {
+            const int id = m_vault->addNewLabel(name);
+            if (id == -1) {
                 return false;
             }
+            it = m_labelIds.insert(name, QString::number(id));
+        }
+        if (!ids.contains(*it)) {
+            ids << *it;
+        }
+    }
+    if (pending.star) {
+        m_starred << m_added + m_inBatch;
+    }
+    if (pending.labels.isEmpty()) {
+        return addRecord(QString::fromUtf8(QJsonDocument(pending.record).toJson(QJsonDocument::Compact)));
+    }
+    QJsonObject record = pending.record;
+    record.insert(QStringLiteral("Labels"), ids.join(QLatin1Char(',')));
+    return addRecord(QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)));
+}
+
+bool QVLImport::setStars()
+{
+    if (m_starred.isEmpty()) {
+        return true;
+    }
+    // The add keeps new records unstarred; inside this transaction the new
+    // ids are the last m_added ones, in the order they were added.
+    QSqlQuery query(m_vault->database());
+    if (!query.exec(QStringLiteral("SELECT MAX(id) FROM tb_password")) || !query.next()) {
+        return false;
+    }
+    const qint64 first = query.value(0).toLongLong() - m_added + 1;
+    query.finish();
+    // A few statements of many ids each (numbers this code made, no outside text).
+    for (int from = 0; from < m_starred.size(); from += 500) {
+        QStringList ids;
+        for (int i = from; i < m_starred.size() && i < from + 500; ++i) {
+            ids << QString::number(first + m_starred.at(i));
+        }
+        if (!query.exec(
+                QStringLiteral("UPDATE tb_password SET Star = 1 WHERE id IN (%1)").arg(ids.join(QLatin1Char(','))))) {
+            return false;
         }
     }
     return true;
 }
 
-bool QVLImport::readFile(QString* text) const
+bool QVLImport::readFile(QString* text)
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
+    switch (QVLTextFile::read(m_path, text)) {
+    case QVLTextFile::Error::None:
+        return true;
+    case QVLTextFile::Error::Missing:
+        setError(kErrorMissing);
+        break;
+    case QVLTextFile::Error::NotRegular:
+        setError(kErrorNotRegular);
+        break;
+    case QVLTextFile::Error::Unreadable:
+        setError(kErrorUnreadable);
+        break;
+    case QVLTextFile::Error::TooLarge:
+        setError(kErrorTooLarge);
+        break;
+    case QVLTextFile::Error::Encoding:
+        setError(kErrorEncoding);
+        break;
     }
-    QTextStream stream(&file);
-    *text = stream.readAll();
-    return true;
+    return false;
 }
 
 bool QVLImport::insertRecords(const QString& recordsJson, int count)
@@ -281,4 +310,53 @@ bool QVLImport::insertRecords(const QString& recordsJson, int count)
         return false;
     }
     return recordCount(m_vault) == before + count;
+}
+
+bool QVLImport::beginRecords()
+{
+    m_batch.clear();
+    m_inBatch = 0;
+    m_added = 0;
+    m_skipped = 0;
+    m_labelIds.clear();
+    m_starred.clear();
+    m_known.clear();
+    if (!m_keepDuplicates) {
+        m_known = knownKeys();
+    }
+    m_countBefore = m_vault->openDatabase() ? recordCount(m_vault) : -1;
+    return m_countBefore >= 0;
+}
+
+bool QVLImport::addRecord(const QString& recordJson)
+{
+    m_batch.append(m_inBatch == 0 ? QLatin1Char('[') : QLatin1Char(','));
+    m_batch.append(recordJson);
+    ++m_inBatch;
+    return m_inBatch < kBatchRecords || flushBatch();
+}
+
+bool QVLImport::flushBatch()
+{
+    if (m_inBatch == 0) {
+        return true;
+    }
+    m_batch.append(QLatin1Char(']'));
+    const bool ok = m_vault->addPasswordData(m_batch) != -1;
+    m_added += m_inBatch;
+    m_batch.clear();
+    m_inBatch = 0;
+    return ok;
+}
+
+bool QVLImport::finishRecords()
+{
+    if (!flushBatch()) {
+        return false;
+    }
+    if (m_added == 0) {
+        // Nothing to add is a success only when every record was held already.
+        return m_skipped > 0;
+    }
+    return recordCount(m_vault) == m_countBefore + m_added && setStars();
 }

@@ -3,7 +3,7 @@
 #include "support/KAZLng.h"
 #include "support/KAZLog.h"
 #include "support/SystemUtils.h"
-#include "vault/QVLCsv.h"
+#include "vault/QVLCsvReader.h"
 #include "vault/QVLData.h"
 #include "vault/QVLDefaultIcon.h"
 #include "vault/QVLForeignImport.h"
@@ -42,6 +42,50 @@ QString convertPlainRow(const QStringList& cells, const QString& noteTitle)
     }
     return QVLImport_CSV::recordText(cells.value(0), fields, notes);
 }
+
+// Turns the rows of one file, one at a time, into records on their way in:
+// the first row decides whether the file is another password manager's
+// export (a known header) or the program's own form.
+class RowMapper
+{
+public:
+    explicit RowMapper(const QString& noteTitle)
+        : m_noteTitle(noteTitle)
+        , m_titles(QVLImportedRecord::Titles::current())
+    {
+    }
+
+    // The record of the next row; false for the header row itself.
+    bool map(const QStringList& cells, QVLImport::Pending* out)
+    {
+        if (m_first) {
+            m_first = false;
+            m_format = QVLForeignFormat::recognise(cells, &m_roles);
+            if (m_format) {
+                m_header = cells;
+                return false;
+            }
+        }
+        if (m_format) {
+            const QVLImportedRecord record = QVLForeignImport::mapRow(*m_format, m_header, m_roles, cells);
+            *out = { record.toRecord(QString(), m_titles), record.labels, record.star };
+        } else {
+            *out = { QJsonDocument::fromJson(convertPlainRow(cells, m_noteTitle).toUtf8()).object(), {}, false };
+        }
+        return true;
+    }
+
+    // The format's name, once the first row is read.
+    QString formatName() const { return m_format ? m_format->name : QStringLiteral("Quiverlock (CSV)"); }
+
+private:
+    QString m_noteTitle;
+    QVLImportedRecord::Titles m_titles;
+    bool m_first = true;
+    const QVLForeignFormat* m_format = nullptr;
+    QStringList m_header;
+    QVector<QVLForeignFormat::Role> m_roles;
+};
 
 } // namespace
 
@@ -92,14 +136,11 @@ QString QVLImport_CSV::recordText(const QString& title, const QVector<Field>& fi
 
 QStringList QVLImport_CSV::convert(const QString& text, const QString& noteTitle)
 {
-    const QVector<QStringList> rows = QVLCsv::readRows(text);
+    QVLCsvReader reader(text);
     QStringList records;
-    if (rows.isEmpty()) {
-        return records;
-    }
-    records.reserve(rows.size());
-    for (const QStringList& row : rows) {
-        records.append(convertPlainRow(row, noteTitle));
+    QStringList cells;
+    while (reader.next(&cells)) {
+        records.append(convertPlainRow(cells, noteTitle));
     }
     return records;
 }
@@ -107,43 +148,45 @@ QStringList QVLImport_CSV::convert(const QString& text, const QString& noteTitle
 bool QVLImport_CSV::pendingRecords(const QString& text, const QString& noteTitle, QVector<Pending>* out,
                                    QString* format)
 {
-    const QVector<QStringList> rows = QVLCsv::readRows(text);
     out->clear();
-    QVLForeignImport::Mapped mapped;
-    if (QVLForeignImport::mapRows(rows, &mapped)) {
-        *format = mapped.format;
-        const QVLImportedRecord::Titles titles = QVLImportedRecord::Titles::current();
-        out->reserve(mapped.records.size());
-        for (const QVLImportedRecord& record : mapped.records) {
-            out->append({ record.toRecord(QString(), titles), record.labels, record.star });
-        }
-    } else {
-        // No header of a known format: every row is a record of the program's own form.
-        *format = QStringLiteral("Quiverlock (CSV)");
-        out->reserve(rows.size());
-        for (const QStringList& row : rows) {
-            out->append({ QJsonDocument::fromJson(convertPlainRow(row, noteTitle).toUtf8()).object(), {}, false });
+    QVLCsvReader reader(text);
+    RowMapper mapper(noteTitle);
+    QStringList cells;
+    Pending record;
+    while (reader.next(&cells)) {
+        if (mapper.map(cells, &record)) {
+            out->append(record);
         }
     }
+    *format = mapper.formatName();
     return !out->isEmpty();
 }
 
 bool QVLImport_CSV::Import()
 {
     QString text;
-    if (!readFile(&text)) {
-        return false;
-    }
-    KAZ_LOG_DEBUG("Start import Password.");
-    QVector<Pending> records;
-    QString format;
-    const bool any = pendingRecords(text, KAZLng::instance().translate(kNoteTitleKey, QString()), &records, &format);
-    setFormat(format);
-    KAZ_LOG_DEBUG("End import Password.");
-    if (!any || !vault()->openDatabase()) {
+    if (!readFile(&text) || !vault()->openDatabase()) {
         return false;
     }
     // The records go in together or not at all.
     QVLTransaction transaction(vault()->database());
-    return transaction.isActive() && writeRecords(records) && transaction.commit();
+    if (!transaction.isActive() || !beginRecords()) {
+        return false;
+    }
+    KAZ_LOG_DEBUG("Start import Password.");
+    // Row by row into batches of records: the file's text is the only thing
+    // held whole.
+    QVLCsvReader reader(text);
+    RowMapper mapper(KAZLng::instance().translate(kNoteTitleKey, QString()));
+    QStringList cells;
+    Pending record;
+    bool ok = true;
+    while (ok && reader.next(&cells)) {
+        if (mapper.map(cells, &record)) {
+            ok = addPending(record);
+        }
+    }
+    setFormat(mapper.formatName());
+    KAZ_LOG_DEBUG("End import Password.");
+    return ok && finishRecords() && transaction.commit();
 }

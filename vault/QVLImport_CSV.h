@@ -20,7 +20,9 @@ public:
     explicit QVLImport_CSV(const QString& path, QVLData* vault = nullptr);
     ~QVLImport_CSV() override;
 
-    // The whole file in one transaction: true when every record arrived.
+    // The whole file in one transaction, read row by row and added in
+    // batches (time and memory grow linearly with the file): true when
+    // every record arrived.
     bool Import();
 
     // The record texts of a CSV text of the program's own form; noteTitle is

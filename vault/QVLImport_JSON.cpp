@@ -3,6 +3,7 @@
 #include "support/KAZLog.h"
 #include "vault/QVLData.h"
 #include "vault/QVLForeignImport.h"
+#include "vault/QVLJson.h"
 #include "vault/QVLTransaction.h"
 
 QVLImport_JSON::QVLImport_JSON(const QString& path, QVLData* vault)
@@ -12,10 +13,15 @@ QVLImport_JSON::QVLImport_JSON(const QString& path, QVLData* vault)
 
 QVLImport_JSON::~QVLImport_JSON() = default;
 
+bool QVLImport_JSON::tooDeep(const QString& text)
+{
+    return QVLJson::nestingDepth(text) > QVLJson::kMaxWriteDepth;
+}
+
 bool QVLImport_JSON::pendingRecords(const QString& text, QVector<Pending>* out, QString* format)
 {
     QVLForeignImport::Mapped mapped;
-    if (!QVLForeignImport::mapBitwardenJson(text, &mapped)) {
+    if (tooDeep(text) || !QVLForeignImport::mapBitwardenJson(text, &mapped)) {
         return false;
     }
     *format = mapped.format;
@@ -33,7 +39,14 @@ bool QVLImport_JSON::Import()
     QString text;
     QVector<Pending> records;
     QString format;
-    if (!readFile(&text) || !pendingRecords(text, &records, &format) || !vault()->openDatabase()) {
+    if (!readFile(&text)) {
+        return false;
+    }
+    if (tooDeep(text)) {
+        setError(kErrorTooDeep);
+        return false;
+    }
+    if (!pendingRecords(text, &records, &format) || !vault()->openDatabase()) {
         return false;
     }
     setFormat(format);

@@ -15,6 +15,7 @@ namespace {
 
 const QString kLabels = QStringLiteral("Labels");
 const QString kPasswords = QStringLiteral("Passwords");
+const QString kFields = QStringLiteral("Fields");
 
 bool isLabelSeparator(QChar c)
 {
@@ -123,6 +124,12 @@ bool QVLImport_QVLE::Import()
         QJsonArray records;
         for (const QJsonValue& entry : document.passwords) {
             QJsonObject record = entry.toObject();
+            // The vault refuses to store such a record; the whole document is refused for it.
+            const QJsonValue fields = record.value(kFields);
+            if (fields.isObject() && QVLJson::nestingDepth(QVLJson::toText(fields)) > QVLJson::kMaxWriteDepth) {
+                setError(kErrorTooDeep);
+                return false;
+            }
             if (!keepDuplicates()) {
                 if (seenBefore(known, record)) {
                     countSkipped();

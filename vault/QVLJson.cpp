@@ -117,7 +117,7 @@ public:
     }
 
 private:
-    static constexpr int kMaxDepth = 512;
+    static constexpr int kMaxDepth = kMaxReadDepth;
 
     ushort peek() const { return m_p < m_end ? m_p->unicode() : 0; }
     bool eat(ushort c)
@@ -306,6 +306,32 @@ private:
 bool isObjectText(const QString& text)
 {
     return Validator(text.constData(), text.constData() + text.size()).objectDocument();
+}
+
+int nestingDepth(const QString& json)
+{
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    const QChar* p = json.constData();
+    const QChar* const end = p + json.size();
+    for (; p < end; ++p) {
+        const ushort c = p->unicode();
+        if (inString) {
+            if (c == '\\') {
+                ++p; // the escaped character
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            deepest = qMax(deepest, ++depth);
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return deepest;
 }
 
 } // namespace QVLJson

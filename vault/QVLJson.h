@@ -16,7 +16,18 @@ QString escaped(const QString& s);
 // null and missing values as the empty text, arrays and objects as compact JSON.
 QString toText(const QJsonValue& value);
 
-// Whether text is one complete JSON object.
+// Whether text is one complete JSON object (nested at most kMaxReadDepth levels).
 bool isObjectText(const QString& text);
+
+// How deep arrays and objects nest in a JSON text ("{}" is 1, "{"a":[]}" 2);
+// brackets inside strings do not count.
+int nestingDepth(const QString& json);
+
+// The deepest a record's fields object may nest when it is written (import,
+// add, update). A record's fields are a few levels deep; anything far deeper
+// is refused rather than stored, well below the depth that reading accepts.
+constexpr int kMaxWriteDepth = 64;
+// The deepest a stored fields text may nest and still be listed as an object.
+constexpr int kMaxReadDepth = 512;
 
 } // namespace QVLJson

@@ -83,7 +83,12 @@ QVLRecordCodec::Row QVLRecordCodec::toRow(const QJsonObject& record) const
     row.hasFields = fields.isObject();
     row.fields = QString(QLatin1String(""));
     if (row.hasFields && !fields.toObject().isEmpty()) {
-        row.fields = encryptFields(QString::fromUtf8(QJsonDocument(fields.toObject()).toJson(QJsonDocument::Compact)));
+        const QString json = QString::fromUtf8(QJsonDocument(fields.toObject()).toJson(QJsonDocument::Compact));
+        if (QVLJson::nestingDepth(json) > QVLJson::kMaxWriteDepth) {
+            row.valid = false;
+            return row;
+        }
+        row.fields = encryptFields(json);
     }
     return row;
 }
@@ -117,18 +122,37 @@ void QVLRecordCodec::bindUpdate(QSqlQuery& query, const Row& row) const
 
 void QVLRecordCodec::appendRecordText(QString& out, const QSqlQuery& query, const Columns& columns) const
 {
+    appendText(out, query, columns, -1);
+}
+
+QString QVLRecordCodec::appendRecordTextIconAt(QString& out, const QSqlQuery& query, const Columns& columns,
+                                               int iconIndex) const
+{
+    return appendText(out, query, columns, qMax(iconIndex, 0));
+}
+
+QString QVLRecordCodec::appendText(QString& out, const QSqlQuery& query, const Columns& columns, int iconIndex) const
+{
     const auto appendPair = [&out](const char* name, const QString& value) {
         out.append(QLatin1String(name));
         QVLJson::appendEscaped(out, value);
     };
+    const QString title = SystemUtils::FromBase64Utf8(query.value(columns.title));
     appendPair("{\"ID\":\"", query.value(columns.id).toString());
-    appendPair("\",\"Title\":\"", SystemUtils::FromBase64Utf8(query.value(columns.title)));
+    appendPair("\",\"Title\":\"", title);
     appendPair("\",\"Deleted\":\"", query.value(columns.deleted).toString());
     appendPair("\",\"Star\":\"", query.value(columns.star).toString());
     appendPair("\",\"Labels\":\"", query.value(columns.labels).toString());
     appendPair("\",\"IconBGColor\":\"", query.value(columns.iconBGColor).toString());
-    appendPair("\",\"Icon\":\"", query.value(columns.icon).toString());
-    appendPair("\",\"TimeStamp\":\"", query.value(columns.timeStamp).toString());
+    if (iconIndex < 0) {
+        appendPair("\",\"Icon\":\"", query.value(columns.icon).toString());
+        out.append(QLatin1String("\",\"TimeStamp\":\""));
+    } else {
+        out.append(QLatin1String("\",\"Icon\":"));
+        out.append(QString::number(iconIndex));
+        out.append(QLatin1String(",\"TimeStamp\":\""));
+    }
+    QVLJson::appendEscaped(out, query.value(columns.timeStamp).toString());
     appendPair("\",\"ExternSeting\":\"", SystemUtils::FromBase64Utf8(query.value(columns.externSeting)));
     out.append(QLatin1String("\",\"Fields\":"));
 
@@ -144,6 +168,7 @@ void QVLRecordCodec::appendRecordText(QString& out, const QSqlQuery& query, cons
         out.append(QLatin1Char('"'));
     }
     out.append(QLatin1Char('}'));
+    return title;
 }
 
 QVLRecordCodec::Record QVLRecordCodec::readRecord(const QSqlQuery& query, const Columns& columns) const

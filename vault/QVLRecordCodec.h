@@ -37,6 +37,9 @@ public:
         // False when the record text had no fields object: an update then
         // keeps the stored fields, an insert stores none.
         bool hasFields = false;
+        // False when the record must not be written: its fields nest deeper
+        // than QVLJson::kMaxWriteDepth.
+        bool valid = true;
     };
 
     // Where the columns of tb_password are in a query result (found once per list).
@@ -64,7 +67,8 @@ public:
     // Fields are encrypted and decrypted with key (empty: passed through unchanged).
     explicit QVLRecordCodec(const QString& key);
 
-    // The stored form of a record object (values that are JSON numbers are read as text).
+    // The stored form of a record object (values that are JSON numbers are
+    // read as text); not valid when its fields nest too deep to be stored.
     Row toRow(const QJsonObject& record) const;
     // Binds a row to a prepared kInsert (a new record: not in the trash, not starred).
     void bindInsert(QSqlQuery& query, const Row& row) const;
@@ -75,6 +79,11 @@ public:
     // that does not decrypt to a JSON object (locked vault, damaged column)
     // comes as its stored text in a JSON string, so the list stays valid JSON.
     void appendRecordText(QString& out, const QSqlQuery& query, const Columns& columns) const;
+    // The same with "Icon" as a number, iconIndex: the place of the row's
+    // icon in a list of icons that the caller sends once (the record lists
+    // of large vaults repeat one icon thousands of times). Returns the
+    // record's title.
+    QString appendRecordTextIconAt(QString& out, const QSqlQuery& query, const Columns& columns, int iconIndex) const;
 
     // One record as a reader takes it from a row: the values the record text
     // holds (as appendRecordText writes them), the fields parsed.
@@ -105,6 +114,8 @@ public:
     bool decryptFields(const QString& stored, QString* json) const;
 
 private:
+    // The record text with the icon as text (iconIndex < 0) or as its place in a list; returns the title.
+    QString appendText(QString& out, const QSqlQuery& query, const Columns& columns, int iconIndex) const;
     // The plain text of a stored fields column under the key; false when it
     // is no cipher text of it.
     bool decrypt(const QString& stored, QString* json) const;

@@ -4,6 +4,7 @@
 #include "vault/QVLConnection.h"
 #include "vault/QVLEventPump.h"
 #include "vault/QVLInteraction.h"
+#include "vault/QVLJson.h"
 #include "vault/QVLLog.h"
 #include "vault/QVLPassword.h"
 #include "vault/QVLRecordCodec.h"
@@ -11,6 +12,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,6 +20,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVector>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -83,6 +88,78 @@ QString QVLRecordStore::getAllPasswordData()
     return out;
 }
 
+QString QVLRecordStore::getPasswordList()
+{
+    QString out(QStringLiteral("{\"Records\":["));
+    const QString empty = QStringLiteral("],\"Icons\":[],\"Order\":[]}");
+    if (!m_connection.open()) {
+        return out + empty;
+    }
+    QSqlQuery query(m_connection.database());
+    query.setForwardOnly(true);
+    // The text is at most about as long as the file is large (fields shrink
+    // from Base64 to JSON, repeated icons go): room for that much is taken
+    // once, so the text is never copied while it grows.
+    qint64 fileBytes = 1;
+    for (const char* pragma : { "PRAGMA page_count", "PRAGMA page_size" }) {
+        fileBytes *= query.exec(QLatin1String(pragma)) && query.next() ? query.value(0).toLongLong() : 0;
+    }
+    if (!query.exec(QLatin1String(QVLRecordCodec::kSelectAll))) {
+        return out + empty;
+    }
+    out.reserve(int(qBound<qint64>(4096, fileBytes, 256 * 1024 * 1024)));
+    const QVLRecordCodec::Columns columns(query.record());
+    const QVLRecordCodec codec = currentCodec();
+    // The page's order: the title in lower case, compared as UTF-16 code
+    // units (as the page compares its strings), then the id.
+    std::vector<QString> titleKeys;
+    QStringList icons;
+    QHash<QString, int> iconPlaces;
+    int lastIcon = -1;
+    while (query.next()) {
+        if (!titleKeys.empty()) {
+            out.append(QLatin1Char(','));
+        }
+        // Most records share the icon of the record before them.
+        const QString icon = query.value(columns.icon).toString();
+        int place = lastIcon;
+        if (place < 0 || icons.at(place) != icon) {
+            place = iconPlaces.value(icon, -1);
+            if (place < 0) {
+                place = icons.size();
+                icons.append(icon);
+                iconPlaces.insert(icon, place);
+            }
+        }
+        lastIcon = place;
+        titleKeys.push_back(codec.appendRecordTextIconAt(out, query, columns, place).toLower());
+    }
+    out.append(QLatin1String("],\"Icons\":["));
+    for (int i = 0; i < icons.size(); ++i) {
+        out.append(QLatin1String(i ? ",\"" : "\""));
+        QVLJson::appendEscaped(out, icons.at(i));
+        out.append(QLatin1Char('"'));
+    }
+    out.append(QLatin1String("],\"Order\":["));
+    std::vector<int> order(titleKeys.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = int(i);
+    }
+    // Records come in id order: a stable sort keeps equal titles in it.
+    std::stable_sort(order.begin(), order.end(),
+                     [&titleKeys](int a, int b) { return titleKeys[size_t(a)] < titleKeys[size_t(b)]; });
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i) {
+            out.append(QLatin1Char(','));
+        }
+        out.append(QString::number(order[i]));
+    }
+    out.append(QLatin1String("]}"));
+    // No squeeze: the room never written was never touched, so it costs no
+    // memory, while a squeeze would copy the whole text once more.
+    return out;
+}
+
 int QVLRecordStore::InsertDataToDatabase(QSqlQuery& query, const QString& dataJson)
 {
     if (m_rekeying) {
@@ -107,7 +184,12 @@ int QVLRecordStore::InsertDataToDatabase(QSqlQuery& query, const QString& dataJs
         if (!records.at(i).isObject()) {
             continue; // not a record
         }
-        codec.bindInsert(query, codec.toRow(records.at(i).toObject()));
+        const QVLRecordCodec::Row row = codec.toRow(records.at(i).toObject());
+        if (!row.valid) {
+            QVL_LOG_DEBUG("QVLData::InsertDataToDatabase", "InsertDataToDatabase: fields nested too deep, not stored");
+            continue;
+        }
+        codec.bindInsert(query, row);
         if (query.exec()) {
             QVL_LOG_DEBUG("QVLData::InsertDataToDatabase", "InsertDataToDatabase:query->exec() == true");
             if (last && query.exec(QLatin1String(kSelectLastPassword)) && query.next()) {
@@ -158,6 +240,9 @@ bool QVLRecordStore::updatePasswordData(const QString& dataJson)
     }
     const QVLRecordCodec codec = currentCodec();
     const QVLRecordCodec::Row row = codec.toRow(doc.object());
+    if (!row.valid) {
+        return false;
+    }
     QSqlQuery query(m_connection.database());
     query.prepare(QLatin1String(row.hasFields ? QVLRecordCodec::kUpdate : QVLRecordCodec::kUpdateKeepFields));
     codec.bindUpdate(query, row);

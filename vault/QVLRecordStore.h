@@ -20,6 +20,16 @@ public:
 
     // "[" + the record texts in ascending id order, trash included, joined by ",\r\n" + "]".
     QString getAllPasswordData();
+    // The record list as the main page reads it, made for vaults of tens of
+    // thousands of records: one JSON object
+    //   {"Records":[...],"Icons":[...],"Order":[...]}
+    // "Records" holds the record texts in ascending id order, trash included,
+    // each with "Icon" as the place of its icon in "Icons", which holds each
+    // distinct icon once; "Order" holds the places of the records in
+    // "Records" sorted by title (in lower case, compared as UTF-16 code
+    // units, as the page sorts; equal titles by id), so that the page need
+    // not sort them. The text is built once, in one pass over the rows.
+    QString getPasswordList();
     // Inserts the records of a JSON array text with the caller's query (and
     // in the caller's transaction, if any): the id of the record inserted
     // for the last element, -1 when that one was not inserted.

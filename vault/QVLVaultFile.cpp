@@ -14,6 +14,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+const QString QVLVaultFile::kErrorSameAsVault = QStringLiteral("sameAsVault");
+const QString QVLVaultFile::kErrorCopyFailed = QStringLiteral("copyFailed");
+
 namespace {
 
 const QString kCompressConnectionName = QStringLiteral("QVLConnect_Compress");
@@ -135,6 +138,7 @@ int QVLVaultFile::recoverDataFile(const QString& path)
 
 QString QVLVaultFile::backupDataFile()
 {
+    m_lastError.clear();
     QVLInteraction::FileRequest request;
     request.save = true;
     request.caption = translate(kBackupCaptionKey, kBackupCaption);
@@ -146,15 +150,18 @@ QString QVLVaultFile::backupDataFile()
     }
     const QString vaultPath = m_connection.path();
     if (QVLFiles::isSameFile(chosen, vaultPath)) {
-        // The vault file itself: it is its own copy (and renaming over it
-        // would leave the open connection on a deleted file).
-        return chosen;
+        // The vault file itself (or a link to it) is no backup, and renaming
+        // a copy over it would leave the open connection on a deleted file.
+        QVL_LOG_DEBUG("QVLData::backupDataFile", "backupDataFile: refused, the target is the vault file.");
+        m_lastError = kErrorSameAsVault;
+        return QString();
     }
     QVLInteraction::Busy busy;
     // The user confirmed replacing an existing file in the dialog; it is
     // replaced only by a complete copy.
     if (!SystemUtils::FileExists(vaultPath) || !QVLFiles::copyOver(vaultPath, chosen)) {
         QVL_LOG_DEBUG("QVLData::backupDataFile", "backupDataFile: the copy failed.");
+        m_lastError = kErrorCopyFailed;
         return QString();
     }
     return chosen;

@@ -26,9 +26,17 @@ public:
     // vault (or the copy failed; the vault file is then untouched), 2 empty path.
     // The restored vault is locked until its own account logs in.
     int recoverDataFile(const QString& path);
-    // Saves a copy of the vault file where the user chooses; the chosen path,
-    // empty when cancelled or when the copy failed.
+    // Saves a copy of the vault file where the user chooses (a file the user
+    // chose to replace is replaced by the complete copy); the chosen path,
+    // empty when cancelled, refused or failed: lastError() then says
+    // kErrorSameAsVault (the vault file itself or a link to it) or
+    // kErrorCopyFailed.
     QString backupDataFile();
+    // Why the last backup gave no copy; empty when it was made or cancelled.
+    QString lastError() const { return m_lastError; }
+
+    static const QString kErrorSameAsVault; // "sameAsVault"
+    static const QString kErrorCopyFailed; // "copyFailed"
     // Closes the connection and deletes the vault file.
     void clearDataFile();
     // Rebuilds the vault file into a compact copy (same rows, same ids) that
@@ -38,4 +46,5 @@ public:
 
 private:
     QVLConnection& m_connection;
+    QString m_lastError;
 };

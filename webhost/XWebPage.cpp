@@ -119,11 +119,17 @@ bool XWebPage::javaScriptPrompt(QWebFrame*, const QString& msg, const QString& d
     return ok;
 }
 
+bool XWebPage::isOwnPageUrl(const QUrl& url)
+{
+    return url.scheme().compare(QLatin1String("qrc"), Qt::CaseInsensitive) == 0 && url.host().isEmpty()
+        && url.path().startsWith(kAppPagePath);
+}
+
 bool XWebPage::isAppPageUrl(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("qrc")) {
-        return url.host().isEmpty() && url.path().startsWith(kAppPagePath);
+        return isOwnPageUrl(url);
     }
     if (scheme == QLatin1String("data")) {
         return true;

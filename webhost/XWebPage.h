@@ -23,6 +23,9 @@ public:
     // Whether a window may show url: the program's pages ("qrc:/App/..."),
     // data: addresses and the blank page.
     static bool isAppPageUrl(const QUrl& url);
+    // Whether url is one of the program's own pages ("qrc:/App/..."), the
+    // only pages that may reach native code.
+    static bool isOwnPageUrl(const QUrl& url);
     // The text of the error page for a failed load.
     static QString errorPageText(const QUrl& url, ErrorDomain domain, int error, const QString& errorString);
 

@@ -209,10 +209,13 @@ void XWebViewWindow::SetupWindowObject()
     if (!frame) {
         frame = m_page->mainFrame();
     }
-    if (frame) {
-        frame->addToJavaScriptWindowObject(kExternalName, this);
+    // Native code is reached only from the program's own page in the main
+    // frame: a child frame, a data: page or any other address gets nothing.
+    if (!frame || frame != m_page->mainFrame() || !XWebPage::isOwnPageUrl(frame->url())) {
+        return;
     }
-    publishParentFrames(m_page->mainFrame());
+    frame->addToJavaScriptWindowObject(kExternalName, this);
+    publishParentFrames(frame);
 }
 
 void XWebViewWindow::publishParentFrames(QWebFrame* target)

@@ -20,7 +20,9 @@ class XWebPageExtension;
 // "xbxexternal" (its public slots are the window operations pages call), keeps
 // the page's operation objects, and does its own edge resizing and moving
 // because it has no native frame. Its title is the program's name until a
-// subclass or its page gives another.
+// subclass or its page gives another. Only the program's own pages
+// ("qrc:/App/...") in the main frame get "xbxexternal" and the parent frames;
+// data: pages and child frames get nothing.
 class XWebViewWindow : public QWidget
 {
     Q_OBJECT

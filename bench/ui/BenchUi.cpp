@@ -9,11 +9,13 @@
 #include "util/TestHome.h"
 #include "util/TestVault.h"
 #include "vault/QVLData.h"
+#include "vault/QVLDefaultIcon.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QPainter>
 #include <QWebView>
 
@@ -44,8 +46,11 @@ QString records()
             TestVault::field(QStringLiteral("Website"), QStringLiteral("https://site%1.example.com/login").arg(i),
                              QStringLiteral("3"))
         };
-        list.append(
-            TestVault::record(QStringLiteral("Account %1 %2").arg(i).arg(i % 7 == 0 ? "bank" : "shop"), fields));
+        // Each with the icon the import gives its records.
+        QJsonObject record
+            = TestVault::record(QStringLiteral("Account %1 %2").arg(i).arg(i % 7 == 0 ? "bank" : "shop"), fields);
+        record.insert(QStringLiteral("Icon"), QVLDefaultIcon::dataUrl());
+        list.append(record);
     }
     return TestVault::recordsText(list);
 }
@@ -93,6 +98,7 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
 
     std::vector<double> native;
+    std::vector<double> nativeList;
     std::vector<double> page;
     std::vector<double> painted;
     for (int i = 0; i < kRounds; ++i) {
@@ -100,10 +106,21 @@ int main(int argc, char** argv)
         const QString text = vault.getAllPasswordData();
         native.push_back(clock.nsecsElapsed() / 1e6);
         Q_UNUSED(text);
-        // The page reads the vault again (getAllPasswordData through the
-        // bridge), parses, builds the sidebar and the list; then a paint.
+        clock.restart();
+        const QString list = vault.getPasswordList();
+        nativeList.push_back(clock.nsecsElapsed() / 1e6);
+        Q_UNUSED(list);
+        // The page reads the vault again (getPasswordList through the bridge,
+        // once its loading list is up), parses, builds the sidebar and the
+        // list; then a paint.
         clock.restart();
         DialogDriver::eval(&win, QStringLiteral("window.onVaultLocked(); window.onVaultUnlocked();"));
+        while (!DialogDriver::eval(&win,
+                                   QStringLiteral("document.getElementById('listLoading').className"
+                                                  ".indexOf('hidden') >= 0"))
+                    .toBool()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
         page.push_back(clock.nsecsElapsed() / 1e6);
         paint(win);
         painted.push_back(clock.nsecsElapsed() / 1e6);
@@ -141,6 +158,7 @@ int main(int argc, char** argv)
     }
     std::printf("records shown: %d\n", all);
     std::printf("getAllPasswordData (native, decrypt + JSON text): median %.1f ms\n", median(native));
+    std::printf("getPasswordList (native, each icon once + order): median %.1f ms\n", median(nativeList));
     std::printf("page reads, parses and lists every record:        median %.1f ms\n", median(page));
     std::printf("  ... to a painted list:                          median %.1f ms\n", median(painted));
     std::printf("search as typed to a painted list (incl. the 60 ms typing pause): median %.1f ms"

@@ -59,10 +59,11 @@ void settle(int ms = 300)
 }
 
 // The window as shown, on a plain backdrop with a margin (the windows are
-// frameless and draw their own rounded frame and shadow).
-void save(QWidget* window, const QString& name)
+// frameless and draw their own rounded frame and shadow). settleMs: how long
+// pending paints may run first (0: the window as it is now).
+void save(QWidget* window, const QString& name, int settleMs = 300)
 {
-    settle();
+    settle(settleMs);
     const QPixmap shot = g_x11
         ? window->screen()->grabWindow(0, window->x(), window->y(), window->width(), window->height())
         : window->grab();
@@ -249,6 +250,10 @@ int main(int argc, char** argv)
 
     XAppMainWin win(nullptr);
     win.start();
+    // Its first frame: the sidebar and the loading list, before the records are read.
+    if (!g_x11) {
+        save(&win, QStringLiteral("main-loading"), 0);
+    }
     settle(500);
     click(&win, "#listInner .row-item[data-index=\"1\"]");
     save(&win, QStringLiteral("main"));

@@ -1,6 +1,7 @@
 #include "app/AutoLockCountdown.h"
 #include "app/Relaunch.h"
 #include "app/XAppMainWin.h"
+#include "app/XApplication.h"
 #include "app/XFloatWin.h"
 #include "appapi/QVLPageOpera.h"
 #include "appapi/XPopupDialog.h"
@@ -48,6 +49,7 @@ private slots:
     void endOfRunReleasesTheLockThenRelaunchesOnce();
     void autoLockHidesAndLocks();
     void autoLockHeldOffByModalDialog();
+    void autoLockWaitsForCallUnderWay();
     void rereadingOptionsDropsTheCountdown();
     void showFromHideAsksForThePassword();
     void floatWindowPosition_data();
@@ -230,6 +232,38 @@ void TestAppMainWin::autoLockHeldOffByModalDialog()
     QTRY_VERIFY_WITH_TIMEOUT(!m_win->autoLock()->isCounting(), 5000);
     QVERIFY(m_win->isVisible());
     QVERIFY(!QVLPassword::instance().key().isEmpty());
+}
+
+void TestAppMainWin::autoLockWaitsForCallUnderWay()
+{
+    QTest::qWait(300); // the window's first-show work is done
+    AppSettings::setValue(SettingsKeys::kAutoLock, QStringLiteral("1"));
+    QMetaObject::invokeMethod(m_win.get(), "onReadOptioinsChanged");
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(m_win->webView(), &deactivate);
+    advanceClock(61);
+
+    // A page call that waits with events running (as a transfer does) while
+    // the lock falls due: the vault stays unlocked until the call has
+    // returned its data, and the lock follows straight after.
+    bool keyDuringCall = false;
+    bool visibleDuringCall = false;
+    bool callReturned = false;
+    QTimer::singleShot(0, m_win.get(), [&] {
+        QEventLoop wait;
+        QTimer::singleShot(AutoLockCountdown::kFirstCheckMs + 2 * AutoLockCountdown::kNextCheckMs, &wait,
+                           &QEventLoop::quit);
+        wait.exec();
+        keyDuringCall = !QVLPassword::instance().key().isEmpty();
+        visibleDuringCall = m_win->isVisible() && !m_win->isVaultLocked();
+        callReturned = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(callReturned, 15000);
+    QVERIFY(keyDuringCall);
+    QVERIFY(visibleDuringCall);
+    QTRY_VERIFY_WITH_TIMEOUT(m_win->isVaultLocked(), 5000);
+    QVERIFY(QVLPassword::instance().key().isEmpty());
+    QVERIFY(!QVLData::instance().isOpen());
 }
 
 void TestAppMainWin::rereadingOptionsDropsTheCountdown()
@@ -437,5 +471,15 @@ void TestAppMainWin::neverSmallerThanItsPageCanLayOut()
     QVERIFY(m_win->height() > XAppMainWin::kMinimumHeight);
 }
 
-QUIVERLOCK_TEST_MAIN(TestAppMainWin)
+// The program's own application object: the auto-lock asks it whether a
+// call is under way.
+int main(int argc, char** argv)
+{
+    TestHome::isolate();
+    XApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestAppMainWin tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "TestAppMainWin.moc"

@@ -81,6 +81,8 @@ void TestVaultChangeWatch::init()
     m_win->start();
     QVERIFY(m_win->isVisible());
     QVERIFY(m_win->vaultChangeWatch()->isActive());
+    // The window shows first; its reading of the records follows.
+    QTRY_VERIFY(evaluate("document.getElementById('listLoading').className").toString().contains("hidden"));
 }
 
 void TestVaultChangeWatch::cleanup()

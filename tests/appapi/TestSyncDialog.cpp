@@ -23,9 +23,13 @@
 #include "vault/QVLData.h"
 #include "vault/QVLPassword.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
@@ -122,6 +126,7 @@ private slots:
     void bothChangedOffersMerge();
     void syncTurnedOff();
     void unreachableCloudIsNotCalledUpToDate();
+    void cancelStopsTheComparison();
     void cloudPasswordCheck_data() { stores_data(); }
     void cloudPasswordCheck();
     void cloudDriveInfoValue_data();
@@ -560,6 +565,49 @@ void TestSyncDialog::unreachableCloudIsNotCalledUpToDate()
     });
     QVLSyncAdapterPageOpera().ShowSyncDialog();
     QVERIFY(ran);
+}
+
+void TestSyncDialog::cancelStopsTheComparison()
+{
+    // A server that takes the connection and never answers: without Cancel
+    // the dialog would wait for the request's timeout.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    const QString endpoint = QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort());
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, endpoint);
+    AppSettings::setValue(SettingsKeys::kCloudForeignEndpoint, endpoint);
+    const QByteArray vaultBefore = fileBytes(QVLData::instance().dataFilePath());
+
+    // The person presses Cancel once the request is under way: the click
+    // reaches the page while the transfer waits, as a real click does.
+    QElapsedTimer clock;
+    QObject::connect(&silent, &QTcpServer::newConnection, &silent, [&clock] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<XPopupDialog*>(widget);
+            if (dialog && dialog->isVisible() && !clock.isValid()) {
+                clock.start();
+                DialogDriver::eval(dialog, QStringLiteral("document.getElementById('btnStop').click()"));
+            }
+        }
+    });
+    bool ran = false;
+    qint64 stoppedAfterMs = -1;
+    driveNextDialog([&](const SyncPage& page) {
+        ran = true;
+        QTRY_VERIFY_WITH_TIMEOUT(page.shows(QStringLiteral("sync.checkStopped")), kWaitMs);
+        stoppedAfterMs = clock.isValid() ? clock.elapsed() : -1;
+        QVERIFY(page.detailIs(QStringLiteral("sync.checkStoppedDetail")));
+        QVERIFY(!page.offered(QStringLiteral("btnStop")));
+        QVERIFY(!page.offered(QStringLiteral("btnUpload")));
+        QVERIFY(!page.offered(QStringLiteral("btnDownload")));
+        page.click(QStringLiteral("btnClose"));
+    });
+    QVLSyncAdapterPageOpera().ShowSyncDialog();
+    QVERIFY(ran);
+    // Well before the 30-second request timeout.
+    QVERIFY2(stoppedAfterMs >= 0 && stoppedAfterMs < KAZOSS::kDefaultTimeoutMs / 3,
+             QByteArray::number(stoppedAfterMs).constData());
+    QCOMPARE(fileBytes(QVLData::instance().dataFilePath()), vaultBefore);
 }
 
 void TestSyncDialog::cloudPasswordCheck()

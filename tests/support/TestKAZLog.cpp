@@ -10,6 +10,9 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 class TestKAZLog : public QObject
 {
     Q_OBJECT
@@ -139,10 +142,22 @@ void TestKAZLog::setLogPathMovesTheFile()
     const QString before = QFileInfo(QString::fromLocal8Bit(KAZLog::instance().filePath())).absolutePath();
     QVERIFY(QFileInfo(before).isDir());
     const QString target = TestHome::instance().documents() + QStringLiteral("/log/");
+    // The log may hold names and addresses: its folder and file are the
+    // user's only, whatever the umask.
+    const mode_t oldMask = ::umask(022);
     KAZLog::instance().setLogPath(target.toLocal8Bit().constData());
     QVERIFY(!QFileInfo::exists(before)); // the empty folder went
     QVERIFY(QFileInfo(target).isDir());
     KAZ_LOG_DEBUG("moved");
+    ::umask(oldMask);
+    const auto mode = [](const QString& path) {
+        struct stat st
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    QCOMPARE(mode(target), 0700);
+    QCOMPARE(mode(QString::fromLocal8Bit(KAZLog::instance().filePath())), 0600);
     QCOMPARE(QString::fromLocal8Bit(KAZLog::instance().filePath()), target + today() + QStringLiteral(".log"));
     QCOMPARE(lines().size(), 1);
 

@@ -2,7 +2,9 @@
 #include "support/SystemUtils.h"
 #include "util/TestHome.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,12 +22,15 @@ private slots:
     void commandLineValue();
     void base64_data();
     void base64();
-    void fromBase64Utf8StopsAtZero();
+    void fromBase64Utf8KeepsZero();
     void md5_data();
     void md5();
     void fileMd5();
     void fileVersion();
     void dataFolders();
+    void dataFolderWithBackslash();
+    void localeName_data();
+    void localeName();
     void autoRun();
     void restartFlag();
 };
@@ -109,9 +114,11 @@ void TestSystemUtils::base64()
     QCOMPARE(Base64EncodeText(QStringLiteral("hello")), QStringLiteral("aGVsbG8="));
 }
 
-void TestSystemUtils::fromBase64Utf8StopsAtZero()
+void TestSystemUtils::fromBase64Utf8KeepsZero()
 {
-    QCOMPARE(FromBase64Utf8(QString::fromLatin1(QByteArray("ab\0cd", 5).toBase64())), QStringLiteral("ab"));
+    const QString withZero = QStringLiteral("ab") + QChar(0) + QStringLiteral("c\u00e9");
+    QCOMPARE(FromBase64Utf8(ToBase64Utf8(withZero)), withZero);
+    QCOMPARE(FromBase64Utf8(ToBase64Utf8(withZero)).size(), 5);
     QCOMPARE(FromBase64Utf8(QVariant()), QString());
 }
 
@@ -170,6 +177,36 @@ void TestSystemUtils::dataFolders()
     QVERIFY(data.endsWith(QStringLiteral("/3kaz/Quiverlock/")));
     QVERIFY(QFileInfo(data).isDir());
     QVERIFY(data.startsWith(TestHome::instance().path()));
+}
+
+void TestSystemUtils::dataFolderWithBackslash()
+{
+    // On this platform a backslash is part of a folder's name, not a separator.
+    const QString base = TestHome::instance().path() + QStringLiteral("/back\\slash");
+    QVERIFY(QDir().mkpath(base));
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(base));
+    const QString data = GetAppDataPath();
+    qputenv("XDG_DATA_HOME", oldData);
+    QCOMPARE(data, base + QStringLiteral("/3kaz/Quiverlock/"));
+    QVERIFY(QFileInfo(data).isDir());
+    QVERIFY(!QFileInfo::exists(TestHome::instance().path() + QStringLiteral("/back/slash")));
+}
+
+void TestSystemUtils::localeName_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("C or POSIX") << int(QLocale::C) << "en-US";
+    QTest::newRow("Chinese") << int(QLocale::Chinese) << "zh-CN";
+    QTest::newRow("German") << int(QLocale::German) << "de-DE";
+}
+
+void TestSystemUtils::localeName()
+{
+    QFETCH(int, language);
+    QFETCH(QString, name);
+    QCOMPARE(GetLocaleName(language), name);
 }
 
 void TestSystemUtils::autoRun()

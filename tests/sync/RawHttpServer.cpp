@@ -1,7 +1,10 @@
 #include "RawHttpServer.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <memory>
 
 RawHttpServer::RawHttpServer(QObject* parent)
     : QObject(parent)
@@ -55,6 +58,10 @@ void RawHttpServer::onReadyRead(QTcpSocket* socket)
         request.body = buffer.mid(end + 4, int(length));
         buffer.remove(0, int(end + 4 + length));
         m_requests.append(request);
+        if (!m_response.isEmpty() && m_trickleMs > 0) {
+            respond(socket);
+            break;
+        }
         if (!m_response.isEmpty()) {
             socket->write(m_response);
             if (m_close) {
@@ -64,4 +71,19 @@ void RawHttpServer::onReadyRead(QTcpSocket* socket)
         }
     }
     socket->setProperty("buffer", buffer);
+}
+
+void RawHttpServer::respond(QTcpSocket* socket)
+{
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<int>(0);
+    QPointer<QTcpSocket> guard(socket);
+    connect(timer, &QTimer::timeout, socket, [this, guard, timer, sent] {
+        if (!guard || guard->state() != QAbstractSocket::ConnectedState || *sent >= m_response.size()) {
+            timer->stop();
+            return;
+        }
+        guard->write(m_response.mid((*sent)++, 1));
+    });
+    timer->start(m_trickleMs);
 }

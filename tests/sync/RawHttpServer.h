@@ -24,6 +24,9 @@ public:
     void setResponse(const QByteArray& response) { m_response = response; }
     // Close the connection after the response (default true).
     void setCloseAfterResponse(bool close) { m_close = close; }
+    // Send the response one byte every intervalMs instead of at once (0: at
+    // once), as a server that keeps a connection alive without progress.
+    void setTrickle(int intervalMs) { m_trickleMs = intervalMs; }
 
     struct Request
     {
@@ -37,9 +40,11 @@ public:
 private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
+    void respond(QTcpSocket* socket);
 
     QTcpServer m_server;
     QByteArray m_response;
     bool m_close = true;
+    int m_trickleMs = 0;
     QList<Request> m_requests;
 };

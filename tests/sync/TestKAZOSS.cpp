@@ -15,10 +15,14 @@
 #include "support/SettingsKeys.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -70,6 +74,11 @@ private slots:
     void badAnswers_data();
     void badAnswers();
     void silentServerTimesOut();
+    void tricklingServerIsCutOff();
+    void cancelEndsRequest();
+    void folderNonRegularFilesRefused_data();
+    void folderNonRegularFilesRefused();
+    void folderFilesAreUserOnly();
     void folderBadMetadata_data();
     void folderBadMetadata();
 
@@ -488,6 +497,115 @@ void TestKAZOSS::silentServerTimesOut()
     MetaData meta;
     client.GetObjectMetaInfoFromSvr(QStringLiteral("obj"), meta);
     QCOMPARE(client.getOperResult(), int(CloudDriveBase::kOperTimeout));
+}
+
+void TestKAZOSS::tricklingServerIsCutOff()
+{
+    // One byte every 50 ms keeps the connection alive for ever; the overall
+    // deadline (here 300 ms plus 1 ms for every byte moved) ends it.
+    RawHttpServer server;
+    QVERIFY(server.listen());
+    server.setResponse("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + QByteArray(100000, 'x'));
+    server.setTrickle(50);
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, server.endpoint());
+    KAZOSS client(QStringLiteral("en-US"));
+    client.setDeadline(300, 1000);
+    const QString target = m_work.filePath(uniqueName(QStringLiteral("slow")));
+    QElapsedTimer clock;
+    clock.start();
+    MetaData meta;
+    client.GetFileObjectFromSvr(QStringLiteral("obj"), target, meta);
+    QCOMPARE(client.getOperResult(), int(CloudDriveBase::kOperTimeout));
+    QVERIFY2(clock.elapsed() < 10000, QByteArray::number(clock.elapsed()).constData());
+    QVERIFY(!QFileInfo::exists(target));
+}
+
+void TestKAZOSS::cancelEndsRequest()
+{
+    RawHttpServer server;
+    QVERIFY(server.listen()); // accepts, never answers
+    AppSettings::setValue(SettingsKeys::kCloudEndpoint, server.endpoint());
+    KAZOSS client(QStringLiteral("en-US"));
+    client.setCancellable(true);
+    QElapsedTimer clock;
+    clock.start();
+    // The person presses Cancel while the request waits (the timeout is 30 s).
+    QTimer::singleShot(200, &client, [&client] { client.cancelOperation(); });
+    MetaData meta;
+    client.GetObjectMetaInfoFromSvr(QStringLiteral("obj"), meta);
+    QCOMPARE(client.getOperResult(), int(CloudDriveBase::kOperCancelled));
+    QVERIFY2(clock.elapsed() < 10000, QByteArray::number(clock.elapsed()).constData());
+
+    // The next request runs as usual.
+    server.setResponse("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+    client.GetObjectMetaInfoFromSvr(QStringLiteral("obj"), meta);
+    QCOMPARE(client.getOperResult(), 0);
+}
+
+void TestKAZOSS::folderNonRegularFilesRefused_data()
+{
+    QTest::addColumn<QString>("fifoName"); // which of the two files is a FIFO
+    QTest::newRow("object") << QStringLiteral("obj");
+    QTest::newRow("metadata") << QStringLiteral("obj") + FolderObjectStore::kMetaSuffix;
+}
+
+void TestKAZOSS::folderNonRegularFilesRefused()
+{
+    QFETCH(QString, fifoName);
+    QUIVERLOCK_USE_STORE(QStringLiteral("folder"), m_folder);
+    QVERIFY(QDir().mkpath(m_folder));
+    if (fifoName == QLatin1String("obj")) {
+        QVERIFY(writeFile(m_folder + QStringLiteral("obj") + FolderObjectStore::kMetaSuffix,
+                          "{\"x-oss-meta-lastcount\": \"1\"}"));
+    } else {
+        QVERIFY(writeFile(m_folder + QStringLiteral("obj"), "object"));
+    }
+    // A FIFO nobody writes to: reading it would wait for ever.
+    QVERIFY(::mkfifo(QFile::encodeName(m_folder + fifoName).constData(), 0600) == 0);
+
+    KAZOSS client(QStringLiteral("en-US"));
+    MetaData meta;
+    QElapsedTimer clock;
+    clock.start();
+    client.GetObjectMetaInfoFromSvr(QStringLiteral("obj"), meta);
+    QCOMPARE(client.getOperResult(), int(CloudDriveBase::kOperBadAnswer));
+    const QString target = m_work.filePath(uniqueName(QStringLiteral("t")));
+    client.GetFileObjectFromSvr(QStringLiteral("obj"), target, meta);
+    QCOMPARE(client.getOperResult(), int(CloudDriveBase::kOperBadAnswer));
+    QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(meta.isEmpty());
+    QVERIFY(clock.elapsed() < 10000);
+}
+
+void TestKAZOSS::folderFilesAreUserOnly()
+{
+    // The folder store holds the vault: its folder, objects, metadata and
+    // downloads are the user's only, whatever the umask.
+    const mode_t oldMask = ::umask(022);
+    QUIVERLOCK_USE_STORE(QStringLiteral("folder"), m_folder);
+    const QString source = m_work.filePath(uniqueName(QStringLiteral("src")));
+    QVERIFY(writeFile(source, patternBytes(3000)));
+    KAZOSS client(QStringLiteral("en-US"));
+    client.set_User_MetaData_KeyValue(QStringLiteral("x-oss-meta-lastcount"), QStringLiteral("3"));
+    client.PutFileObjectToSvr(QStringLiteral("obj"), source);
+    QCOMPARE(client.getOperResult(), 0);
+    const QString download = m_work.filePath(uniqueName(QStringLiteral("down")));
+    MetaData meta;
+    client.GetFileObjectFromSvr(QStringLiteral("obj"), download, meta);
+    QCOMPARE(client.getOperResult(), 0);
+    ::umask(oldMask);
+
+    const auto mode = [](const QString& path) {
+        struct stat st
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    QCOMPARE(mode(m_folder), 0700);
+    QCOMPARE(mode(m_folder + QStringLiteral("obj")), 0600);
+    QCOMPARE(mode(m_folder + QStringLiteral("obj") + FolderObjectStore::kMetaSuffix), 0600);
+    QCOMPARE(mode(download), 0600);
+    QCOMPARE(fileBytes(download), patternBytes(3000));
 }
 
 void TestKAZOSS::folderBadMetadata_data()

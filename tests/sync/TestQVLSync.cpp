@@ -20,10 +20,21 @@
 #include <QtTest>
 #include <memory>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 namespace {
 
 const QString kPassword = QStringLiteral("correct horse");
 const QString kLocale = QStringLiteral("en-US");
+
+int mode(const QString& path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
 
 } // namespace
 
@@ -354,6 +365,14 @@ void TestQVLSync::downloadReplacesVault()
 {
     QFETCH(QString, store);
     QUIVERLOCK_USE_STORE(store, m_cloudFolder);
+    // Under a permissive umask the downloaded vault is as private as the old one.
+    const mode_t oldMask = ::umask(022);
+    struct RestoreMask
+    {
+        mode_t mask;
+        ~RestoreMask() { ::umask(mask); }
+    } restoreMask { oldMask };
+    QVERIFY(QFile::setPermissions(m_vault->dataFilePath(), QFile::ReadOwner | QFile::WriteOwner));
 
     QVERIFY(makeSync()->UploadQVLDataToSvr());
     const QByteArray uploaded = fileBytes(m_vault->dataFilePath());
@@ -366,6 +385,7 @@ void TestQVLSync::downloadReplacesVault()
     auto sync = makeSync();
     QVERIFY(sync->DownloadQVLDataFromSvr());
     QCOMPARE(fileBytes(m_vault->dataFilePath()), uploaded);
+    QCOMPARE(mode(m_vault->dataFilePath()), 0600);
     QVERIFY(!QFileInfo::exists(m_vault->dataFilePath() + QStringLiteral(".tmp")));
     // The connection works on the new file and the copies agree again.
     QCOMPARE(m_vault->getLastModifyTime(), uploadedTime);

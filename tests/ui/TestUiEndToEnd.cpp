@@ -16,6 +16,7 @@
 #include "util/TestHome.h"
 #include "util/TestVault.h"
 #include "vault/QVLData.h"
+#include "vault/QVLDefaultIcon.h"
 #include "vault/QVLPassword.h"
 #include "webhost/SystemBrowser.h"
 
@@ -100,6 +101,7 @@ private slots:
     void multiSelectAndBulkActions();
     void dragRecordsOntoTheSidebar();
     void sortOrderIsRemembered();
+    void windowFirstThenTheListInOrder();
     void focusComesBackAfterDialogs();
     void windowSizesTitlesAndLayout();
     void dialogsFitTheirContent_data();
@@ -635,7 +637,8 @@ void TestUiEndToEnd::lockDropsThePageDataAndUnlockReadsItAgain()
     QVERIFY(m_win->isVisible());
     QVERIFY(!m_win->isVaultLocked());
     QCOMPARE(js("window.pageMarker").toInt(), 1);
-    QVERIFY(shownRows() > 0);
+    // The window is back with its loading list; the records follow.
+    QTRY_VERIFY(shownRows() > 0);
     QVERIFY(fill(m_win.get(), "#search", QStringLiteral("secret shop")));
     QTRY_COMPARE(shownRows(), 1);
     QCOMPARE(rowTitle(0), QStringLiteral("Secret Shop"));
@@ -1285,6 +1288,69 @@ void TestUiEndToEnd::sortOrderIsRemembered()
     QVERIFY(click(m_win.get(), "#sortMenu button[data-cmd=sort-changed]"));
     QCOMPARE(listedTitles().value(0), QStringLiteral("Sort B"));
     QCOMPARE(AppSettings::value(QStringLiteral("ListSortOrder")).toString(), QStringLiteral("changed"));
+}
+
+void TestUiEndToEnd::windowFirstThenTheListInOrder()
+{
+    openVault();
+    // In id order; two share the import's icon, one has a small icon of its own.
+    const QString icon = QVLDefaultIcon::dataUrl();
+    const QString own = QStringLiteral("data:image/png;base64,iVBORw0KGgo=");
+    const struct
+    {
+        const char* title;
+        QString icon;
+    } rows[] = { { "Qx beta", icon },
+                 { "Qx Alpha", QString() },
+                 { "qx alpha", own },
+                 { "Qx Zulu", icon },
+                 { "Qx gamma", QString() } };
+    for (const auto& row : rows) {
+        QJsonObject record { { "Title", QString::fromUtf8(row.title) }, { "Icon", row.icon } };
+        QVERIFY(QVLData::instance().addPasswordData(
+                    QString::fromUtf8(QJsonDocument(QJsonArray { record }).toJson(QJsonDocument::Compact)))
+                > 0);
+    }
+
+    // The window shows at once with its loading list; the records follow once it is painted.
+    m_win = std::make_unique<XAppMainWin>(nullptr);
+    m_win->start();
+    QVERIFY(m_win->isVisible());
+    QVERIFY(visible(m_win.get(), "#listLoading"));
+    QVERIFY(!visible(m_win.get(), "#listEmpty"));
+    QCOMPARE(shownRows(), 0);
+    QCOMPARE(text(m_win.get(), "#listCount"), lngText("main.loading"));
+    QTRY_VERIFY(!visible(m_win.get(), "#listLoading"));
+
+    // Title order (case ignored, equal titles by creation); each row with its own icon.
+    searchFor(QStringLiteral("qx"), 5);
+    QCOMPARE(listedTitles(), (QStringList { "Qx Alpha", "qx alpha", "Qx beta", "Qx gamma", "Qx Zulu" }));
+    const QString iconsShown = QStringLiteral(
+        "Array.prototype.filter.call(document.querySelectorAll('#listInner .row-item'),"
+        "function(n){return n.style.display!=='none';}).map(function(n){var i=n.querySelector('img');"
+        "return n.querySelector('.t1').textContent+'='+(i?i.getAttribute('src'):'');}).sort().join('|')");
+    QCOMPARE(js(iconsShown).toString(),
+             QStringList({ "Qx Alpha=", "Qx Zulu=" + icon, "Qx beta=" + icon, "Qx gamma=", "qx alpha=" + own })
+                 .join(QLatin1Char('|')));
+
+    // A renamed record moves to its place, in the order shown and in the one kept for later.
+    const auto rename = [this](const QString& from, const QString& to) {
+        QVERIFY(pickRow(from));
+        QVERIFY(click(m_win.get(), QStringLiteral("#view button[aria-label=\"%1\"]").arg(lngText("detail.edit"))));
+        QVERIFY(fill(m_win.get(), "#eTitle", to));
+        QVERIFY(click(m_win.get(), "#edit .e-foot .btn.primary"));
+        QTRY_VERIFY(!TestVault::findRecord(to).isEmpty());
+    };
+    rename(QStringLiteral("Qx beta"), QStringLiteral("Qx Aardvark"));
+    QCOMPARE(listedTitles(), (QStringList { "Qx Aardvark", "Qx Alpha", "qx alpha", "Qx gamma", "Qx Zulu" }));
+    QVERIFY(click(m_win.get(), "#btnSort"));
+    QVERIFY(click(m_win.get(), "#sortMenu button[data-cmd=sort-created]"));
+    QCOMPARE(listedTitles(), (QStringList { "Qx gamma", "Qx Zulu", "qx alpha", "Qx Alpha", "Qx Aardvark" }));
+    rename(QStringLiteral("Qx gamma"), QStringLiteral("Qx Able"));
+    QCOMPARE(listedTitles(), (QStringList { "Qx Able", "Qx Zulu", "qx alpha", "Qx Alpha", "Qx Aardvark" }));
+    QVERIFY(click(m_win.get(), "#btnSort"));
+    QVERIFY(click(m_win.get(), "#sortMenu button[data-cmd=sort-title]"));
+    QCOMPARE(listedTitles(), (QStringList { "Qx Aardvark", "Qx Able", "Qx Alpha", "qx alpha", "Qx Zulu" }));
 }
 
 void TestUiEndToEnd::focusComesBackAfterDialogs()

@@ -67,6 +67,7 @@ private slots:
     void cleanup();
 
     void createdVault();
+    void textsKeepEveryCharacter();
     void createOverExistingAccountFails();
     void samplesPerLanguage_data();
     void samplesPerLanguage();
@@ -86,6 +87,7 @@ private slots:
     void addRecords();
     void updateTrashStarDelete();
     void listFormat();
+    void pageListSendsEachIconOnceInTitleOrder();
     void hostileValuesListAsJson();
     void unreadableFieldsStayValidJson();
     void labels();
@@ -140,6 +142,22 @@ void TestQVLData::cleanup()
 void TestQVLData::createVault()
 {
     QVERIFY(m_vault->createNewQVLData(kEmail, QString(), kPassword));
+}
+
+void TestQVLData::textsKeepEveryCharacter()
+{
+    // A zero character (and what follows it) survives the round trip through
+    // the stored form, in titles as in label names.
+    createVault();
+    const QString title = QStringLiteral("before") + QChar(0) + QStringLiteral("after \u00e9\U0001F511");
+    const int id = m_vault->addPasswordData(recordText(title));
+    QVERIFY(id > 0);
+    m_vault->closeDatabase();
+    const QJsonArray all = QJsonDocument::fromJson(m_vault->getAllPasswordData().toUtf8()).array();
+    QCOMPARE(all.last().toObject().value("Title").toString(), title);
+    const QString label = QStringLiteral("L") + QChar(0) + QStringLiteral("abel");
+    QVERIFY(m_vault->addNewLabel(label) > 0);
+    QVERIFY(m_vault->getAllLabelsData().contains(QStringLiteral("L\\u0000abel")));
 }
 
 void TestQVLData::removeAllRecords()
@@ -605,6 +623,52 @@ void TestQVLData::listFormat()
         "{\"ID\":\"7\",\"Title\":\"two\",\"Deleted\":\"0\",\"Star\":\"0\",\"Labels\":\"2\",\"IconBGColor\":\"#008000\","
         "\"Icon\":\"data:\",\"TimeStamp\":\"22\",\"ExternSeting\":\"{}\",\"Fields\":{\"a\":\"b\"}}");
     QCOMPARE(m_vault->getAllPasswordData(), "[" + one + ",\r\n" + two + "]");
+}
+
+void TestQVLData::pageListSendsEachIconOnceInTitleOrder()
+{
+    createVault();
+    removeAllRecords();
+    const QString big = QStringLiteral("data:image/png;base64,") + QString(2400, QLatin1Char('A'));
+    const QString hostile = QStringLiteral("q\"uote \\\\ \n </script>");
+    const struct
+    {
+        const char* title;
+        QString icon;
+    } rows[] = { { "beta", big }, { "Alpha", big },   { "alpha", hostile }, { "", QString() },
+                 { "Zeta", big }, { "ünïcode", big }, { "BETA", hostile },  { "a10", QString() } };
+    for (const auto& row : rows) {
+        QJsonObject rec { { "Title", QString::fromUtf8(row.title) }, { "Icon", row.icon }, { "Labels", "1" } };
+        QVERIFY(m_vault->addPasswordData(QString::fromUtf8(QJsonDocument(QJsonArray { rec }).toJson())) > 0);
+    }
+    const QJsonArray all = parseArray(m_vault->getAllPasswordData());
+    QCOMPARE(all.size(), 8);
+
+    const QString text = m_vault->getPasswordList();
+    QJsonParseError error;
+    const QJsonObject list = QJsonDocument::fromJson(text.toUtf8(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    // Three distinct icons, each sent once: the large one is not repeated.
+    const QJsonArray icons = list.value("Icons").toArray();
+    QCOMPARE(icons.size(), 3);
+    QCOMPARE(text.count(QString(2400, QLatin1Char('A'))), 1);
+    // Every record is the record of the full list, its icon given by its place.
+    const QJsonArray records = list.value("Records").toArray();
+    QCOMPARE(records.size(), all.size());
+    for (int i = 0; i < records.size(); ++i) {
+        QJsonObject rec = records.at(i).toObject();
+        const QJsonValue place = rec.value("Icon");
+        QVERIFY(place.isDouble());
+        rec.insert("Icon", icons.at(place.toInt()));
+        QCOMPARE(rec, all.at(i).toObject());
+    }
+    // The order: titles in lower case as code units, equal ones by id.
+    QStringList titles;
+    for (const QJsonValue& at : list.value("Order").toArray()) {
+        titles << records.at(at.toInt()).toObject().value("Title").toString();
+    }
+    QCOMPARE(titles,
+             (QStringList { "", "a10", "Alpha", "alpha", "beta", "BETA", "Zeta", QString::fromUtf8("ünïcode") }));
 }
 
 void TestQVLData::hostileValuesListAsJson()

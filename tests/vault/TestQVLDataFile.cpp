@@ -23,6 +23,7 @@
 #include <QtTest>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +82,9 @@ private slots:
     void exportSuffix();
     void restore();
     void backup();
+    void backupOntoVaultRefused_data();
+    void backupOntoVaultRefused();
+    void filesAreUserOnly();
     void compress();
     void compressOnPathWithApostrophe();
     void compressFailureKeepsFile();
@@ -307,12 +311,12 @@ void TestQVLDataFile::restore()
     QVERIFY(m_vault->addPasswordData(recordsText({ record("still works", QJsonObject()) })) > 0);
     QVERIFY(readBytes(path()) != before);
 
-    QVERIFY(QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner));
-    QVERIFY(mode(otherPath) != 0600);
+    QVERIFY(
+        QFile::setPermissions(otherPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     QCOMPARE(m_vault->recoverDataFile(otherPath), 0);
     QVERIFY(!m_vault->isOpen());
     QCOMPARE(readBytes(path()), readBytes(otherPath));
-    QCOMPARE(mode(path()), 0600); // the vault file keeps its mode
+    QCOMPARE(mode(path()), 0600); // the vault file stays private, whatever the backup's mode
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2); // no temporary left behind
     // Locked until the restored account logs in.
     QVERIFY(QVLPassword::instance().key().isEmpty());
@@ -340,25 +344,91 @@ void TestQVLDataFile::backup()
 
     // Onto an existing file (the dialog asked): replaced by the whole copy.
     QVERIFY(m_vault->addPasswordData(recordsText({ record("after the first backup", QJsonObject()) })) > 0);
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    QVERIFY(mode(path()) != 0600);
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     m_nextFileName = target;
     QCOMPARE(m_vault->backupDataFile(), target);
     QCOMPARE(readBytes(target), readBytes(path()));
     QCOMPARE(mode(target), 0600);
-
-    // Onto the vault file itself: nothing to copy, and the open vault keeps working.
-    m_nextFileName = path();
-    QCOMPARE(m_vault->backupDataFile(), path());
-    QVERIFY(m_vault->addPasswordData(recordsText({ record("after backup onto itself", QJsonObject()) })) > 0);
-    m_vault->closeDatabase();
-    QCOMPARE(QJsonDocument::fromJson(m_vault->getAllPasswordData().toUtf8()).array().last().toObject().value("Title"),
-             QJsonValue("after backup onto itself"));
+    QCOMPARE(m_vault->lastFileError(), QString());
 
     // A copy that cannot be made is no success.
     m_nextFileName = m_dir->filePath("no/such/folder/backup.qvld");
     QCOMPARE(m_vault->backupDataFile(), QString());
+    QCOMPARE(m_vault->lastFileError(), QVLVaultFile::kErrorCopyFailed);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2);
+}
+
+void TestQVLDataFile::backupOntoVaultRefused_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the vault file") << "same";
+    QTest::newRow("a link to it") << "symlink";
+    QTest::newRow("a hard link to it") << "hardlink";
+    QTest::newRow("another spelling of its path") << "dot";
+}
+
+void TestQVLDataFile::backupOntoVaultRefused()
+{
+    QFETCH(QString, how);
+    QString chosen = path();
+    if (how == QLatin1String("symlink")) {
+        chosen = m_dir->filePath("link.qvld");
+        QVERIFY(QFile::link(path(), chosen));
+    } else if (how == QLatin1String("hardlink")) {
+        chosen = m_dir->filePath("hard.qvld");
+        QVERIFY(::link(QFile::encodeName(path()).constData(), QFile::encodeName(chosen).constData()) == 0);
+    } else if (how == QLatin1String("dot")) {
+        chosen = m_dir->path() + QStringLiteral("/./") + QFileInfo(path()).fileName();
+    }
+    QVERIFY(m_vault->addPasswordData(recordsText({ record("before", QJsonObject()) })) > 0);
+    m_vault->closeDatabase();
+    const QByteArray before = readBytes(path());
+
+    // Refused with its reason, never reported as saved.
+    m_nextFileName = chosen;
+    QCOMPARE(m_vault->backupDataFile(), QString());
+    QCOMPARE(m_vault->lastFileError(), QVLVaultFile::kErrorSameAsVault);
+    QCOMPARE(readBytes(path()), before);
+    // The vault keeps working.
+    QVERIFY(m_vault->addPasswordData(recordsText({ record("after", QJsonObject()) })) > 0);
+    m_vault->closeDatabase();
+    QCOMPARE(QJsonDocument::fromJson(m_vault->getAllPasswordData().toUtf8()).array().last().toObject().value("Title"),
+             QJsonValue("after"));
+
+    // Cancelling the dialog is no error.
+    QCOMPARE(m_vault->backupDataFile(), QString());
+    QCOMPARE(m_vault->lastFileError(), QString());
+}
+
+void TestQVLDataFile::filesAreUserOnly()
+{
+    // Whatever the umask, every file that holds the vault's data is the user's only.
+    const mode_t oldMask = ::umask(022);
+    m_vault.reset();
+    QFile::remove(path());
+    m_vault = std::make_unique<QVLData>(path());
+    createVault(*m_vault);
+    QVERIFY(m_vault->addPasswordData(recordsText({ record("r", QJsonObject { { "Fields", QJsonArray() } }) })) > 0);
+    QCOMPARE(mode(path()), 0600);
+
+    QVERIFY(m_vault->compressDatabase());
+    QCOMPARE(mode(path()), 0600);
+
+    m_nextFileName = m_dir->filePath("backup.qvld");
+    QCOMPARE(m_vault->backupDataFile(), m_dir->filePath("backup.qvld"));
+    QCOMPARE(mode(m_dir->filePath("backup.qvld")), 0600);
+
+    QVERIFY(m_vault->exportToQVLE(m_dir->filePath("export.qvle")));
+    QCOMPARE(mode(m_dir->filePath("export.qvle")), 0600);
+    QVERIFY(writeFile(m_dir->filePath("export.csv"), "was 0644"));
+    QVERIFY(m_vault->exportToCSV(m_dir->filePath("export.csv")));
+    QCOMPARE(mode(m_dir->filePath("export.csv")), 0600);
+
+    // Nothing else lies in the folder, and nothing in it is open to others.
+    for (const QFileInfo& file : QDir(m_dir->path()).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QVERIFY2(mode(file.filePath()) == 0600, qPrintable(file.fileName()));
+    }
+    ::umask(oldMask);
 }
 
 void TestQVLDataFile::compress()

@@ -12,8 +12,11 @@
 #include "vault/QVLImport_CSV.h"
 #include "vault/QVLImport_QVLE.h"
 #include "vault/QVLPassword.h"
+#include "vault/QVLTextFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -23,6 +26,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+
+#include <sys/stat.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -119,6 +125,12 @@ private slots:
     void duplicatesOfOwnFormAreSkipped();
     void previewWritesNothing();
     void exportForManagersReadsBack();
+    void csvEncodings_data();
+    void csvEncodings();
+    void filesRefusedUnread_data();
+    void filesRefusedUnread();
+    void deeplyNestedFieldsRefused();
+    void wideHeader();
 
 private:
     QString writeFile(const QString& name, const QByteArray& bytes);
@@ -209,7 +221,8 @@ void TestQVLImport::csvRecordTemplate()
     }
     QVERIFY(!r.value("Fields").toObject().contains("Note"));
 
-    // The default icon: the program's 48 x 48 RGBA logo as a data address.
+    // The default icon: the program's 48 x 48 logo with transparency as a data address, small
+    // enough that a record's copy of it costs less than its fields.
     const QString icon = r.value("Icon").toString();
     QCOMPARE(icon, QVLDefaultIcon::dataUrl());
     QVERIFY(icon.startsWith(QLatin1String("data:image/png;base64,")));
@@ -219,6 +232,7 @@ void TestQVLImport::csvRecordTemplate()
     QFile logo(QStringLiteral(QUIVERLOCK_SOURCE_DIR "/ui/images/logo48.png"));
     QVERIFY(logo.open(QIODevice::ReadOnly));
     QCOMPARE(QByteArray::fromBase64(icon.mid(22).toLatin1()), logo.readAll());
+    QVERIFY2(icon.size() < 512, qPrintable(QString::number(icon.size())));
 
     // The exact template text.
     QCOMPARE(QVLImport_CSV::recordText("T\"1", { { "a", "b" } }, { "n" }),
@@ -663,6 +677,151 @@ void TestQVLImport::exportForManagersReadsBack()
                         "https://m.fly.example", "One-time code", "otpauth://totp/Fly:ann?secret=JBSWY3DPEHPK3PXP",
                         "Frequent flyer", "FF 123" },
                       { "seat 12A\nwindow\n\nsecond note" } }));
+}
+
+void TestQVLImport::csvEncodings_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("password"); // the value read; "" when the file is refused
+    const QByteArray head = "Site,Password,";
+    const QString umlauts = QStringLiteral("p\u00e4\u00df\u20ac");
+    const QByteArray utf8 = umlauts.toUtf8();
+    QTest::newRow("UTF-8") << QByteArray(head + utf8 + "\n") << umlauts;
+    QTest::newRow("UTF-8 with a mark") << QByteArray("\xEF\xBB\xBF" + head + utf8 + "\n") << umlauts;
+    QByteArray utf16("\xFF\xFE");
+    const QString text = QString::fromLatin1(head) + umlauts + QLatin1Char('\n');
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QTest::newRow("UTF-16 with a mark") << utf16 << umlauts;
+    // Not UTF-8: the legacy Windows encoding (0x80 is the euro sign there).
+    QTest::newRow("Latin-1 / Windows-1252") << QByteArray(head + "p\xE4\xDF\x80\n") << umlauts;
+    QTest::newRow("marked UTF-8 that is not") << QByteArray("\xEF\xBB\xBF" + head + "p\xE4\n") << QString();
+    QTest::newRow("UTF-16 without a mark") << utf16.mid(2) << QString();
+}
+
+void TestQVLImport::csvEncodings()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, password);
+    const QString before = snapshot();
+    const bool imported = m_vault->importFromFile(writeFile("enc.csv", content), "CSV");
+    QCOMPARE(imported, !password.isEmpty());
+    if (!imported) {
+        QCOMPARE(m_vault->lastFileError(), QVLImport::kErrorEncoding);
+        QCOMPARE(snapshot(), before);
+        return;
+    }
+    QCOMPARE(m_vault->lastFileError(), QString());
+    const Plain p = plainOf(records().last().toObject());
+    QCOMPARE(p.title, QStringLiteral("Site"));
+    QCOMPARE(p.fields.value(1), password);
+    QVERIFY(!snapshot().contains(QChar::ReplacementCharacter));
+}
+
+void TestQVLImport::filesRefusedUnread_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("above 100 MB") << "large" << QVLImport::kErrorTooLarge;
+    QTest::newRow("a FIFO") << "fifo" << QVLImport::kErrorNotRegular;
+    QTest::newRow("a folder") << "folder" << QVLImport::kErrorNotRegular;
+    QTest::newRow("missing") << "missing" << QVLImport::kErrorMissing;
+}
+
+void TestQVLImport::filesRefusedUnread()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
+    const QString path = m_dir->filePath("in.csv");
+    if (kind == QLatin1String("large")) {
+        // Sparse: its size is above the limit, its blocks are not written.
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write("Site,User,me\n") > 0);
+        QVERIFY(f.resize(QVLTextFile::kMaxBytes + 1));
+    } else if (kind == QLatin1String("fifo")) {
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0); // nobody writes: a read would hang
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+    }
+    const QString before = snapshot();
+    for (const QString& type : { QStringLiteral("CSV"), QStringLiteral("QVLE") }) {
+        QVERIFY(!m_vault->importFromFile(path, type));
+        QCOMPARE(m_vault->lastFileError(), error);
+    }
+    QCOMPARE(snapshot(), before);
+
+    // A file just under the limit is read.
+    if (kind == QLatin1String("large")) {
+        QFile f(path);
+        QVERIFY(f.resize(1000));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(f.write("Site,User,me\n") > 0);
+        f.close();
+        QVERIFY(m_vault->importFromFile(path, "CSV"));
+    }
+}
+
+void TestQVLImport::deeplyNestedFieldsRefused()
+{
+    // Fields nested hundreds of levels deep would be stored and then listed
+    // as unreadable: the document is refused whole.
+    QByteArray nested = "{}";
+    for (int i = 0; i < 300; ++i) {
+        nested = "{\"a\":" + nested + "}";
+    }
+    const QByteArray document = "{\"Labels\":[{\"7\":\"New\"}],\"Passwords\":[{\"Title\":\"fine\"},"
+                                "{\"Title\":\"deep\",\"Fields\":"
+        + nested + "}]}";
+    const QString before = snapshot();
+    QVERIFY(!m_vault->importFromFile(writeFile("deep.qvle", document), "QVLE"));
+    QCOMPARE(m_vault->lastFileError(), QVLImport::kErrorTooDeep);
+    QCOMPARE(snapshot(), before);
+    // A Bitwarden export nested as deep is refused the same way, before it is parsed.
+    const QByteArray bitwarden = "{\"encrypted\":false,\"folders\":[],\"items\":[{\"type\":1,\"name\":\"deep\","
+                                 "\"login\":{\"username\":\"u\",\"password\":\"p\"},\"x\":"
+        + nested + "}]}";
+    const QString json = writeFile("deep.json", bitwarden);
+    QString error;
+    QVERIFY(!QVLImport::run(*m_vault, json, "JSON", false, &error).ok);
+    QCOMPARE(error, QVLImport::kErrorTooDeep);
+    QCOMPARE(snapshot(), before);
+    QVERIFY(!QJsonDocument::fromJson(QVLImport::preview(json, "JSON", 5).toUtf8()).object().value("ok").toBool());
+    // Nor does a page's add or update store such a record.
+    const QString deep
+        = QStringLiteral("[{\"Title\":\"deep\",\"Fields\":") + QString::fromLatin1(nested) + QStringLiteral("}]");
+    const QString recordsBefore = m_vault->getAllPasswordData();
+    QCOMPARE(m_vault->addPasswordData(deep), -1);
+    QCOMPARE(m_vault->getAllPasswordData(), recordsBefore);
+
+    // Ordinary nesting (a record's fields are a few levels deep) goes in.
+    QVERIFY(
+        m_vault->importFromFile(writeFile("ok.qvle",
+                                          "{\"Labels\":[],\"Passwords\":[{\"Title\":\"fine\",\"Fields\":{\"Fields\":[{"
+                                          "\"Title\":\"u\",\"value\":\"v\"}],\"x\":{\"y\":[[1]]}}}]}"),
+                                "QVLE"));
+    QCOMPARE(records().last().toObject().value("Title").toString(), QStringLiteral("fine"));
+}
+
+void TestQVLImport::wideHeader()
+{
+    // A known header followed by many columns of no known meaning: each row
+    // under it is read by its own cells, the header's columns worked out once.
+    QByteArray csv = "name,url,username,password,note";
+    for (int i = 5; i < 20000; ++i) {
+        csv += ",Extra";
+    }
+    csv += "\n";
+    for (int r = 0; r < 50; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        csv += "Site" + n + ",,me,pw" + n + ",note" + n + ",,,x" + n + "\n";
+    }
+    const int before = records().size();
+    QVERIFY(m_vault->importFromFile(writeFile("wide.csv", csv), "CSV"));
+    QCOMPARE(records().size(), before + 50);
+    const Plain p = plainOf(records().last().toObject());
+    QCOMPARE(p.title, QStringLiteral("Site49"));
+    QCOMPARE(p.fields, (QStringList { "User name", "me", "Password", "pw49", "Extra", "x49" }));
+    QCOMPARE(p.notes, (QStringList { "note49" }));
 }
 
 QUIVERLOCK_TEST_CORE_MAIN(TestQVLImport)

@@ -33,7 +33,7 @@ private slots:
     void getOperateIgnoresCase();
     void duplicateOperateRefused();
     void operationsDieWithWindow();
-    void externalAfterReloadAndInIframe();
+    void externalOnlyForOwnMainFrame();
     void parentFramesPublished();
     void errorPageNamesMissingPage();
     void pageExtensionShowsEmptyPage();
@@ -145,7 +145,7 @@ void TestXWebViewWindow::operationsDieWithWindow()
     QVERIFY(op.isNull());
 }
 
-void TestXWebViewWindow::externalAfterReloadAndInIframe()
+void TestXWebViewWindow::externalOnlyForOwnMainFrame()
 {
     TestWindow win;
     QVERIFY(loadAndWait(win, QStringLiteral("qrc:/App/t/basic.html")));
@@ -157,12 +157,21 @@ void TestXWebViewWindow::externalAfterReloadAndInIframe()
     QVERIFY(finished.wait(10000));
     QCOMPARE(frame->evaluateJavaScript(QStringLiteral("typeof xbxexternal")).toString(), QStringLiteral("object"));
 
+    // A frame inside the program's own page reaches no native code.
     QVERIFY(loadAndWait(win, QStringLiteral("qrc:/App/t/frames.html")));
+    QCOMPARE(frame->evaluateJavaScript(QStringLiteral("typeof xbxexternal")).toString(), QStringLiteral("object"));
     QTRY_COMPARE(frame->childFrames().size(), 1);
     QWebFrame* inner = frame->childFrames().first();
-    QTRY_COMPARE(inner->evaluateJavaScript(QStringLiteral("window.extType")).toString(), QStringLiteral("object"));
-    QCOMPARE(inner->evaluateJavaScript(QStringLiteral("window.extName")).toString(),
-             QStringLiteral("XBXWebViewWindow"));
+    QTRY_COMPARE(inner->title(), QStringLiteral("Child"));
+    QCOMPARE(inner->evaluateJavaScript(QStringLiteral("window.extType")).toString(), QStringLiteral("undefined"));
+    QCOMPARE(inner->evaluateJavaScript(QStringLiteral("typeof xbxexternal + typeof parent_top + typeof parent_up"))
+                 .toString(),
+             QStringLiteral("undefinedundefinedundefined"));
+
+    // Nor does a data: page in the main frame.
+    QVERIFY(loadAndWait(win, QStringLiteral("data:text/html,<title>Data</title><p>data page")));
+    QCOMPARE(frame->title(), QStringLiteral("Data"));
+    QCOMPARE(frame->evaluateJavaScript(QStringLiteral("typeof xbxexternal")).toString(), QStringLiteral("undefined"));
 }
 
 void TestXWebViewWindow::parentFramesPublished()

@@ -132,6 +132,37 @@
     return { records: records, broken: broken, unreadable: false };
   }
 
+  /*
+   * The main page's record list (getPasswordList): {"Records":[...],"Icons":[...],"Order":[...]},
+   * records in id order with "Icon" the place of their icon in "Icons", "Order" the places of the
+   * records sorted by title. Gives the record objects in that order (ordered = true) with the
+   * icons; an "Order" that is not a permutation of the records leaves them in id order (ordered =
+   * false). A text that does not parse gives no records and unreadable = true; entries that are
+   * not objects are counted in broken.
+   */
+  function parseRecordListByTitle(text) {
+    var all = parseJson(text, null);
+    if (!all || typeof all !== 'object' || !Array.isArray(all.Records)) {
+      return { records: [], icons: [], broken: 0, unreadable: true, ordered: false };
+    }
+    var list = all.Records;
+    var order = Array.isArray(all.Order) && all.Order.length === list.length ? all.Order : null;
+    var seen = order ? new Array(list.length) : null;
+    for (var k = 0; order && k < order.length; k++) {
+      var at = order[k];
+      if (typeof at !== 'number' || at < 0 || at >= list.length || at % 1 !== 0 || seen[at]) order = null;
+      else seen[at] = true;
+    }
+    var records = [];
+    var broken = 0;
+    for (var i = 0; i < list.length; i++) {
+      var r = list[order ? order[i] : i];
+      if (r && typeof r === 'object') records.push(r);
+      else broken++;
+    }
+    return { records: records, icons: Array.isArray(all.Icons) ? all.Icons : [], broken: broken, unreadable: false, ordered: !!order };
+  }
+
   /* "[{"1":"Personal"},\r\n{"2":"Work"}]" -> [{id:"1", name:"Personal"}, ...] */
   function parseIdNameList(text) {
     var out = [];
@@ -180,6 +211,7 @@
     },
     quotedList: parseQuotedList,
     records: parseRecordList,
+    recordsByTitle: parseRecordListByTitle,
     idNames: parseIdNameList
   };
   QV.b64 = { encode: b64EncodeUtf8, decode: b64DecodeUtf8 };

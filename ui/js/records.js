@@ -50,8 +50,11 @@
     return out;
   }
 
-  /* A vault record text (object) -> the page's record. */
-  function fromVault(r) {
+  /*
+   * A vault record text (object) -> the page's record. icons: the list's icons, when "Icon" is
+   * the place of the record's icon there (the main page's record list sends each icon once).
+   */
+  function fromVault(r, icons) {
     var body = r.Fields;
     var readable = !!body && typeof body === 'object' && !Array.isArray(body);
     var fields = [];
@@ -74,7 +77,7 @@
       star: str(r.Star) === '1',
       labels: parseLabels(r.Labels),
       color: str(r.IconBGColor),
-      icon: str(r.Icon),
+      icon: icons && typeof r.Icon === 'number' ? str(icons[r.Icon]) : str(r.Icon),
       ts: Number(str(r.TimeStamp)) || 0,
       ext: str(r.ExternSeting),
       fields: fields,
@@ -231,13 +234,52 @@
     return LABEL_PALETTE[n % LABEL_PALETTE.length];
   }
 
+  /*
+   * Sort keys, worked out once per record and kept on it: the title in lower case (_tk, made
+   * again only when the title changes) and the id as a number (_n). A comparison is then two
+   * string comparisons, with no case mapping in the sort's inner loop.
+   */
+  function titleKey(rec) {
+    if (rec._tkOf !== rec.title) {
+      rec._tkOf = rec.title;
+      rec._tk = rec.title.toLowerCase();
+    }
+    return rec._tk;
+  }
+
+  function idOf(rec) {
+    if (rec._nOf !== rec.id) {
+      rec._nOf = rec.id;
+      rec._n = Number(rec.id) || 0;
+    }
+    return rec._n;
+  }
+
   /* List orders: by title (A to Z), by the last change and by creation (newest first). */
   function compare(a, b) {
-    var x = a.title.toLowerCase();
-    var y = b.title.toLowerCase();
+    var x = titleKey(a);
+    var y = titleKey(b);
     if (x < y) return -1;
     if (x > y) return 1;
-    return (Number(a.id) || 0) - (Number(b.id) || 0);
+    return idOf(a) - idOf(b);
+  }
+
+  /* Where rec belongs in records (sorted by cmp): the first place whose record sorts after it. */
+  function insertionPlace(records, rec, cmp) {
+    var lo = 0;
+    var hi = records.length;
+    while (lo < hi) {
+      var mid = (lo + hi) >> 1;
+      if (cmp(records[mid], rec) <= 0) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo;
+  }
+
+  /* Whether records are in the order of cmp (one pass). */
+  function isSorted(records, cmp) {
+    for (var i = 1; i < records.length; i++) if (cmp(records[i - 1], records[i]) > 0) return false;
+    return true;
   }
 
   function compareChanged(a, b) {
@@ -246,7 +288,7 @@
 
   /* ids grow with every record the vault adds: the highest is the newest */
   function compareCreated(a, b) {
-    return (Number(b.id) || 0) - (Number(a.id) || 0);
+    return idOf(b) - idOf(a);
   }
 
   var SORTS = { title: compare, changed: compareChanged, created: compareCreated };
@@ -279,6 +321,8 @@
     colorOf: colorOf,
     labelColor: labelColor,
     compare: compare,
+    insertionPlace: insertionPlace,
+    isSorted: isSorted,
     comparator: comparator,
     isSort: isSort,
     SORTS: Object.keys(SORTS),

@@ -9,6 +9,8 @@
  * unreachable cloud "up to date".
  * "#restart=false": opened from the login page to fetch the cloud copy of a typed e-mail address
  * before any vault is open; this form only downloads.
+ * While a comparison or transfer runs, Cancel (and Escape) ends it through CancelTransfer(): the
+ * program takes input during a transfer for this, and the operation then fails as if cut off.
  * The dialog ends with 1 when a copy was transferred, 0 otherwise.
  * It says where the cloud copy is kept (CloudLocation: the folder, or the server and bucket).
  */
@@ -29,6 +31,7 @@
   var bothChanged = false;   /* the last verify found changes on both sides since the last sync */
   var transferred = false;
   var busy = false;
+  var stopped = false;         /* Cancel was pressed during the current operation */
   var fromLogin = /(?:^#|&)restart=false(?:&|$)/.test(window.location.hash || '');
 
   function sync() { return B.op(SYNC); }
@@ -42,7 +45,11 @@
 
   function setBusy(on, statusKey) {
     busy = on;
+    if (on) stopped = false;
     ['#btnMerge', '#btnUpload', '#btnDownload', '#btnVerify', '#btnClose', '#btnX'].forEach(function (s) { $(s).disabled = on; });
+    var stop = $('#btnStop');
+    stop.className = on ? 'btn' : 'btn hidden';
+    stop.disabled = false;
     var bar = $('#syncProgress');
     bar.className = on ? 'progress busy' : 'progress idle';
     if (on) bar.firstChild.style.width = '';
@@ -69,6 +76,15 @@
       bar.firstChild.style.width = pct + '%';
       $('#syncStatus').textContent = t('sync.progress', [pct, formatSize(Math.min(cur, total)), formatSize(total)]);
     }
+  }
+
+  /* Cancel: the running call returns as failed; the handlers below then say it was cancelled. */
+  function stop() {
+    if (!busy || stopped) return;
+    stopped = true;
+    $('#btnStop').disabled = true;
+    $('#syncStatus').textContent = t('sync.stopping');
+    B.call(SYNC, 'CancelTransfer', [], null);
   }
 
   function formatSize(n) {
@@ -150,12 +166,17 @@
     show('sync', 'sync.checkingLead', '');
     showReport(null);
     QV.later(function () {
-      var v = Number(B.call(SYNC, 'VerifyWhickDataFileIsNewer', [], NaN));
+      /* Cancel pressed before the call began: it is not made at all */
+      var v = stopped ? NaN : Number(B.call(SYNC, 'VerifyWhickDataFileIsNewer', [], NaN));
+      var wasStopped = stopped;
       setBusy(false);
       showWhere();
-      verdict = v === 1 || v === -1 || v === -2 || (v === 0 && cloudAnswered()) ? v : null;
-      bothChanged = !fromLogin && (verdict === 1 || verdict === -1) && B.call(SYNC, 'BothChanged', [], false) === true;
-      if (bothChanged) {
+      verdict = !wasStopped && (v === 1 || v === -1 || v === -2 || (v === 0 && cloudAnswered())) ? v : null;
+      bothChanged = !wasStopped && !fromLogin && (verdict === 1 || verdict === -1) && B.call(SYNC, 'BothChanged', [], false) === true;
+      if (wasStopped) {
+        show('warn', 'sync.checkStopped', 'sync.checkStoppedDetail');
+        buttons(null);
+      } else if (bothChanged) {
         show('both', 'sync.bothChanged', 'sync.bothChangedDetail');
         buttons('merge');
       } else if (verdict === 1) {
@@ -224,7 +245,7 @@
     if (busy || fromLogin || !bothChanged) return;
     setBusy(true, 'sync.merging');
     QV.later(function () {
-      var r = Number(B.call(SYNC, 'MergeQVLDataWithSvr', [], 0));
+      var r = stopped ? 0 : Number(B.call(SYNC, 'MergeQVLDataWithSvr', [], 0));
       setBusy(false);
       if (r === 1) {
         transferred = true;
@@ -254,13 +275,16 @@
     if (!bothChanged && verdict === 1 && !QV.confirm({ title: t('sync.title'), message: t('sync.uploadOverNewer'), ok: t('sync.upload'), danger: true })) return;
     setBusy(true, 'sync.uploading');
     QV.later(function () {
-      var ok = B.call(SYNC, 'UploadQVLDataToSvr', [], false) === true;
+      var ok = !stopped && B.call(SYNC, 'UploadQVLDataToSvr', [], false) === true;
+      var wasStopped = stopped;
       setBusy(false);
       if (ok) {
         transferred = true;
         verdict = 0;
         bothChanged = false;
         show('ok', 'sync.uploaded', 'sync.uploadedDetail');
+      } else if (wasStopped) {
+        show('warn', 'sync.uploadStopped', 'sync.uploadStoppedDetail');
       } else {
         show('warn', 'sync.uploadFailed', 'sync.tryAgain');
       }
@@ -273,13 +297,16 @@
     if ((verdict !== 1 || bothChanged) && !QV.confirm({ title: t('sync.title'), message: t('sync.downloadOverNewer'), ok: t('sync.download'), danger: true })) return;
     setBusy(true, 'sync.downloading');
     QV.later(function () {
-      var ok = B.call(SYNC, 'DownloadQVLDataFromSvr', [], false) === true;
+      var ok = !stopped && B.call(SYNC, 'DownloadQVLDataFromSvr', [], false) === true;
+      var wasStopped = stopped;
       setBusy(false);
       if (ok) {
         transferred = true;
         verdict = 0;
         bothChanged = false;
         show('ok', 'sync.downloaded', fromLogin ? 'sync.downloadedLogin' : 'sync.downloadedDetail');
+      } else if (wasStopped) {
+        show('warn', 'sync.downloadStopped', 'sync.downloadStoppedDetail');
       } else {
         show('warn', 'sync.downloadFailed', 'sync.downloadFailedDetail');
       }
@@ -288,7 +315,10 @@
   }
 
   function close() {
-    if (busy) return;
+    if (busy) {
+      stop();
+      return;
+    }
     QV.dialog.finish(transferred, transferred);
   }
 
@@ -304,6 +334,7 @@
     $('#btnDownload').addEventListener('click', download);
     $('#btnVerify').addEventListener('click', verify);
     $('#btnClose').addEventListener('click', close);
+    $('#btnStop').addEventListener('click', stop);
     $('#btnX').addEventListener('click', close);
     QV.dialog.keys(null, close);
     show('sync', 'sync.checkingLead', '');

@@ -34,34 +34,83 @@
       this.store = store;
       this.list = views.list;
       this.detail = views.detail;
+      this.reading = 0;   /* counts the readings begun, so that a later one or a lock cancels a pending one */
     }
 
     /* ---- the vault's data ---- */
 
-    /* Reads labels, field names and records from the vault, and the list's order. */
-    load() {
-      const sort = String(B.app('getListSortOrder', [], 'title') || 'title');
-      const labels = QV.parse.idNames(B.app('getAllLabelsData', [], '[]'));
-      const fieldNames = QV.parse.idNames(B.app('getAllFields', [], '[]')).map((x) => x.name);
-      const parsed = QV.parse.records(B.app('getAllPasswordData', [], '[]'));
-      /* one notice: the list is worked out once */
-      this.store.batch(() => {
-        this.store.setSort(sort);
-        this.store.load({
-          labels,
-          fieldNames,
-          records: parsed.records.map(R.fromVault),
-          problem: { unreadable: parsed.unreadable, broken: parsed.broken }
-        });
+    /* Reads the labels, the field names and the list's order from the vault. */
+    loadNames() {
+      this.store.setSort(String(B.app('getListSortOrder', [], 'title') || 'title'));
+      this.store.loadNames({
+        labels: QV.parse.idNames(B.app('getAllLabelsData', [], '[]')),
+        fieldNames: QV.parse.idNames(B.app('getAllFields', [], '[]')).map((x) => x.name)
       });
     }
 
-    /* The vault is open (at start, after unlocking): read it, in the view last open. */
-    readAgain() {
+    /*
+     * Reads the records: the vault builds the list's text once (each icon once, the records in
+     * title order), the page makes its records from it in that order, and the text and what was
+     * parsed from it are let go as soon as the records exist.
+     */
+    loadRecords() {
+      let parsed;
+      if (B.has('XPageOpera', 'getPasswordList')) {
+        parsed = QV.parse.recordsByTitle(B.app('getPasswordList', [], ''));
+      } else {
+        parsed = QV.parse.records(B.app('getAllPasswordData', [], '[]'));
+      }
+      const list = parsed.records;
+      const icons = parsed.icons || null;
+      const byTitle = !!parsed.ordered;
+      const problem = { unreadable: parsed.unreadable, broken: parsed.broken };
+      parsed = null;
+      const records = new Array(list.length);
+      for (let i = 0; i < list.length; i++) records[i] = R.fromVault(list[i], icons);
+      this.store.load({ records, byTitle, problem });
+    }
+
+    /* Reads labels, field names and records from the vault, at once. */
+    load() {
+      this.store.batch(() => {
+        this.loadNames();
+        this.loadRecords();
+      });
+    }
+
+    /*
+     * The vault is open (at start, on the page's first frame): the sidebar and a loading list
+     * show in the view last open; the records come when the main window has shown that
+     * (onVaultUnlocked).
+     */
+    open() {
+      this.reading++;
       this.store.batch(() => {
         this.store.unlock(String(B.app('getLastOpenLabelID', [], ALL) || ALL));
-        this.load();
+        this.loadNames();
+        this.store.startLoading();
       });
+    }
+
+    /*
+     * The vault is open (the main window is up, or the master password was given again): the
+     * sidebar and the loading list are drawn first, then the records are read, in the view
+     * last open. A lock in between cancels the reading.
+     */
+    readAgain() {
+      this.open();
+      const reading = this.reading;
+      /* a timer runs after the page is painted */
+      setTimeout(() => {
+        if (reading === this.reading) this.finishReading();
+      }, 0);
+    }
+
+    /* Reads the records now if the page is still waiting for them (the float bar asks early). */
+    finishReading() {
+      if (this.store.locked || !this.store.loading) return;
+      this.reading++;
+      this.loadRecords();
       this.showAt(0);
       this.list.focus();
     }
@@ -72,6 +121,7 @@
      * still holds what the page copied. byPage: the page's own "Lock".
      */
     drop(byPage) {
+      this.reading++;
       if (this.store.editing || QV.Editor.isDirty()) QV.Editor.close();
       this.store.drop(byPage);
       QV.dropClipboard();

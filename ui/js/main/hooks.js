@@ -52,6 +52,7 @@
 
     window.QVFloatSearch = (query) => {
       if (store.locked) return '"locked"';
+      commands.finishReading();
       const found = store.find(query).slice(0, FLOAT_RESULTS);
       return JSON.stringify(found.map((r) => ({
         id: r.id,

@@ -1,7 +1,8 @@
 /*
  * The record list with its heading, and the search box that filters it. It shows the store's
  * listed records (a virtual list: only the rows in view exist) in the store's order, marks the
- * current record and the selected ones, and hands what the user does to its handlers:
+ * current record and the selected ones, shows placeholder rows while the records are being read,
+ * and hands what the user does to its handlers:
  *   onSelect(rec, how, mods)  a row was chosen with the mouse ('mouse') or the keys ('key');
  *                             mods {shift, ctrl}: Shift extends the selection to rec, Ctrl adds
  *                             or removes rec
@@ -22,6 +23,7 @@
 
   const ROW_HEIGHT = 56;
   const TYPING_PAUSE_MS = 60;
+  const LOADING_ROWS = 12;
   const DRAG_START_PX = 5;
   const SORT_KEYS = { title: 'main.sortTitle', changed: 'main.sortChanged', created: 'main.sortCreated' };
 
@@ -62,6 +64,16 @@
       this.search = $('#search');
       this.searchClear = $('#searchClear');
       this.rows = new QV.VList(this.scroller, $('#listInner'), ROW_HEIGHT, fillRow);
+      this.loadingRows = $('#listLoading');
+      for (let i = 0; i < LOADING_ROWS; i++) {
+        const row = el('div', { className: 'sk-row' });
+        row.appendChild(el('span', { className: 'sk-icon' }));
+        const lines = el('span', { className: 'sk-lines' });
+        lines.appendChild(el('span', { className: 'sk-line' }));
+        lines.appendChild(el('span', { className: 'sk-line short' }));
+        row.appendChild(lines);
+        this.loadingRows.appendChild(row);
+      }
       this.rows.isPicked = (rec) => store.multi && store.isSelected(rec.id);
       this.rows.onSelect = (i, rec, how, ev) => this.on.onSelect(rec, how, mods(ev));
       this.rows.onPress = (i, rec, ev) => this.press(rec, ev);
@@ -222,6 +234,7 @@
       const store = this.store;
       if (notice.problem) this.showProblem();
       if (notice.query) this.showQuery();
+      if (notice.loading || notice.locked) this.loadingRows.className = 'list-loading' + (store.loading ? '' : ' hidden');
       if (notice.sort) this.showSort();
       if (store.locked) {
         if (notice.locked) this.clear();
@@ -262,12 +275,12 @@
     }
 
     refresh() {
-      const { shown, query, view } = this.store;
+      const { shown, query, view, loading } = this.store;
       $('#listTitle').textContent = query ? t('main.searchIn', [this.viewTitle()]) : this.viewTitle();
-      $('#listCount').textContent = t(shown.length === 1 ? 'main.countOne' : 'main.count', [shown.length]);
+      $('#listCount').textContent = loading ? t('main.loading') : t(shown.length === 1 ? 'main.countOne' : 'main.count', [shown.length]);
       const trashFull = view === TRASH && this.store.records.some((r) => r.deleted);
       $('#btnEmptyTrash').className = 'btn danger small' + (trashFull ? '' : ' hidden');
-      if (shown.length) {
+      if (shown.length || loading) {
         $('#listEmpty').className = 'list-empty hidden';
       } else {
         $('#listEmpty').className = 'list-empty';

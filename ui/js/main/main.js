@@ -76,6 +76,7 @@
     $('#btnNew').addEventListener('click', () => commands.newRecord());
     $('#btnSync').addEventListener('click', () => menu.run('sync'));
 
-    commands.readAgain();
+    /* the frame, the sidebar and a loading list; the main window asks for the records once it shows them */
+    commands.open();
   });
 })();

@@ -89,7 +89,13 @@
     backup() {
       if (!QV.showDialog('backup.html', {}).ok) return;
       const path = String(B.app('BackupQVLDFile', [], '') || '');
-      if (path) QV.tell(t('backup.title'), t('backup.done', [path]));
+      if (path) {
+        QV.tell(t('backup.title'), t('backup.done', [path]));
+        return;
+      }
+      /* no path: cancelled, or refused for the reason the vault gives */
+      const why = String(B.app('lastFileError', [], '') || '');
+      if (why) QV.tell(t('backup.title'), t('backup.error.' + why), 'error');
     }
 
     /* 0: restored (the program starts again on it), 1: not a vault file, 2: no file or no copy */
@@ -135,7 +141,9 @@
       const result = QV.parse.json(String(B.win('ImportFileWithResult', [path, type], '') || ''), null);
       this.commands.load();
       if (!result || !result.ok) {
-        QV.tell(t('import.title'), t('import.notImported'), 'error');
+        /* a file the vault refused says why; anything else is reported in general words */
+        const why = result ? String(result.error || '') : '';
+        QV.tell(t('import.title'), why ? t('import.error.' + why) : t('import.notImported'), 'error');
         return;
       }
       const added = Number(result.added) || 0;

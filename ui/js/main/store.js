@@ -5,7 +5,8 @@
  * Every change ends in one notice to the subscribers, in the order they subscribed, saying what
  * changed (batch() folds several changes into one notice). A notice is an object whose flags
  * name what changed:
- *   labels, fieldNames, records, view, query, sort, current, editing, locked, problem, selection
+ *   labels, fieldNames, records, view, query, sort, current, editing, locked, loading, problem,
+ *   selection
  *   shown: the list's records were worked out again (records, labels, view, query, sort or the
  *          lock changed); the current record is then one of them, or none, unless it is being
  *          edited, and the selection holds only listed records.
@@ -16,6 +17,14 @@
  * Selection: the current record is the one in the detail pane. Several records are selected
  * (Ctrl+click, Shift+click, Ctrl+A) when the selection holds two or more ids; an empty selection
  * means "the current record alone". The anchor is where a Shift range starts.
+ *
+ * Order: the store keeps every order it has shown as a sorted array of all records (records
+ * carry their sort keys, see records.js), sorted once and then kept in order as records change
+ * (a changed record is moved to its place), so working out the list is one pass with no sort.
+ * The vault sends its records in title order: that one is taken as it comes.
+ *
+ * Loading: between unlocking and the records' arrival the page shows its frame, the sidebar and
+ * a loading list (loading is true); the records come in one load().
  */
 (function () {
   'use strict';
@@ -52,14 +61,14 @@
     return true;
   }
 
-  /* The records of a view that match the search words, in the list's order. */
-  function select(records, view, words, sort) {
+  /* The records of a view that match the search words, in the order of sorted. */
+  function select(sorted, view, words) {
     const out = [];
-    for (let i = 0; i < records.length; i++) {
-      const r = records[i];
+    for (let i = 0; i < sorted.length; i++) {
+      const r = sorted[i];
       if (inView(r, view) && matches(r, words)) out.push(r);
     }
-    return out.sort(R.comparator(sort));
+    return out;
   }
 
   function indexOfId(records, id) {
@@ -76,6 +85,7 @@
   class MainStore {
     constructor() {
       this._records = [];           /* every record, trash included */
+      this._orders = {};            /* sort -> every record in that order, for the orders used */
       this._byId = new Map();
       this._labels = [];            /* [{id, name}] */
       this._fieldNames = [];        /* the vault's own field names, no duplicates */
@@ -88,6 +98,7 @@
       this._anchorId = null;        /* where a Shift range starts */
       this._editing = false;        /* false, 'record' or 'new' */
       this._locked = false;         /* the page holds no vault data */
+      this._loading = false;        /* unlocked, the records not read yet */
       this._lockedByPage = false;   /* ... because of the page's own "Lock" */
       this._problem = null;         /* {unreadable, broken} of the last reading */
       this._subscribers = [];
@@ -108,6 +119,7 @@
     get current() { return this._currentId === null ? null : this._byId.get(this._currentId) || null; }
     get editing() { return this._editing; }
     get locked() { return this._locked; }
+    get loading() { return this._loading; }
     get lockedByPage() { return this._lockedByPage; }
     get problem() { return this._problem; }
     get anchorId() { return this._anchorId; }
@@ -208,7 +220,7 @@
 
     /* Works out the listed records again; true when the selection lost records. */
     _refilter() {
-      this._shown = select(this._records, this._view, searchWords(this._query), this._sort);
+      this._shown = select(this._sorted(), this._view, searchWords(this._query));
       /* the detail pane shows a record of the list, or none; the editor keeps its record */
       if (!this._editing && this.shownIndex(this._currentId) < 0) this._currentId = null;
       if (!this._selected.size) return false;
@@ -220,26 +232,78 @@
       return this._selected.size !== before;
     }
 
+    /* Every record in the list's order, sorted once per order and kept. */
+    _sorted() {
+      let sorted = this._orders[this._sort];
+      if (!sorted) {
+        sorted = this._records.slice().sort(R.comparator(this._sort));
+        this._orders[this._sort] = sorted;
+      }
+      return sorted;
+    }
+
+    /* oldRec (if any) leaves every kept order, newRec (if any) goes to its place in each. */
+    _reorder(oldRec, newRec) {
+      /* many changes in one batch: sorted again once, when the list is worked out */
+      if (this._depth) {
+        this._orders = {};
+        return;
+      }
+      for (const sort of Object.keys(this._orders)) {
+        const sorted = this._orders[sort];
+        if (oldRec) {
+          const i = sorted.indexOf(oldRec);
+          if (i >= 0) sorted.splice(i, 1);
+        }
+        if (newRec) {
+          const cmp = R.comparator(sort);
+          sorted.splice(R.insertionPlace(sorted, newRec, cmp), 0, newRec);
+        }
+      }
+    }
+
     /* ---- changing ---- */
 
-    /*
-     * What the vault holds: labels, field names and records as read, and what went wrong
-     * reading them. A view or current record that is gone is left.
-     */
-    load({ labels, fieldNames, records, problem }) {
+    /* The labels and field names the vault holds; a view of a label that is gone is left. */
+    loadNames({ labels, fieldNames }) {
       this._labels = labels;
       this._fieldNames = fieldNames.filter((n, i) => n && fieldNames.indexOf(n) === i);
-      this._records = records;
-      this._byId = new Map(records.map((r) => [r.id, r]));
-      this._problem = problem;
       if (!this.labelExists(this._view)) this._view = ALL;
+      this._changed({ labels: true, fieldNames: true, view: true });
+    }
+
+    /* The records are being read: the list shows that it is loading, with no records yet. */
+    startLoading() {
+      this._records = [];
+      this._orders = {};
+      this._byId = new Map();
+      this._loading = true;
+      this._changed({ records: true, loading: true, current: true });
+    }
+
+    /*
+     * What the vault holds: records as read and what went wrong reading them; labels and field
+     * names too when given. byTitle: the records come in title order (checked in one pass, and
+     * sorted when they are not). A current record that is gone is left.
+     */
+    load({ labels, fieldNames, records, byTitle, problem }) {
+      if (labels) this.loadNames({ labels, fieldNames });
+      this._records = records;
+      this._orders = {};
+      if (byTitle && R.isSorted(records, R.compare)) this._orders.title = records.slice();
+      const byId = new Map();
+      for (let i = 0; i < records.length; i++) byId.set(records[i].id, records[i]);
+      this._byId = byId;
+      this._problem = problem;
+      this._loading = false;
       if (this._currentId !== null && !this._byId.has(this._currentId)) this._currentId = null;
-      this._changed({ labels: true, fieldNames: true, records: true, view: true, current: true, problem: true });
+      this._changed({ records: true, view: true, current: true, loading: true, problem: true });
     }
 
     /* The vault is open again: the page may read it, starting in view. */
     unlock(view) {
       this._locked = false;
+      this._loading = false;
       this._lockedByPage = false;
       this._view = view;
       this._changed({ locked: true, view: true });
@@ -248,6 +312,7 @@
     /* Everything the page holds of the vault goes; byPage: the page's own "Lock" (kept until unlock). */
     drop(byPage) {
       this._records = [];
+      this._orders = {};
       this._byId = new Map();
       this._labels = [];
       this._fieldNames = [];
@@ -258,8 +323,9 @@
       this._query = '';
       this._problem = null;
       this._locked = true;
+      this._loading = false;
       this._lockedByPage = this._lockedByPage || !!byPage;
-      this._changed({ labels: true, fieldNames: true, records: true, query: true, current: true, editing: true, locked: true, problem: true, selection: true });
+      this._changed({ labels: true, fieldNames: true, records: true, query: true, current: true, editing: true, locked: true, loading: true, problem: true, selection: true });
     }
 
     setView(view) {
@@ -314,8 +380,23 @@
 
     /* Applies changes ({star}, {deleted, ts}, ...) to a record of the store. */
     patchRecord(rec, changes) {
+      const title = rec.title;
+      const ts = rec.ts;
       Object.assign(rec, changes);
       touch(rec);
+      const moved = { title: rec.title !== title, changed: rec.title !== title || rec.ts !== ts, created: false };
+      /* one record moves to its place; many changed in one batch are sorted again once */
+      for (const sort of Object.keys(this._orders)) {
+        if (!moved[sort]) continue;
+        if (this._depth) {
+          delete this._orders[sort];
+        } else {
+          const sorted = this._orders[sort];
+          const i = sorted.indexOf(rec);
+          if (i >= 0) sorted.splice(i, 1);
+          sorted.splice(R.insertionPlace(sorted, rec, R.comparator(sort)), 0, rec);
+        }
+      }
       this._changed({ records: true });
     }
 
@@ -330,6 +411,7 @@
       const i = old ? this._records.indexOf(old) : -1;
       if (i >= 0) this._records[i] = rec;
       else this._records.push(rec);
+      this._reorder(old, rec);
       this._byId.set(rec.id, rec);
       this._editing = false;
       this._currentId = rec.id;
@@ -348,6 +430,7 @@
     removeRecord(rec) {
       const i = this._records.indexOf(rec);
       if (i >= 0) this._records.splice(i, 1);
+      this._reorder(rec, null);
       this._byId.delete(rec.id);
       this._selected.delete(rec.id);
       if (this._currentId === rec.id) this._currentId = null;
@@ -360,6 +443,7 @@
         if (r.deleted) this._byId.delete(r.id);
         return !r.deleted;
       });
+      for (const sort of Object.keys(this._orders)) this._orders[sort] = this._orders[sort].filter((r) => !r.deleted);
       this._changed({ records: true });
     }
 

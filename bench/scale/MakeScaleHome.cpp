@@ -1,0 +1,122 @@
+// Makes a home folder for one benchmark case: a vault of the benchmark's
+// e-mail address and master password with n records, and beside it the same
+// records as records.csv and keepass.xml (for keepassxc-cli import).
+//   scale_make_home DIR imported|editor N [--legacy-icon PNG]
+// imported: the records come through the CSV import (with the icon the
+// import writes; --legacy-icon puts another image in its place afterwards,
+// as vaults imported by earlier versions hold); editor: the records are
+// made as the record editor makes them. The home's settings open the
+// program in English with the e-mail address filled in.
+#include "ScaleData.h"
+#include "support/AppSettings.h"
+#include "support/SettingsKeys.h"
+#include "support/SystemUtils.h"
+#include "vault/QVLData.h"
+#include "vault/QVLDefaultIcon.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <cstdio>
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Points the home and the XDG folders at dir before anything reads them.
+void useHome(const QString& dir)
+{
+    for (const char* sub : { "config", "data", "cache", "runtime", "Documents" }) {
+        QDir().mkpath(dir + QLatin1Char('/') + QLatin1String(sub));
+    }
+    QFile::setPermissions(dir + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("HOME", dir.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (dir + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (dir + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (dir + QStringLiteral("/cache")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", (dir + QStringLiteral("/runtime")).toLocal8Bit());
+}
+
+QStringList labelIds(QVLData& vault)
+{
+    QStringList ids;
+    for (const QJsonValue& v : QJsonDocument::fromJson(vault.getAllLabelsData().toUtf8()).array()) {
+        ids += v.toObject().keys();
+    }
+    return ids;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s DIR imported|editor N [--legacy-icon PNG]\n", argv[0]);
+        return 2;
+    }
+    const QString dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const QString kind = QString::fromLocal8Bit(argv[2]);
+    const int n = QByteArray(argv[3]).toInt();
+    QString legacyIcon;
+    if (argc >= 6 && QByteArray(argv[4]) == "--legacy-icon") {
+        legacyIcon = QString::fromLocal8Bit(argv[5]);
+    }
+    if ((kind != QLatin1String("imported") && kind != QLatin1String("editor")) || n <= 0) {
+        std::fprintf(stderr, "unknown case\n");
+        return 2;
+    }
+    useHome(dir);
+    QCoreApplication app(argc, argv);
+    AppSettings::setValue(SettingsKeys::kLng, QStringLiteral("en"));
+    AppSettings::setValue(SettingsKeys::kLastLoginEmail, ScaleData::kEmail);
+    AppSettings::setValue(SettingsKeys::kStartWithWindow, QStringLiteral("0"));
+
+    QVLData& vault = QVLData::instance();
+    if (!vault.createNewQVLData(ScaleData::kEmail, QString(), ScaleData::kPassword)) {
+        std::fprintf(stderr, "no vault\n");
+        return 1;
+    }
+    const QVector<ScaleData::Entry> entries = ScaleData::entries(n);
+    const QString csvPath = dir + QStringLiteral("/records.csv");
+    if (!writeFile(csvPath, ScaleData::csv(entries))
+        || !writeFile(dir + QStringLiteral("/keepass.xml"), ScaleData::keepassXml(entries))) {
+        std::fprintf(stderr, "cannot write the record files\n");
+        return 1;
+    }
+    const bool added = kind == QLatin1String("imported")
+        ? vault.importFromFile(csvPath, QStringLiteral("CSV"))
+        : vault.addPasswordData(ScaleData::editorRecords(entries, labelIds(vault))) > 0;
+    if (!added) {
+        std::fprintf(stderr, "records not added\n");
+        return 1;
+    }
+    if (!legacyIcon.isEmpty()) {
+        QFile png(legacyIcon);
+        if (!png.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "no icon %s\n", argv[5]);
+            return 1;
+        }
+        QSqlQuery query(vault.database());
+        query.prepare(QStringLiteral("UPDATE tb_password SET Icon = :icon WHERE Icon = :default"));
+        query.bindValue(QStringLiteral(":icon"),
+                        QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.readAll().toBase64()));
+        query.bindValue(QStringLiteral(":default"), QVLDefaultIcon::dataUrl());
+        if (!query.exec()) {
+            std::fprintf(stderr, "icons not replaced\n");
+            return 1;
+        }
+    }
+    vault.closeDatabase();
+    std::printf("%s: %d %s records, vault %lld bytes\n", qPrintable(dir), n, qPrintable(kind),
+                static_cast<long long>(QFileInfo(vault.dataFilePath()).size()));
+    return 0;
+}
