@@ -13,13 +13,13 @@
 #include "appapi/QVLSyncAdapterPageOpera.h"
 #include "appapi/SecretClipboard.h"
 #include "gui/ActivationToken.h"
+#include "passtools/QVLSecretMemory.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
 #include "support/KAZInfoCollecter.h"
 #include "support/KAZLng.h"
 #include "support/SystemUtils.h"
 #include "vault/QVLData.h"
-#include "vault/QVLPassword.h"
 #include "webhost/XWebPage.h"
 #include "webhost/XWebPageExtension_sub.h"
 
@@ -45,13 +45,12 @@ const QString XAppMainWin::kMainPage = QStringLiteral("index.html");
 const QString XAppMainWin::kFloatPage = QStringLiteral("floatdlg.html");
 const QString XAppMainWin::kLockedScript
     = QStringLiteral("if (typeof window.onVaultLocked === 'function') { window.onVaultLocked(); }");
+const QString XAppMainWin::kFloatLockedScript
+    = QStringLiteral("if (typeof window.onVaultLocked === 'function') { window.onVaultLocked(); }");
 // The page reads the vault again, keeping its view, its search, the record shown and an open editor.
 const QString XAppMainWin::kChangedScript
     = QStringLiteral("if (typeof window.onVaultChanged === 'function') { window.onVaultChanged(); }");
 const QString XAppMainWin::kStartupIdArgument = QStringLiteral("--desktop-startup-id=");
-const QString XAppMainWin::kUnlockedScript
-    = QStringLiteral("if (typeof window.onVaultUnlocked === 'function') { window.onVaultUnlocked(); true; } "
-                     "else { false; }");
 
 XAppMainWin::XAppMainWin(QWidget* parent)
     : XWebViewWindow(parent)
@@ -70,6 +69,7 @@ XAppMainWin::XAppMainWin(QWidget* parent)
     auto* vaultOp = new QVLPageOpera(&QVLData::instance(), webView(), this);
     connect(vaultOp, &XPageOpera::onOptioinsChanged, this, &XAppMainWin::onReadOptioinsChanged);
     AddOperate(vaultOp);
+    m_vaultOp = vaultOp;
     AddOperate(new QVLSyncAdapterPageOpera);
 
     webPage()->installEventFilter(this);
@@ -123,6 +123,8 @@ void XAppMainWin::buildTray()
     m_trayMenu = new QMenu(QApplication::desktop());
     QAction* showAction = new QAction(lng.translate(QStringLiteral("#Popmenu_Show"), QStringLiteral("Show")), this);
     connect(showAction, &QAction::triggered, this, &XAppMainWin::showFromHide);
+    QAction* lockAction = new QAction(lng.translate(QStringLiteral("#Popmenu_Lock"), QStringLiteral("Lock")), this);
+    connect(lockAction, &QAction::triggered, this, &XAppMainWin::LockWin);
     QAction* homeAction
         = new QAction(QIcon(QStringLiteral(":/App/images/menu/home.png")),
                       lng.translate(QStringLiteral("#Popmenu_Homepage"), QStringLiteral("Homepage")), this);
@@ -131,6 +133,7 @@ void XAppMainWin::buildTray()
                                       lng.translate(QStringLiteral("#Popmenu_Exit"), QStringLiteral("Exit")), this);
     connect(exitAction, &QAction::triggered, this, &XAppMainWin::quitApp);
     m_trayMenu->addAction(showAction);
+    m_trayMenu->addAction(lockAction);
     m_trayMenu->addSeparator();
     m_trayMenu->addAction(homeAction);
     m_trayMenu->addSeparator();
@@ -231,32 +234,6 @@ bool XAppMainWin::ImportFromFile(QString strFilePath, QString strAppType)
     return QVLData::instance().importFromFile(strFilePath, strAppType);
 }
 
-bool XAppMainWin::ExportForManagersToFile()
-{
-    const bool confirmed = m_exportConfirmed.isValid() && !m_exportConfirmed.hasExpired(kExportConfirmationMs);
-    m_exportConfirmed.invalidate();
-    if (!confirmed && !ConfirmExport()) {
-        return false;
-    }
-    m_exportConfirmed.invalidate();
-    return QVLData::instance().exportForManagers();
-}
-
-QString XAppMainWin::ImportFileWithResult(QString strFilePath, QString strAppType)
-{
-    return QVLData::instance().importFromFileWithResult(strFilePath, strAppType);
-}
-
-QString XAppMainWin::PreviewImportFile(QString strFilePath, QString strAppType)
-{
-    return QVLData::previewImport(strFilePath, strAppType);
-}
-
-QString XAppMainWin::ImportFormats()
-{
-    return QVLData::importFormats();
-}
-
 void XAppMainWin::MainMiniSizeWin()
 {
     // Without a tray, hiding would leave no way back: minimise instead.
@@ -291,14 +268,43 @@ void XAppMainWin::ReturnMainWin()
 
 bool XAppMainWin::LockWin()
 {
-    lockVault();
-    hide();
+    if (!m_vaultLocked) {
+        lockVault();
+    }
+    // The window stays where it was, showing the lock view. A minimised
+    // window goes to the tray as a minimised one would, where there is one.
+    if (isMinimized() && m_hideOnMinimise && QSystemTrayIcon::isSystemTrayAvailable()) {
+        HideWin();
+    }
     return true;
+}
+
+int XAppMainWin::UnlockWin(QString strEmail, QString strPSW)
+{
+    const QVLData::UnlockResult result
+        = m_vaultOp ? m_vaultOp->unlockVault(strEmail, strPSW) : QVLData::instance().unlock(strEmail, strPSW);
+    QVLSecretMemory::wipe(strPSW);
+    switch (result) {
+    case QVLData::UnlockResult::Unlocked:
+        m_vaultLocked = false;
+        m_vaultWatch->start();
+        // Away time starts anew once the user is back.
+        m_autoLock->setMinutes(m_autoLock->minutes());
+        return 1;
+    case QVLData::UnlockResult::WrongCredentials:
+        return 0;
+    case QVLData::UnlockResult::NoVault:
+    case QVLData::UnlockResult::Busy:
+        break;
+    }
+    return -1;
 }
 
 void XAppMainWin::OnTrayIconActivated(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason == QSystemTrayIcon::DoubleClick) {
+    // A single click shows the window; the double click that may follow
+    // finds it shown.
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
         showFromHide();
     }
 }
@@ -311,24 +317,16 @@ void XAppMainWin::FirstShowMainWin()
 
 void XAppMainWin::showFromHide()
 {
+    const bool fromFloat = m_floatWin && m_floatWin->isVisible();
     if (m_floatWin) {
         m_floatWin->hide();
     }
-    if (!QVLData::instance().initQVLData()) {
-        return;
+    // Coming back from the tray or the float bar always asks for the master
+    // password: the window shows its lock view.
+    if (!m_vaultLocked && (fromFloat || !isVisible() || isMinimized())) {
+        lockVault();
     }
     RestoreWinFromHidden();
-    // Away time starts anew once the user is back.
-    m_autoLock->setMinutes(m_autoLock->minutes());
-    if (m_vaultLocked) {
-        m_vaultLocked = false;
-        // The page reads the vault again; a page without the hook is reloaded.
-        if (!webView()->page()->mainFrame()->evaluateJavaScript(kUnlockedScript).toBool()) {
-            gotoUrl(SystemUtils::GetQrcUrl(kMainPage));
-            WaitForPageLoad();
-        }
-        m_vaultWatch->start();
-    }
 }
 
 void XAppMainWin::onReadOptioinsChanged()
@@ -345,8 +343,10 @@ void XAppMainWin::onReadOptioinsChanged()
 
 void XAppMainWin::DecActiveNLock()
 {
-    // A modal dialog or a popup in use keeps the window up; the countdown ends.
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+    // A modal dialog or a popup in use keeps the window up, and so does a
+    // vault operation under way (it changes the file while events run); the
+    // countdown ends.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || QVLData::instance().isBusy()) {
         return;
     }
     LockWin();
@@ -354,14 +354,17 @@ void XAppMainWin::DecActiveNLock()
 
 void XAppMainWin::lockVault()
 {
-    // A locked program keeps no readable passwords: the page drops its data,
-    // the record key goes and the vault connection closes.
+    // A locked program keeps no readable passwords: the page drops its data
+    // and shows its lock view, the float bar forgets what it showed, the
+    // record key and the file key go and the vault connection closes.
     evaluate(kLockedScript);
     m_vaultWatch->stop();
     SecretClipboard::instance().clearIfStillThere();
     m_exportConfirmed.invalidate();
-    QVLPassword::instance().clearKey();
-    QVLData::instance().closeDatabase();
+    if (m_floatWin) {
+        m_floatWin->webView()->page()->mainFrame()->evaluateJavaScript(kFloatLockedScript);
+    }
+    QVLData::instance().lock();
     m_vaultLocked = true;
 }
 

@@ -10,14 +10,18 @@
 class AutoLockCountdown;
 class VaultChangeWatch;
 class QMenu;
+class QVLPageOpera;
 
 class XMsgHandleWidget;
 
 // The main window: shows "index.html", lives on in the system tray when
 // hidden, applies the user's options, locks itself a set time after it lost
-// activation, and asks for the master password whenever it comes back. It is
-// never made smaller than its page can lay out (the page folds its detail pane
-// under the list when narrow).
+// activation, and asks for the master password whenever it comes back. A
+// locked window stays where it was and its page shows only the lock view
+// (e-mail, master password, Unlock, Quit): the page's data, the record key,
+// a protected vault's file key and the vault connection are gone meanwhile.
+// It is never made smaller than its page can lay out (the page folds its
+// detail pane under the list when narrow).
 class XAppMainWin : public XWebViewWindow
 {
     Q_OBJECT
@@ -56,7 +60,7 @@ public:
     static const QString kMainPage;
     static const QString kFloatPage;
     static const QString kLockedScript;
-    static const QString kUnlockedScript;
+    static const QString kFloatLockedScript;
     static const QString kChangedScript;
     // Added by a second start to the command line it hands over.
     static const QString kStartupIdArgument;
@@ -93,9 +97,16 @@ public slots:
     void MainMiniSizeWin();
     void MiniszieToFloatWin();
     void ReturnMainWin();
-    // Locks now, as the auto-lock does: the page drops its data, the record
-    // key goes, the vault closes and the window hides. True when done.
+    // Locks now, as the auto-lock does: the page drops its data and shows
+    // its lock view, the record key and the file key go and the vault
+    // closes. The window stays as it is; a minimised one goes to the tray
+    // when the options hide a minimised window. True when done.
     bool LockWin();
+    // The lock view's Unlock: 1 unlocked (the page then reads the vault
+    // again), 0 wrong e-mail or password (or a damaged file), -1 no vault or
+    // it is busy. Progress of the key derivation goes to the vault object's
+    // onKeyProgress.
+    int UnlockWin(QString strEmail, QString strPSW);
 
 private slots:
     void OnTrayIconActivated(QSystemTrayIcon::ActivationReason reason);
@@ -132,4 +143,5 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_trayMenu = nullptr;
     QPointer<XFloatWin> m_floatWin;
+    QPointer<QVLPageOpera> m_vaultOp;
 };

@@ -48,7 +48,10 @@ int runMainWindow()
     }
     XAppMainWin window(nullptr);
     window.start();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // Nothing of the vault's keys outlives the run.
+    QVLData::instance().lock();
+    return code;
 }
 
 } // namespace

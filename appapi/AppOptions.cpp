@@ -122,6 +122,58 @@ void AppOptions::setListSortOrder(const QString& order)
     }
 }
 
+namespace {
+
+// What the generator page may remember: the mode, its numbers, its switches
+// and the separator; anything else (a password above all) is dropped.
+QJsonObject generatorChoices(const QJsonObject& in)
+{
+    static const QStringList switches { QStringLiteral("upper"),          QStringLiteral("lower"),
+                                        QStringLiteral("special"),        QStringLiteral("digit"),
+                                        QStringLiteral("avoidLookAlike"), QStringLiteral("capitalize"),
+                                        QStringLiteral("includeDigit") };
+    QJsonObject out;
+    const QString mode = in.value(QStringLiteral("mode")).toString();
+    if (mode == QLatin1String("password") || mode == QLatin1String("passphrase")) {
+        out.insert(QStringLiteral("mode"), mode);
+    }
+    for (const char* name : { "length", "words" }) {
+        const QJsonValue v = in.value(QLatin1String(name));
+        if (v.isDouble()) {
+            out.insert(QLatin1String(name), qBound(0, v.toInt(), 1000));
+        }
+    }
+    for (const QString& name : switches) {
+        if (in.value(name).isBool()) {
+            out.insert(name, in.value(name).toBool());
+        }
+    }
+    const QJsonValue separator = in.value(QStringLiteral("separator"));
+    if (separator.isString()) {
+        out.insert(QStringLiteral("separator"), separator.toString().left(8));
+    }
+    return out;
+}
+
+} // namespace
+
+QString AppOptions::generatorOptions()
+{
+    const QJsonObject stored
+        = QJsonDocument::fromJson(textValue(SettingsKeys::kGeneratorOptions, QString()).toUtf8()).object();
+    return QString::fromUtf8(QJsonDocument(generatorChoices(stored)).toJson(QJsonDocument::Compact));
+}
+
+void AppOptions::setGeneratorOptions(const QString& options)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(options.toUtf8());
+    if (doc.isObject()) {
+        AppSettings::setValue(
+            SettingsKeys::kGeneratorOptions,
+            QString::fromUtf8(QJsonDocument(generatorChoices(doc.object())).toJson(QJsonDocument::Compact)));
+    }
+}
+
 QPoint AppOptions::floatWinPos()
 {
     const QStringList parts = textValue(SettingsKeys::kFloatWinPos, QStringLiteral("700,20")).split(QLatin1Char(','));

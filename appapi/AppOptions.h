@@ -27,6 +27,10 @@ public:
     // The main list's order: "title" (the default and what any other stored
     // text reads as), "changed" or "created". Other texts are not stored.
     static QString listSortOrder();
+    // The generator page's remembered choices: a JSON object text with only
+    // the known members of their types ("{}" when none are stored).
+    static QString generatorOptions();
+    static void setGeneratorOptions(const QString& options);
     static void setListSortOrder(const QString& order);
     static QPoint floatWinPos();
     static void setFloatWinPos(const QPoint& pos);

@@ -17,9 +17,10 @@ int checkUserPassword(const QString& email, const QString& password)
     return QVLSync::checkUserPSWFromServer(email, password);
 }
 
-bool openDownloadDialog(const QString& email)
+bool openDownloadDialog(const QString& email, const QString& password)
 {
     QVLSync sync(email, SystemUtils::GetLocaleName(0), QVLSync::kDriveName);
+    sync.setDownloadPassword(password);
     XPageOpera opener;
     QVLSyncPageOpera::showSyncDialog(opener, sync, kDownloadPage);
     return true;

@@ -10,7 +10,7 @@ namespace CloudLink {
 // (current or previous verify code), -1 otherwise or on any failure.
 int checkUserPassword(const QString& email, const QString& password);
 // Opens the cloud download dialog for email and returns when it has closed;
-// always true.
-bool openDownloadDialog(const QString& email);
+// always true. password (may be empty) opens the copy of a protected vault.
+bool openDownloadDialog(const QString& email, const QString& password = QString());
 
 } // namespace CloudLink

@@ -1,5 +1,6 @@
 #include "appapi/QVLPageOpera.h"
 
+#include "passtools/QVLSecretMemory.h"
 #include "support/SystemUtils.h"
 #include "sync/CloudDriveInfo.h"
 #include "vault/QVLData.h"
@@ -19,12 +20,89 @@ bool QVLPageOpera::qvlDataFileExists()
 
 bool QVLPageOpera::checkPassword(QString strEmail, QString strPSW)
 {
-    return m_data->checkPassword(strEmail, strPSW);
+    const bool ok = unlockVault(strEmail, strPSW) == QVLData::UnlockResult::Unlocked;
+    QVLSecretMemory::wipe(strPSW);
+    return ok;
+}
+
+QVLData::UnlockResult QVLPageOpera::unlockVault(const QString& email, const QString& password)
+{
+    return m_data->unlock(email, password, keyProgress());
 }
 
 bool QVLPageOpera::createNewQVLData(QString strEmail, QString strPhone, QString strPSW)
 {
+    if (strPSW.size() < QVLData::kMinMasterPasswordLength) {
+        return false;
+    }
     return m_data->createNewQVLData(strEmail, strPhone, strPSW);
+}
+
+bool QVLPageOpera::createProtectedQVLData(QString strEmail, QString strPhone, QString strPSW)
+{
+    const bool ok = strPSW.size() >= QVLData::kMinMasterPasswordLength
+        && m_data->createProtectedQVLData(strEmail, strPhone, strPSW, keyProgress());
+    QVLSecretMemory::wipe(strPSW);
+    return ok;
+}
+
+QString QVLPageOpera::vaultFileKind(QString strFileName)
+{
+    const QVLData::FileKind kind = strFileName.isEmpty() ? m_data->fileKind() : QVLData::fileKind(strFileName);
+    switch (kind) {
+    case QVLData::FileKind::Standard:
+        return QStringLiteral("standard");
+    case QVLData::FileKind::Protected:
+        return QStringLiteral("protected");
+    case QVLData::FileKind::Missing:
+        return QStringLiteral("missing");
+    case QVLData::FileKind::Unknown:
+        break;
+    }
+    return QStringLiteral("unknown");
+}
+
+int QVLPageOpera::recoverProtectedQVLData(QString strFileName, QString strEmail, QString strPSW)
+{
+    const int result = m_data->recoverDataFile(strFileName, strEmail, strPSW, keyProgress());
+    QVLSecretMemory::wipe(strPSW);
+    return result;
+}
+
+QString QVLPageOpera::setAsideQVLData()
+{
+    return m_data->setAsideDataFile();
+}
+
+namespace {
+
+int changeCode(QVLData::ChangeResult result)
+{
+    switch (result) {
+    case QVLData::ChangeResult::Done:
+        return 1;
+    case QVLData::ChangeResult::WrongPassword:
+        return -1;
+    case QVLData::ChangeResult::Failed:
+        break;
+    }
+    return -2;
+}
+
+} // namespace
+
+int QVLPageOpera::protectQVLData(QString strPSW)
+{
+    const int code = changeCode(m_data->protectVault(strPSW, keyProgress()));
+    QVLSecretMemory::wipe(strPSW);
+    return code;
+}
+
+int QVLPageOpera::unprotectQVLData(QString strPSW)
+{
+    const int code = changeCode(m_data->unprotectVault(strPSW, keyProgress()));
+    QVLSecretMemory::wipe(strPSW);
+    return code;
 }
 
 bool QVLPageOpera::checkValidataNum(QString strValidateNum)
@@ -50,6 +128,11 @@ QString QVLPageOpera::getAllPasswordData()
 QString QVLPageOpera::getPasswordList()
 {
     return m_data->getPasswordList();
+}
+
+QString QVLPageOpera::getPasswordData(QString strDataID)
+{
+    return m_data->getPasswordData(strDataID);
 }
 
 QString QVLPageOpera::getAllLabelsData()

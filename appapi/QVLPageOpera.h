@@ -1,8 +1,7 @@
 #pragma once
 
 #include "appapi/XPageOpera.h"
-
-class QVLData;
+#include "vault/QVLData.h"
 
 // The vault as the pages see it: every slot forwards to one operation of the
 // vault and returns its result unchanged. It keeps the object name
@@ -28,6 +27,8 @@ public slots:
     // records referring to theirs, and their order by title (see
     // QVLRecordStore::getPasswordList).
     QString getPasswordList();
+    // One record's text, with its history ("" when no record has that id).
+    QString getPasswordData(QString strDataID);
     QString getAllLabelsData();
     QString getAllFields();
     int addPasswordData(QString strDataJson);
@@ -48,6 +49,35 @@ public slots:
     bool renameLabel(QString strLabelID, QString strNewLabelName);
     bool emptyTrash();
     QString getCloudDriveInfoValueByName(QString strName);
+
+    // ---- Protected vaults ----
+    // A new vault whose file only the master password opens (the newdata
+    // face's "Protect the vault file with my master password"). Refused for a
+    // password shorter than QVLData::kMinMasterPasswordLength and where a
+    // file lies at the vault's path.
+    bool createProtectedQVLData(QString strEmail, QString strPhone, QString strPSW);
+    // What lies at strFileName (empty: the vault's own path): "standard",
+    // "protected" (may be a protected vault), "missing" or "unknown".
+    QString vaultFileKind(QString strFileName);
+    // Restores a protected vault file made with another e-mail or master
+    // password: 0 done, 1 not a usable vault, 2 empty path, 3 the e-mail and
+    // password do not open it.
+    int recoverProtectedQVLData(QString strFileName, QString strEmail, QString strPSW);
+    // Renames the vault file to a dated name beside it (nothing is deleted)
+    // and locks the vault: the new path, empty when there was nothing to
+    // rename or it failed. Creating, opening or downloading a vault where a
+    // file lies calls this first.
+    QString setAsideQVLData();
+    // Protects the unlocked vault's file with the master password, or makes
+    // it a standard one again: 1 done, -1 wrong password, -2 failed (the vault
+    // is as it was).
+    int protectQVLData(QString strPSW);
+    int unprotectQVLData(QString strPSW);
+
+public:
+    // The unlock that the lock view asks for: QVLData::unlock with progress
+    // on onKeyProgress.
+    QVLData::UnlockResult unlockVault(const QString& email, const QString& password);
 
 private:
     QVLData* m_data;

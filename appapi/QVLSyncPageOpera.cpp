@@ -1,5 +1,6 @@
 #include "appapi/QVLSyncPageOpera.h"
 
+#include "passtools/QVLSecretMemory.h"
 #include "sync/CloudDriveBase.h"
 #include "sync/QVLSync.h"
 
@@ -51,6 +52,19 @@ bool QVLSyncPageOpera::UploadQVLDataToSvr()
 int QVLSyncPageOpera::LastOperResult()
 {
     return m_sync ? m_sync->lastOperResult() : int(CloudDriveBase::kOperNotConfigured);
+}
+
+bool QVLSyncPageOpera::DownloadNeedsPassword()
+{
+    return m_sync && m_sync->downloadNeedsPassword();
+}
+
+void QVLSyncPageOpera::SetDownloadPassword(QString strPSW)
+{
+    if (m_sync) {
+        m_sync->setDownloadPassword(strPSW);
+    }
+    QVLSecretMemory::wipe(strPSW);
 }
 
 void QVLSyncPageOpera::CancelTransfer()

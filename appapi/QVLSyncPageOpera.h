@@ -35,6 +35,11 @@ public slots:
     // 0 when the store answered the last request; other values mean the
     // cloud could not be asked (a verify result of 0 then says nothing).
     int LastOperResult();
+    // The last download failed only because the cloud copy is a protected
+    // vault that the key in use does not open: its master password is needed.
+    bool DownloadNeedsPassword();
+    // The master password the next download opens a protected copy with.
+    void SetDownloadPassword(QString strPSW);
     // Ends the transfer under way (called from the page while a verify,
     // download or upload runs); that operation then fails.
     void CancelTransfer();

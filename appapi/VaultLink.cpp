@@ -1,5 +1,7 @@
 #include "appapi/VaultLink.h"
 
+#include "support/AppSettings.h"
+#include "support/SettingsKeys.h"
 #include "vault/QVLData.h"
 #include "vault/QVLPassword.h"
 
@@ -33,14 +35,34 @@ bool checkPassword(const QString& email, const QString& password)
     return QVLData::instance().checkPassword(email, password);
 }
 
-bool changeMasterPassword(const QString& newPassword)
+bool changeMasterPassword(const QString& newPassword, const std::function<void(int)>& progress)
 {
-    return QVLData::instance().resetPassword(newPassword);
+    return QVLData::instance().resetPassword(newPassword, progress);
+}
+
+bool isProtected()
+{
+    return QVLData::instance().fileKind() == QVLData::FileKind::Protected;
+}
+
+QString lastVaultEmail()
+{
+    return AppSettings::value(SettingsKeys::kLastEmail).toString();
 }
 
 QString randomPassword(int length, bool upper, bool lower, bool special, bool digits)
 {
     return QVLPassword::instance().getRandPassword(length, upper, lower, special, digits);
+}
+
+QString passwordHealth()
+{
+    return QVLData::instance().getPasswordHealth();
+}
+
+QString passwordUses(const QString& password, const QString& exceptId)
+{
+    return QVLData::instance().getPasswordUses(password, exceptId);
 }
 
 } // namespace VaultLink

@@ -3,16 +3,19 @@
 #include "appapi/AppOptions.h"
 #include "appapi/CloudLink.h"
 #include "appapi/ImageDataUrl.h"
+#include "appapi/PassToolsText.h"
 #include "appapi/SecretClipboard.h"
 #include "appapi/VaultLink.h"
 #include "appapi/XPopupDialog.h"
 #include "gui/DialogHooks.h"
 #include "gui/GuiUtils.h"
+#include "passtools/QVLSecretMemory.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
 #include "support/KAZInfoCollecter.h"
 #include "support/KAZLng.h"
 #include "support/SystemUtils.h"
+#include "vault/QVLData.h"
 #include "webhost/ScriptText.h"
 #include "webhost/XWebViewWindow.h"
 
@@ -20,6 +23,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
@@ -162,6 +168,51 @@ QString XPageOpera::getRandPassword(int iLen, bool bIncludeUpercaseChar, bool bI
                                      bIncludeNumber);
 }
 
+QString XPageOpera::getOneTimeCode(QString strText)
+{
+    return PassToolsText::oneTimeCode(strText);
+}
+
+bool XPageOpera::CopyOneTimeCode(QString strText)
+{
+    const QString code = PassToolsText::currentCode(strText);
+    if (code.isEmpty()) {
+        return false;
+    }
+    SecretClipboard::instance().copy(code);
+    return true;
+}
+
+QString XPageOpera::getPasswordStrength(QString strPassword, QString strUserInputs)
+{
+    return PassToolsText::strength(strPassword, strUserInputs);
+}
+
+QString XPageOpera::generatePassword(QString strOptions)
+{
+    return PassToolsText::generate(strOptions);
+}
+
+QString XPageOpera::getGeneratorOptions()
+{
+    return AppOptions::generatorOptions();
+}
+
+void XPageOpera::setGeneratorOptions(QString strOptions)
+{
+    AppOptions::setGeneratorOptions(strOptions);
+}
+
+QString XPageOpera::getPasswordHealth()
+{
+    return VaultLink::passwordHealth();
+}
+
+QString XPageOpera::getPasswordUses(QString strPassword, QString strExceptID)
+{
+    return VaultLink::passwordUses(strPassword, strExceptID);
+}
+
 QString XPageOpera::getOptions()
 {
     return AppOptions::optionsText(VaultLink::cloudDriveName(), VaultLink::vaultFilePath(),
@@ -234,7 +285,30 @@ int XPageOpera::resetPassword(QString strEmail, QString strPSW, QString strNewPS
     if (!VaultLink::checkPassword(strEmail, strPSW)) {
         return -1;
     }
-    return VaultLink::changeMasterPassword(strNewPSW) ? 1 : -2;
+    if (strNewPSW.size() < QVLData::kMinMasterPasswordLength) {
+        return -2;
+    }
+    return VaultLink::changeMasterPassword(strNewPSW, keyProgress()) ? 1 : -2;
+}
+
+std::function<void(int)> XPageOpera::keyProgress()
+{
+    QPointer<XPageOpera> self(this);
+    return [self](int percent) {
+        if (self) {
+            emit self->onKeyProgress(percent);
+        }
+    };
+}
+
+bool XPageOpera::isVaultProtected()
+{
+    return VaultLink::isProtected();
+}
+
+QString XPageOpera::getLastVaultEmail()
+{
+    return VaultLink::lastVaultEmail();
 }
 
 bool XPageOpera::AppIsQuitting()
@@ -316,7 +390,10 @@ int XPageOpera::checkUserPSWFromServer(QString strEmail, QString strPSW)
     return CloudLink::checkUserPassword(strEmail, strPSW);
 }
 
-bool XPageOpera::downloadDataFileFromCloud(QString strEmail, QString)
+bool XPageOpera::downloadDataFileFromCloud(QString strEmail, QString strPSW)
 {
-    return CloudLink::openDownloadDialog(strEmail);
+    // The password opens the copy of a protected vault before it replaces the vault.
+    const bool shown = CloudLink::openDownloadDialog(strEmail, strPSW);
+    QVLSecretMemory::wipe(strPSW);
+    return shown;
 }

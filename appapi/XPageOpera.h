@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <functional>
 
 // The application operations every page reaches as
 // xbxexternal.GetOperate("XPageOpera"): languages, version, options,
@@ -27,6 +28,10 @@ public:
 
 signals:
     void onOptioinsChanged();
+    // How far a key derivation for a protected vault has come (0 to 100),
+    // while a call that needs one (unlock, create, password change,
+    // conversion) runs: the page shows it as the call's progress.
+    void onKeyProgress(int percent);
 
 public slots:
     QString getLanguageID();
@@ -49,6 +54,24 @@ public slots:
     QString OpenImage();
     QString getRandPassword(int iLen, bool bIncludeUpercaseChar, bool bIncludeLowercaseChar, bool bIncludeSpecialChar,
                             bool bIncludeNumber);
+    // One-time codes, computed here (PassToolsText::oneTimeCode): the code
+    // now, the seconds it stays valid and what the text says, or the error.
+    QString getOneTimeCode(QString strText);
+    // Copies the current code of strText like a password (cleared after 30 s);
+    // false, copying nothing, when the text gives no code.
+    bool CopyOneTimeCode(QString strText);
+    // zxcvbn's estimate of a password (PassToolsText::strength).
+    QString getPasswordStrength(QString strPassword, QString strUserInputs);
+    // A password or passphrase by the page's options (PassToolsText::generate):
+    // up to 128 characters, unlike getRandPassword, whose range stays.
+    QString generatePassword(QString strOptions);
+    // The generator page's remembered choices (AppOptions::generatorOptions).
+    QString getGeneratorOptions();
+    void setGeneratorOptions(QString strOptions);
+    // The open vault's password health report (QVLHealthCheck::reportText).
+    QString getPasswordHealth();
+    // The other records of the open vault that use strPassword: [{"id","title"}].
+    QString getPasswordUses(QString strPassword, QString strExceptID);
     QString getOptions();
     void setOptions(QString strOptions);
     QString getLngsInfo();
@@ -72,6 +95,14 @@ public slots:
     QString getLastNews();
     int checkUserPSWFromServer(QString strEmail, QString strPSW);
     bool downloadDataFileFromCloud(QString strEmail, QString strPSW);
+    // Whether the vault file is protected by the master password.
+    bool isVaultProtected();
+    // The e-mail address the vault was last unlocked or created with ("LastEmail").
+    QString getLastVaultEmail();
+
+protected:
+    // Emits onKeyProgress; for the vault calls that derive a key.
+    std::function<void(int)> keyProgress();
 
 private:
     QPointer<XWebViewWindow> m_window;

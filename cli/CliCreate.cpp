@@ -31,7 +31,7 @@ QList<QCommandLineOption> CliCreate::options() const
 
 QString CliCreate::details() const
 {
-    return QStringLiteral("--email is needed. The master password (at least 6 characters) is asked twice on a\n"
+    return QStringLiteral("--email is needed. The master password (at least 8 characters) is asked twice on a\n"
                           "terminal, else read from one line of standard input. The vault gets the sample labels\n"
                           "and records of the program's language, as a vault made by the program does.\n"
                           "With --json: {file, email, protected}.\n");
@@ -56,10 +56,6 @@ int CliCreate::run(CliContext& ctx, const QCommandLineParser& parser, const QStr
         return ctx.fail(CliContext::kExitFailure,
                         QStringLiteral("no folder %1").arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
     }
-    if (!standard) {
-        return ctx.fail(CliContext::kExitFailure,
-                        QStringLiteral("this build makes standard vaults only: give --standard"));
-    }
     QString password;
     int rc = CliVault::readNewPassword(ctx, &password);
     if (rc != CliContext::kExitOk) {
@@ -76,7 +72,8 @@ int CliCreate::run(CliContext& ctx, const QCommandLineParser& parser, const QStr
     bool created = false;
     {
         QVLData vault(path);
-        created = vault.createNewQVLData(email, QString(), password);
+        created = standard ? vault.createNewQVLData(email, QString(), password)
+                           : vault.createProtectedQVLData(email, QString(), password);
         vault.closeDatabase();
     }
     QVLSecretMemory::wipe(password);

@@ -2,6 +2,9 @@
 
 #include "cli/CliContext.h"
 #include "cli/CliVault.h"
+#include "vault/QVLData.h"
+
+#include <QJsonObject>
 
 CliProtect::CliProtect()
     : CliCommand(QStringLiteral("protect"), QStringLiteral("on|off"),
@@ -29,9 +32,29 @@ int CliProtect::run(CliContext& ctx, const QCommandLineParser&, const QStringLis
     if (rc != CliContext::kExitOk) {
         return rc;
     }
-    if (action == QLatin1String("off")) {
-        ctx.message(QStringLiteral("The vault file is a standard one already."));
-        return CliContext::kExitOk;
+    const bool on = action == QLatin1String("on");
+    const bool isProtected = vault.kind() == CliVault::Kind::Protected;
+    if (on != isProtected) {
+        // A complete copy under the new key, checked, then renamed into place.
+        const QVLData::ChangeResult result = on ? vault.data().protectVault(vault.masterPassword())
+                                                : vault.data().unprotectVault(vault.masterPassword());
+        if (result == QVLData::ChangeResult::WrongPassword) {
+            return ctx.fail(CliContext::kExitWrongPassword, QStringLiteral("wrong master password"));
+        }
+        if (result != QVLData::ChangeResult::Done) {
+            return ctx.fail(CliContext::kExitFailure,
+                            QStringLiteral("the vault file could not be converted; it is as it was"));
+        }
     }
-    return ctx.fail(CliContext::kExitFailure, QStringLiteral("this build cannot protect vault files"));
+    if (ctx.json) {
+        ctx.printJson(QJsonObject { { QStringLiteral("protected"), on } });
+    } else if (on == isProtected) {
+        ctx.message(on ? QStringLiteral("The vault file is protected already.")
+                       : QStringLiteral("The vault file is a standard one already."));
+    } else {
+        ctx.message(on ? QStringLiteral("The vault file is now protected by the master password. Older backups and "
+                                        "cloud copies keep the key they were made with: upload a fresh copy.")
+                       : QStringLiteral("The vault file is a standard one now."));
+    }
+    return CliContext::kExitOk;
 }

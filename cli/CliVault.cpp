@@ -3,7 +3,9 @@
 #include "cli/CliContext.h"
 #include "cli/CliTerminal.h"
 #include "passtools/QVLSecretMemory.h"
+#include "support/AppSettings.h"
 #include "support/KAZLng.h"
+#include "support/SettingsKeys.h"
 #include "support/SystemUtils.h"
 #include "vault/QVLData.h"
 #include "vault/QVLPassword.h"
@@ -160,6 +162,9 @@ int CliVault::open()
                           QStringLiteral("%1 is not a file").arg(QDir::toNativeSeparators(m_path)));
     }
     m_data = std::make_unique<QVLData>(m_path);
+    if (QVLData::fileKind(m_path) == QVLData::FileKind::Protected) {
+        return openProtected();
+    }
     if (m_data->openDatabase()) {
         // A database under the vault key: a standard vault, if it has the account table.
         if (!m_data->database().tables().contains(QStringLiteral("tb_user"))) {
@@ -178,11 +183,45 @@ int CliVault::open()
     if (chosen != CliContext::kExitOk) {
         return chosen;
     }
-    if (!m_ctx.terminal().readSecret(QStringLiteral("Master password for %1: ").arg(CliContext::printable(m_email)),
-                                     &m_password)) {
+    if (!readMasterPassword()) {
         return m_ctx.fail(CliContext::kExitUsage, QStringLiteral("no master password given"));
     }
     return unlockStandard();
+}
+
+bool CliVault::readMasterPassword()
+{
+    return m_ctx.terminal().readSecret(QStringLiteral("Master password for %1: ").arg(CliContext::printable(m_email)),
+                                       &m_password);
+}
+
+int CliVault::openProtected()
+{
+    m_kind = Kind::Protected;
+    // A protected file tells nothing without its key: the e-mail comes from
+    // --email, else from the one the desktop program last unlocked with.
+    m_email = m_ctx.email.trimmed();
+    if (m_email.isEmpty()) {
+        m_email = AppSettings::value(SettingsKeys::kLastEmail).toString();
+    }
+    if (m_email.isEmpty()) {
+        return m_ctx.usage(QStringLiteral("the vault file is protected: give its e-mail address with --email"));
+    }
+    if (!readMasterPassword()) {
+        return m_ctx.fail(CliContext::kExitUsage, QStringLiteral("no master password given"));
+    }
+    switch (m_data->unlock(m_email, m_password)) {
+    case QVLData::UnlockResult::Unlocked:
+        return CliContext::kExitOk;
+    case QVLData::UnlockResult::WrongCredentials:
+        return m_ctx.fail(CliContext::kExitWrongPassword,
+                          QStringLiteral("wrong e-mail or password, or the vault file is damaged"));
+    case QVLData::UnlockResult::Busy:
+        return busy();
+    case QVLData::UnlockResult::NoVault:
+        break;
+    }
+    return m_ctx.fail(CliContext::kExitFailure, QStringLiteral("no vault at %1").arg(QDir::toNativeSeparators(m_path)));
 }
 
 int CliVault::chooseEmail()

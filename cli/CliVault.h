@@ -75,7 +75,7 @@ public:
     // one line of standard input; at least kMinPasswordLength characters.
     static int readNewPassword(CliContext& ctx, QString* password);
     // The pages' rules for a new account.
-    static constexpr int kMinPasswordLength = 6;
+    static constexpr int kMinPasswordLength = 8;
     static bool isValidEmail(const QString& email);
 
     // The id of a label given by name (exactly, then without case) or by id;
@@ -101,6 +101,9 @@ private:
     // The e-mail to unlock with: --email, else what the vault or the settings tell.
     int chooseEmail();
     int unlockStandard();
+    int openProtected();
+    // The master password, asked without echo (or one line of standard input).
+    bool readMasterPassword();
 
     CliContext& m_ctx;
     QString m_path;

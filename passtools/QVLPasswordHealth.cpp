@@ -28,6 +28,11 @@ void QVLPasswordHealth::setClock(std::function<qint64()> msecsSinceEpoch)
     m_clock = std::move(msecsSinceEpoch);
 }
 
+void QVLPasswordHealth::setEstimator(Estimator estimator)
+{
+    m_estimator = std::move(estimator);
+}
+
 QVLPasswordHealth::Report QVLPasswordHealth::check(const QList<Record>& records) const
 {
     Report report;
@@ -48,8 +53,9 @@ QVLPasswordHealth::Report QVLPasswordHealth::check(const QList<Record>& records)
             continue;
         }
 
-        const QVLPasswordStrength strength
-            = QVLPasswordStrength::estimate(record.password, QStringList(record.userInputs) << record.title);
+        const QStringList inputs = QStringList(record.userInputs) << record.title;
+        const QVLPasswordStrength strength = m_estimator ? m_estimator(record.password, inputs)
+                                                         : QVLPasswordStrength::estimate(record.password, inputs);
         if (strength.score() <= kWeakScore) {
             report.weak << WeakItem { record.id, record.title, strength.score(), strength.warning(),
                                       strength.suggestions() };

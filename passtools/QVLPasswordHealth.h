@@ -1,6 +1,7 @@
 #pragma once
 
 #include "passtools/QVLLocalText.h"
+#include "passtools/QVLPasswordStrength.h"
 
 #include <QList>
 #include <QString>
@@ -77,6 +78,12 @@ public:
     // function restores the system clock.
     void setClock(std::function<qint64()> msecsSinceEpoch);
 
+    // How a password's strength is estimated: QVLPasswordStrength::estimate
+    // unless a caller gives its own (a cache of earlier estimates, say).
+    using Estimator = std::function<QVLPasswordStrength(const QString& password, const QStringList& userInputs)>;
+    void setEstimator(Estimator estimator);
+
 private:
     std::function<qint64()> m_clock;
+    Estimator m_estimator;
 };

@@ -19,9 +19,14 @@ inline const QString kLng = QStringLiteral("Lng"); // language folder from the n
 
 // Values the program remembers between runs.
 inline const QString kLastLoginEmail = QStringLiteral("LastLoginEmail"); // shown on the login page
+// The e-mail the vault was last unlocked or created with: a protected vault
+// cannot tell its own until it is open.
+inline const QString kLastEmail = QStringLiteral("LastEmail");
 inline const QString kIsFirstUseAddImage = QStringLiteral("IsFirstUseAddImage"); // bool
 inline const QString kLastOpenLabelID = QStringLiteral("LastOpenLabelID"); // label the main page opens on
 inline const QString kListSortOrder = QStringLiteral("ListSortOrder"); // "title", "changed" or "created"
+// The generator page's choices as a JSON object (mode, length, classes, words ...; never a password).
+inline const QString kGeneratorOptions = QStringLiteral("GeneratorOptions");
 inline const QString kFloatWinPos = QStringLiteral("FloatWinPos"); // "x,y" of the float window
 inline const QString kApplication = QStringLiteral("Application"); // the main window's title
 inline const QString kCrashTimes = QStringLiteral("crashtimes"); // "1" while a run is active

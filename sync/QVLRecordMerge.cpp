@@ -1,5 +1,7 @@
 #include "sync/QVLRecordMerge.h"
 
+#include "vault/QVLRecordHistory.h"
+
 #include <QHash>
 #include <QJsonDocument>
 #include <QSet>
@@ -331,7 +333,9 @@ QJsonObject QVLRecordMerge::mergeFieldsObject(const QJsonObject* base, const QJs
         }
         const QJsonArray baseList = b.toArray();
         const QJsonArray* basePtr = base ? &baseList : nullptr;
+        // The record's history: every earlier version of either side, once, newest first, capped.
         const QJsonArray merged = key == kFields ? mergeFieldList(basePtr, l.toArray(), c.toArray(), localNewer, notes)
+            : key == QVLRecordHistory::kMember   ? QVLRecordHistory::merged(l.toArray(), c.toArray())
                                                  : mergeList(basePtr, l.toArray(), c.toArray());
         // A list neither side has stays missing; an emptied one stays empty.
         if (!merged.isEmpty() || (l.isArray() && c.isArray())) {

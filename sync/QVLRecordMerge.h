@@ -27,6 +27,8 @@
 //  - "Note" and any other list: merged by value, keeping the order of this
 //    computer's list and appending what the other side added; what one side
 //    removed and the other left alone is removed.
+//  - "History", the record's earlier versions: every version of either side,
+//    once, newest first, at most ten (QVLRecordHistory::merged).
 //  - other members: the side that changed them, else the newer.
 // Labels merge as a set the same way. Columns of the record the merge does
 // not know are taken from the side that changed them, else from the newer.

@@ -1,5 +1,6 @@
 #include "sync/QVLSync.h"
 
+#include "passtools/QVLSecretMemory.h"
 #include "support/KAZLog.h"
 #include "support/PrivateFiles.h"
 #include "support/SystemUtils.h"
@@ -11,6 +12,7 @@
 #include "sync/QVLVaultMerge.h"
 #include "vault/QVLConnection.h"
 #include "vault/QVLData.h"
+#include "vault/QVLFileKey.h"
 #include "vault/QVLFiles.h"
 
 #include <QFile>
@@ -29,6 +31,7 @@ const QString QVLSync::kMetaLastMd5 = QStringLiteral("x-oss-meta-lastmd5");
 const QString QVLSync::kMetaMobile = QStringLiteral("x-oss-meta-mobile");
 const QString QVLSync::kMetaMobileBc = QStringLiteral("x-oss-meta-mobile-bc");
 const QString QVLSync::kMetaVersion = QStringLiteral("x-oss-meta-qvlenpver");
+const QString QVLSync::kMetaProtect = QStringLiteral("x-oss-meta-qvlprotect");
 
 namespace {
 
@@ -66,6 +69,13 @@ void QVLSync::useVaultCompressor()
 QVLSync::~QVLSync()
 {
     delete m_client;
+    QVLSecretMemory::wipe(m_downloadPassword);
+}
+
+void QVLSync::setDownloadPassword(const QString& password)
+{
+    QVLSecretMemory::wipe(m_downloadPassword);
+    m_downloadPassword = password;
 }
 
 void QVLSync::setParams(const QString& email, const QString& systemLocalName, const QString& cloudDriveName)
@@ -232,7 +242,9 @@ QString QVLSync::baseFilePath() const
 
 QString QVLSync::fileKey() const
 {
-    return QVLConnection::vaultKey();
+    // A protected vault's base and cloud copies are under its own file key.
+    const std::unique_ptr<QVLFileKey> key = m_vault->fileKeyCopy();
+    return QVLConnection::keyText(key.get());
 }
 
 void QVLSync::saveBase(const QString& expectedMd5)
@@ -262,7 +274,7 @@ bool QVLSync::readBase(int* baseCounter, bool* localChanged)
     return true;
 }
 
-bool QVLSync::replaceVaultFile(const QString& downloaded)
+bool QVLSync::replaceVaultFile(const QString& downloaded, std::unique_ptr<QVLFileKey> key)
 {
     const QString vaultPath = m_vault->dataFilePath();
     m_vault->closeDatabase();
@@ -273,6 +285,9 @@ bool QVLSync::replaceVaultFile(const QString& downloaded)
     if (!renamed) {
         KAZ_LOG_DEBUG("downloaded vault could not take the vault's place");
         QFile::remove(downloaded);
+    } else {
+        // The vault opens the new file under the key it was checked with.
+        m_vault->setFileKey(std::move(key));
     }
     if (vaultFileExists()) {
         m_vault->openDatabase();
@@ -280,9 +295,32 @@ bool QVLSync::replaceVaultFile(const QString& downloaded)
     return renamed;
 }
 
+std::unique_ptr<QVLFileKey> QVLSync::keyForDownload(const QString& downloaded, bool* opens)
+{
+    *opens = true;
+    if (QVLData::testDataFile(downloaded)) {
+        return nullptr;
+    }
+    // The copy of a protected vault: the key in use (the same password on
+    // both sides), else the key of the password given for the download.
+    std::unique_ptr<QVLFileKey> key = m_vault->fileKeyCopy();
+    if (key && QVLConnection::testDataFile(downloaded, key.get())) {
+        return key;
+    }
+    if (!m_downloadPassword.isEmpty() && QVLData::fileKind(downloaded) == QVLData::FileKind::Protected) {
+        key = QVLFileKey::deriveWaiting(m_email, m_downloadPassword);
+        if (key && QVLConnection::testDataFile(downloaded, key.get())) {
+            return key;
+        }
+    }
+    *opens = false;
+    return nullptr;
+}
+
 bool QVLSync::DownloadQVLDataFromSvr()
 {
     m_downloadResult = false;
+    m_downloadNeedsPassword = false;
     if (!driveEnabled() || !m_client) {
         return m_downloadResult;
     }
@@ -298,14 +336,18 @@ bool QVLSync::DownloadQVLDataFromSvr()
         QFile::remove(temp);
         return m_downloadResult;
     }
-    // A file that matches its recorded MD5 but is no vault would still cost
-    // the user the local one.
-    if (!QVLData::testDataFile(temp)) {
-        KAZ_LOG_DEBUG("downloaded file is not a vault");
+    // A file that matches its recorded MD5 but does not open as a vault
+    // would still cost the user the local one: a standard copy must open
+    // under the vault key, a protected one under its file key.
+    bool opens = false;
+    std::unique_ptr<QVLFileKey> key = keyForDownload(temp, &opens);
+    if (!opens) {
+        KAZ_LOG_DEBUG("downloaded file does not open as a vault");
+        m_downloadNeedsPassword = QVLData::fileKind(temp) == QVLData::FileKind::Protected;
         QFile::remove(temp);
         return m_downloadResult;
     }
-    m_downloadResult = replaceVaultFile(temp);
+    m_downloadResult = replaceVaultFile(temp, std::move(key));
     if (m_downloadResult) {
         m_vault->reloadPasswordKey();
         saveBase(expected);
@@ -357,8 +399,15 @@ bool QVLSync::putVaultFile(const QString& path, const QString& lastModified, int
     m_client->set_User_MetaData_KeyValue(kMetaLastCount, QString::number(counter));
     m_client->set_User_MetaData_KeyValue(kMetaLastLanguage, m_systemLocalName.toLower());
     m_client->set_User_MetaData_KeyValue(kMetaLastMd5, md5);
-    m_client->set_User_MetaData_KeyValue(kMetaMobile, m_vault->getVerifyCode());
-    m_client->set_User_MetaData_KeyValue(kMetaMobileBc, m_vault->getLastVerifyCode());
+    if (m_vault->isProtected()) {
+        // Nothing here lets a guess be checked faster than a key derivation.
+        m_client->set_User_MetaData_KeyValue(kMetaMobile, m_vault->cloudVerifier());
+        m_client->set_User_MetaData_KeyValue(kMetaMobileBc, m_vault->getLastCloudVerifier());
+        m_client->set_User_MetaData_KeyValue(kMetaProtect, QStringLiteral("1"));
+    } else {
+        m_client->set_User_MetaData_KeyValue(kMetaMobile, m_vault->getVerifyCode());
+        m_client->set_User_MetaData_KeyValue(kMetaMobileBc, m_vault->getLastVerifyCode());
+    }
     m_client->set_User_MetaData_KeyValue(kMetaVersion, QString::number(kVaultFormatVersion, 'f', 6));
     m_client->PutFileObjectToSvr(m_objectName, path);
     return m_client->getOperResult() == CloudDriveBase::kOperOk;
@@ -560,11 +609,23 @@ int QVLSync::checkUserPSWFromServer(const QString& strEmail, const QString& strP
     if (!sync.getMetaData(meta)) {
         return -1;
     }
-    const QString code = QVLData::makeVerifyCode(strEmail, strPSW).toLower();
-    if (code == meta.get_User_MetaData_KeyValue(kMetaMobile, QString()).toLower()) {
+    QString code;
+    if (meta.get_User_MetaData_KeyValue(kMetaProtect, QString()) == QLatin1String("1")) {
+        const std::unique_ptr<QVLFileKey> key = QVLFileKey::deriveWaiting(strEmail, strPSW);
+        if (!key) {
+            return -1;
+        }
+        code = key->cloudVerifier();
+    } else {
+        code = QVLData::makeVerifyCode(strEmail, strPSW).toLower();
+    }
+    // An empty value on the cloud (no previous password) matches nothing.
+    const QString current = meta.get_User_MetaData_KeyValue(kMetaMobile, QString()).toLower();
+    const QString previous = meta.get_User_MetaData_KeyValue(kMetaMobileBc, QString()).toLower();
+    if (!current.isEmpty() && code == current) {
         return 0;
     }
-    if (code == meta.get_User_MetaData_KeyValue(kMetaMobileBc, QString()).toLower()) {
+    if (!previous.isEmpty() && code == previous) {
         return 1;
     }
     return -1;

@@ -5,10 +5,12 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "sync/CloudSettings.h"
 
 class KAZOSS;
+class QVLFileKey;
 class MetaData;
 class QVLData;
 
@@ -65,6 +67,9 @@ public:
     static const QString kMetaMobile;
     static const QString kMetaMobileBc;
     static const QString kMetaVersion;
+    // "1" on the copy of a protected vault, whose "x-oss-meta-mobile" and
+    // "x-oss-meta-mobile-bc" then hold cloud verifiers, never verify codes.
+    static const QString kMetaProtect;
 
     // E-mail, locale name and drive name from the vault. The vault defaults
     // to the process-wide one.
@@ -96,7 +101,18 @@ public:
     // The account check against the cloud copy: 0 when the password's verify
     // code is the cloud copy's current one, 1 when it is the one before the
     // last password change, -1 otherwise or when the cloud cannot be asked.
+    // For the copy of a protected vault the cloud verifiers of the key that
+    // e-mail and password give are compared instead (one key derivation).
     static int checkUserPSWFromServer(const QString& strEmail, const QString& strPSW);
+
+    // The master password a protected cloud copy is opened with before it
+    // replaces the vault, when the file key in use does not open it (another
+    // computer changed the password, or there is no vault yet). Kept until
+    // this object goes, then wiped.
+    void setDownloadPassword(const QString& password);
+    // The last download failed only because no key at hand opened the
+    // protected cloud copy: the master password it was made with is needed.
+    bool downloadNeedsPassword() const { return m_downloadNeedsPassword; }
 
     // The object name for an e-mail address: 32 hexadecimal digits.
     static QString makeObjectName(const QString& email);
@@ -147,7 +163,11 @@ private:
     int localCounter();
     // Moves the checked download into the vault's place, the old file
     // staying until the new one is there.
-    bool replaceVaultFile(const QString& downloaded);
+    bool replaceVaultFile(const QString& downloaded, std::unique_ptr<QVLFileKey> key);
+    // The key the downloaded file opens under: null for a standard vault file
+    // (*opens true), else a protected one's key from the vault or the
+    // download password; *opens false when none opens it.
+    std::unique_ptr<QVLFileKey> keyForDownload(const QString& downloaded, bool* opens);
     // The key the vault file, its base and its cloud copy open with.
     QString fileKey() const;
     // Keeps the vault file as the base copy when its MD5 is expectedMd5;
@@ -184,4 +204,6 @@ private:
     QVLData* m_vault = nullptr;
     bool m_counterFromCloud = false;
     std::function<bool()> m_compressor;
+    QString m_downloadPassword;
+    bool m_downloadNeedsPassword = false;
 };

@@ -1,5 +1,6 @@
 #include "vault/KazSqlDriver.h"
 
+#include "passtools/QVLSecretMemory.h"
 #include "support/PrivateFiles.h"
 #include "vault/KazSqlResult.h"
 #include "vault/KazSqlTypes.h"
@@ -111,8 +112,10 @@ bool KazSqlDriver::open(const QString& db, const QString& user, const QString& p
     }
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     if (!password.isEmpty()) {
-        const QByteArray key = password.toUtf8();
+        // A raw key "x'<hex>'" skips SQLCipher's own passphrase derivation.
+        QByteArray key = password.toUtf8();
         rc = sqlite3_key(m_db, key.constData(), key.size());
+        QVLSecretMemory::wipe(key);
         if (rc != SQLITE_OK) {
             return fail(errorText(m_db), rc);
         }

@@ -33,6 +33,7 @@ const char* const kUserColumns[] = { "id",          "Email",      "Phone",      
                                      "ReCoverTime", "CreateTime", "LastModifyTime", "CloudDriveInfo", "ExternSeting" };
 
 const QString kLastVerifyCodeKey = QStringLiteral("LastVerifyCode");
+const QString kLastCloudVerifierKey = QStringLiteral("LastCloudVerifier");
 
 // The fixed text that the verify code encrypts.
 const QString kVerifyText = QString::fromUtf8("甲乙丙丁戊己，庚辛壬癸子丑寅卯辰巳午");
@@ -204,11 +205,19 @@ bool QVLAccount::setExternSetingValue(const QString& name, const QString& value)
         settings = doc.object();
     }
     QString lastVerifyCode = QVLJson::toText(settings.value(kLastVerifyCodeKey));
-    if (name.toLower() == QLatin1String("lastverifycode")) {
+    QString lastCloudVerifier = QVLJson::toText(settings.value(kLastCloudVerifierKey));
+    const QString key = name.toLower();
+    if (key == kLastVerifyCodeKey.toLower()) {
         lastVerifyCode = value;
+    } else if (key == kLastCloudVerifierKey.toLower()) {
+        lastCloudVerifier = value;
     }
-    const QString json
-        = QStringLiteral("{\"LastVerifyCode\":\"") + QVLJson::escaped(lastVerifyCode) + QStringLiteral("\"}");
+    // A standard vault only ever has the first member.
+    QString json = QStringLiteral("{\"LastVerifyCode\":\"") + QVLJson::escaped(lastVerifyCode) + QLatin1Char('"');
+    if (!lastCloudVerifier.isEmpty()) {
+        json += QStringLiteral(",\"LastCloudVerifier\":\"") + QVLJson::escaped(lastCloudVerifier) + QLatin1Char('"');
+    }
+    json += QLatin1Char('}');
     QSqlQuery query(m_connection.database());
     query.prepare(QLatin1String(kUpdateExternSeting));
     query.bindValue(QStringLiteral(":ExternSeting"), SystemUtils::ToBase64Utf8(json));
@@ -226,6 +235,11 @@ QString QVLAccount::getExternSetingValue(const QString& name)
 QString QVLAccount::getLastVerifyCode()
 {
     return getExternSetingValue(kLastVerifyCodeKey);
+}
+
+QString QVLAccount::getLastCloudVerifier()
+{
+    return getExternSetingValue(kLastCloudVerifierKey);
 }
 
 // ============================================================================
@@ -310,6 +324,17 @@ bool QVLAccount::resetAllFieldsByNewPassword(const QString& newHash)
 bool QVLAccount::resetPassword(const QString& newPassword)
 {
     const QVLRecordStore::Rekeying rekeying(m_records);
+    QString hash;
+    if (!applyPasswordChange(newPassword, QString(), &hash)) {
+        return false;
+    }
+    QVLPassword::instance().setKey(hash);
+    return true;
+}
+
+bool QVLAccount::applyPasswordChange(const QString& newPassword, const QString& lastCloudVerifier, QString* newHash)
+{
+    const QVLRecordStore::Rekeying rekeying(m_records);
     if (!m_connection.open()) {
         return false;
     }
@@ -317,7 +342,8 @@ bool QVLAccount::resetPassword(const QString& newPassword)
     const QString verifyCode = makeVerifyCode(email, newPassword);
     const QString hash = makePasswordHash(newPassword, 0);
     const QString replacedVerifyCode = getVerifyCode();
-    if (hash.isEmpty()) {
+    const QString newKey = QVLPassword::deriveKey(hash);
+    if (newKey.isEmpty()) {
         return false;
     }
 
@@ -326,8 +352,17 @@ bool QVLAccount::resetPassword(const QString& newPassword)
     if (!transaction.isActive() || !transaction.ownsTransaction()) {
         return false;
     }
+    // As ever, extension settings that do not parse keep no previous code.
     setExternSetingValue(kLastVerifyCodeKey, replacedVerifyCode);
-    bool ok = resetAllFieldsByNewPassword(hash);
+    bool ok = true;
+    if (!lastCloudVerifier.isNull()) {
+        ok = setExternSetingValue(kLastCloudVerifierKey, lastCloudVerifier);
+    }
+    if (ok) {
+        QVLInteraction::Busy busy;
+        QVL_LOG_DEBUG("QVLData::resetAllFieldsByNewPassword", "resetAllFieldsByNewPassword Begin.");
+        ok = m_records.reencrypt(recordKeyOrStored(), newKey);
+    }
     if (ok) {
         QSqlQuery query(m_connection.database());
         query.prepare(QLatin1String(kUpdatePasswordHash));
@@ -337,10 +372,14 @@ bool QVLAccount::resetPassword(const QString& newPassword)
     }
     ok = ok && m_connection.updateLastModifyTime();
     if (ok && transaction.commit()) {
-        QVLPassword::instance().setKey(hash);
+        QVL_LOG_DEBUG("QVLData::resetAllFieldsByNewPassword", "resetAllFieldsByNewPassword commited.");
+        if (newHash) {
+            *newHash = hash;
+        }
         return true;
     }
     transaction.rollback();
+    QVL_LOG_DEBUG("QVLData::resetAllFieldsByNewPassword", "resetAllFieldsByNewPassword rollbacked.");
     return false;
 }
 

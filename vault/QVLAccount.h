@@ -39,11 +39,16 @@ public:
 
     // Replaces "Counter" or "CloudDriveName" in the cloud-drive settings.
     bool setCloudDriveInfoValue(const QString& name, const QString& value);
-    // The extension settings: one member, "LastVerifyCode" (the verify code
-    // that the last password change replaced).
+    // The extension settings: "LastVerifyCode" (the verify code that the
+    // last password change replaced) and, in a protected vault only,
+    // "LastCloudVerifier" (the cloud verifier it replaced).
     bool setExternSetingValue(const QString& name, const QString& value);
     QString getExternSetingValue(const QString& name);
     QString getLastVerifyCode();
+    // A protected vault's cloud verifier of the master password before the
+    // last change ("LastCloudVerifier", beside "LastVerifyCode"); empty when
+    // there is none.
+    QString getLastCloudVerifier();
 
     // ---- Credentials ----
     // MD5(MD5(password) + creation time); time 0 takes the stored creation
@@ -55,6 +60,11 @@ public:
     // Changes the master password: re-encrypted records, hash, verify code
     // and recovery time change together or not at all.
     bool resetPassword(const QString& newPassword);
+    // Writes the whole change into this connection's file in one transaction
+    // (lastCloudVerifier, when not null, kept as the one it replaced) without
+    // switching the record key in use; the new hash goes to newHash. A
+    // protected vault's change runs this on the copy under its new file key.
+    bool applyPasswordChange(const QString& newPassword, const QString& lastCloudVerifier, QString* newHash);
     // Re-encrypts every record under the key of newHash; the key becomes
     // current once the records are committed under it.
     bool resetAllFieldsByNewPassword(const QString& newHash);

@@ -1,13 +1,17 @@
 #include "vault/QVLConnection.h"
 
+#include "passtools/QVLSecretMemory.h"
 #include "support/AppSettings.h"
 #include "support/SettingsKeys.h"
 #include "support/SystemUtils.h"
 #include "vault/KazSqlDriver.h"
 #include "vault/QVLClock.h"
 #include "vault/QVLEventPump.h"
+#include "vault/QVLFileKey.h"
 #include "vault/QVLLog.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -38,6 +42,12 @@ const char kCreatePasswordIndex[] = "CREATE INDEX IDX_PSWTitle ON tb_password ([
 
 const char kUpdateLastModifyTime[] = "UPDATE tb_user SET LastModifyTime = :LastModifyTime";
 
+// Every SQLCipher file is a whole number of pages of at least this size.
+constexpr qint64 kSmallestPage = 1024;
+// The first bytes of every unencrypted SQLite database file.
+const char kPlainHeader[] = "SQLite format 3";
+constexpr int kPlainHeaderSize = sizeof(kPlainHeader); // with its zero byte
+
 } // namespace
 
 QVLConnection::QVLConnection(const QString& path, const QString& connectionName)
@@ -51,6 +61,23 @@ QVLConnection::~QVLConnection()
     close();
 }
 
+QString QVLConnection::keyText(const QVLFileKey* key)
+{
+    return key ? key->sqlKey() : vaultKey();
+}
+
+void QVLConnection::setFileKey(std::unique_ptr<QVLFileKey> key)
+{
+    close();
+    m_fileKey = std::move(key);
+}
+
+void QVLConnection::dropFileKey()
+{
+    close();
+    m_fileKey.reset();
+}
+
 QString QVLConnection::vaultKey()
 {
     const QString key = AppSettings::value(SettingsKeys::kVaultKey, kDefaultVaultKey).toString();
@@ -59,6 +86,11 @@ QString QVLConnection::vaultKey()
 }
 
 bool QVLConnection::testDataFile(const QString& path)
+{
+    return testDataFile(path, nullptr);
+}
+
+bool QVLConnection::testDataFile(const QString& path, const QVLFileKey* key)
 {
     // Opening creates a database file; a test must not leave one behind.
     if (!SystemUtils::FileExists(path)) {
@@ -69,13 +101,40 @@ bool QVLConnection::testDataFile(const QString& path)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(KazSqlDriver::kDriverName, kTestConnectionName);
         db.setDatabaseName(path);
-        const bool opened = db.open(kUserName, vaultKey());
+        QString keyString = keyText(key);
+        const bool opened = db.open(kUserName, keyString);
+        QVLSecretMemory::wipe(keyString);
         passed
             = opened && db.record(QStringLiteral("tb_user")).count() > 0 && db.lastError().type() == QSqlError::NoError;
         db.close();
     }
     QSqlDatabase::removeDatabase(kTestConnectionName);
     return passed;
+}
+
+QVLConnection::FileKind QVLConnection::fileKind(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return FileKind::Missing;
+    }
+    if (!info.isFile()) {
+        return FileKind::Unknown;
+    }
+    if (testDataFile(path)) {
+        return FileKind::Standard;
+    }
+    const qint64 size = info.size();
+    if (size <= 0 || size % kSmallestPage != 0) {
+        return FileKind::Unknown;
+    }
+    // An unencrypted SQLite file shows its header in the clear; an encrypted
+    // one starts with random salt.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.read(kPlainHeaderSize) == QByteArray(kPlainHeader, kPlainHeaderSize)) {
+        return FileKind::Unknown;
+    }
+    return FileKind::Protected;
 }
 
 void QVLConnection::setPath(const QString& path)
@@ -102,7 +161,10 @@ bool QVLConnection::open()
         m_db = QSqlDatabase::addDatabase(KazSqlDriver::kDriverName, m_connectionName);
     }
     m_db.setDatabaseName(m_path);
-    return m_db.open(kUserName, vaultKey()) && m_db.isOpen() && m_db.lastError().type() == QSqlError::NoError;
+    QString keyString = keyText(m_fileKey.get());
+    const bool opened = m_db.open(kUserName, keyString);
+    QVLSecretMemory::wipe(keyString);
+    return opened && m_db.isOpen() && m_db.lastError().type() == QSqlError::NoError;
 }
 
 void QVLConnection::close()

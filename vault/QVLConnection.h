@@ -2,14 +2,30 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <memory>
+
+class QVLFileKey;
 
 // The vault file's database connection and its schema. The connection is
 // registered under a name of its own, opens on first use, and opens again on
 // whatever file lies at the path after it was closed (a restored or
-// downloaded vault).
+// downloaded vault). A standard vault file opens under the vault key (the
+// setting "VaultKey"); a protected one under the file key made from the
+// master password (QVLFileKey), which the connection holds while the vault
+// is unlocked.
 class QVLConnection
 {
 public:
+    // What a file at a vault path is, as far as can be told without a password.
+    enum class FileKind {
+        Missing, // no file
+        Standard, // opens under the vault key and has the account table
+        // Does not open under the vault key, size a positive multiple of 1024,
+        // no plain SQLite header: may be a protected vault.
+        Protected,
+        Unknown, // anything else (empty, a text, a folder)
+    };
+
     static const QString kDefaultConnectionName;
     static const QString kTestConnectionName;
     static const QString kUserName;
@@ -29,6 +45,19 @@ public:
     // Whether path holds a vault that opens with the vault key and has the
     // account table. A missing file fails without being created.
     static bool testDataFile(const QString& path);
+    // The same under a file key (null: the vault key).
+    static bool testDataFile(const QString& path, const QVLFileKey* key);
+    static FileKind fileKind(const QString& path);
+    // The text the driver takes as the file key: the raw key of key, or the
+    // vault key when key is null. Wipe it once used.
+    static QString keyText(const QVLFileKey* key);
+
+    // The file key of a protected vault (null: a standard vault). Setting or
+    // dropping it closes the connection; the key is wiped when dropped.
+    void setFileKey(std::unique_ptr<QVLFileKey> key);
+    void dropFileKey();
+    const QVLFileKey* fileKey() const { return m_fileKey.get(); }
+    bool hasFileKey() const { return m_fileKey != nullptr; }
 
     void setPath(const QString& path);
     QString path() const { return m_path; }
@@ -63,4 +92,5 @@ private:
     QString m_path;
     QString m_connectionName;
     QSqlDatabase m_db;
+    std::unique_ptr<QVLFileKey> m_fileKey;
 };

@@ -8,12 +8,15 @@
 #include "vault/QVLExport_CSV.h"
 #include "vault/QVLExport_Managers.h"
 #include "vault/QVLExport_QVLE.h"
+#include "vault/QVLHealthCheck.h"
 #include "vault/QVLImport.h"
 #include "vault/QVLNameLists.h"
+#include "vault/QVLPassword.h"
 #include "vault/QVLRecordStore.h"
 #include "vault/QVLRecovery.h"
 #include "vault/QVLVaultFile.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -38,6 +41,8 @@ QVLData::QVLData(const QString& path, const QString& connectionName)
     , m_account(std::make_unique<QVLAccount>(*m_connection, *m_records))
     , m_recovery(std::make_unique<QVLRecovery>(*m_connection, *m_account))
     , m_file(std::make_unique<QVLVaultFile>(*m_connection))
+    , m_health(std::make_unique<QVLHealthCheck>(*m_connection))
+    , m_protection(std::make_unique<QVLProtection>(*m_connection, *m_account, *m_records))
 {
 }
 
@@ -122,13 +127,105 @@ bool QVLData::updateLastModifyTime(uint time)
     return m_connection->updateLastModifyTime(time);
 }
 
+// ---- Protected vaults ----
+
+QVLData::FileKind QVLData::fileKind(const QString& path)
+{
+    return QVLConnection::fileKind(path);
+}
+
+QVLData::FileKind QVLData::fileKind() const
+{
+    // An open connection proves the kind without opening the file again.
+    if (m_connection->isOpen()) {
+        return m_connection->hasFileKey() ? FileKind::Protected : FileKind::Standard;
+    }
+    return QVLConnection::fileKind(m_connection->path());
+}
+
+QVLData::UnlockResult QVLData::unlock(const QString& email, const QString& password, const KeyProgress& progress)
+{
+    return m_protection->unlock(email, password, progress);
+}
+
+void QVLData::lock()
+{
+    m_protection->lock();
+}
+
+bool QVLData::isProtected() const
+{
+    return m_connection->hasFileKey();
+}
+
+bool QVLData::isUnlocked() const
+{
+    return m_connection->hasFileKey() || !QVLPassword::instance().key().isEmpty();
+}
+
+bool QVLData::isBusy() const
+{
+    return m_protection->isBusy();
+}
+
+QVLData::ChangeResult QVLData::protectVault(const QString& password, const KeyProgress& progress)
+{
+    return m_protection->protect(password, progress);
+}
+
+QVLData::ChangeResult QVLData::unprotectVault(const QString& password, const KeyProgress& progress)
+{
+    return m_protection->unprotect(password, progress);
+}
+
+bool QVLData::createProtectedQVLData(const QString& email, const QString& phone, const QString& password,
+                                     const KeyProgress& progress)
+{
+    // A new vault, never one made over a file that is there already.
+    if (QFileInfo::exists(m_connection->path())) {
+        return false;
+    }
+    if (!m_protection->prepareCreate(email, password, progress)) {
+        return false;
+    }
+    if (createNewQVLDataUnderKey(email, phone, password)) {
+        return true;
+    }
+    m_protection->lock();
+    return false;
+}
+
+std::unique_ptr<QVLFileKey> QVLData::fileKeyCopy() const
+{
+    const QVLFileKey* key = m_connection->fileKey();
+    return key ? key->clone() : nullptr;
+}
+
+void QVLData::setFileKey(std::unique_ptr<QVLFileKey> key)
+{
+    m_connection->setFileKey(std::move(key));
+}
+
+QString QVLData::cloudVerifier() const
+{
+    const QVLFileKey* key = m_connection->fileKey();
+    return key ? key->cloudVerifier() : QString();
+}
+
+QString QVLData::getLastCloudVerifier()
+{
+    return m_account->getLastCloudVerifier();
+}
+
 // ---- Start-up and creation ----
 
 QString QVLData::startPageUrl() const
 {
-    const QString path = m_connection->path();
-    const bool usable = SystemUtils::FileExists(path) && QVLConnection::testDataFile(path);
-    return SystemUtils::GetQrcUrl(usable ? kLoginPage : kNewDataPage);
+    // A file that may be a protected vault gets the login face too: its
+    // e-mail and master password open it, and nothing offers to replace it.
+    const FileKind kind = QVLConnection::fileKind(m_connection->path());
+    const bool login = kind == FileKind::Standard || kind == FileKind::Protected;
+    return SystemUtils::GetQrcUrl(login ? kLoginPage : kNewDataPage);
 }
 
 bool QVLData::initQVLData()
@@ -138,6 +235,15 @@ bool QVLData::initQVLData()
 }
 
 bool QVLData::createNewQVLData(const QString& email, const QString& phone, const QString& password)
+{
+    // A standard vault: no file key of an earlier vault stays in use.
+    if (!QFileInfo::exists(m_connection->path())) {
+        m_connection->dropFileKey();
+    }
+    return createNewQVLDataUnderKey(email, phone, password);
+}
+
+bool QVLData::createNewQVLDataUnderKey(const QString& email, const QString& phone, const QString& password)
 {
     // The account first: it sets the record key that the samples are encrypted with.
     return m_account->create(email, phone, password) && initLabelsTable() && initFieldsTable() && initPasswordTable();
@@ -244,7 +350,7 @@ QString QVLData::makePasswordHash(const QString& password, qint64 time)
 
 bool QVLData::checkPassword(const QString& email, const QString& password)
 {
-    return m_account->checkPassword(email, password);
+    return unlock(email, password) == UnlockResult::Unlocked;
 }
 
 QString QVLData::makeVerifyCode(const QString& email, const QString& password)
@@ -252,8 +358,12 @@ QString QVLData::makeVerifyCode(const QString& email, const QString& password)
     return QVLAccount::makeVerifyCode(email, password);
 }
 
-bool QVLData::resetPassword(const QString& newPassword)
+bool QVLData::resetPassword(const QString& newPassword, const KeyProgress& progress)
 {
+    if (m_connection->hasFileKey()) {
+        return m_protection->changePassword(newPassword, progress);
+    }
+    // A standard vault changes in place, in one transaction.
     return m_account->resetPassword(newPassword);
 }
 
@@ -299,6 +409,26 @@ QString QVLData::getAllPasswordData()
 QString QVLData::getPasswordList()
 {
     return m_records->getPasswordList();
+}
+
+QString QVLData::getPasswordData(const QString& id)
+{
+    return m_records->getPasswordData(id);
+}
+
+QString QVLData::getPasswordHealth()
+{
+    return m_health->reportText();
+}
+
+QString QVLData::getPasswordUses(const QString& password, const QString& exceptId)
+{
+    return m_health->usesText(password, exceptId);
+}
+
+QVLHealthCheck& QVLData::healthCheck()
+{
+    return *m_health;
 }
 
 int QVLData::addPasswordData(const QString& dataJson)
@@ -375,6 +505,22 @@ int QVLData::recoverDataFile(const QString& path)
     return m_file->recoverDataFile(path);
 }
 
+int QVLData::recoverDataFile(const QString& path, const QString& email, const QString& password,
+                             const KeyProgress& progress)
+{
+    if (path.isEmpty()) {
+        return 2;
+    }
+    if (QVLConnection::fileKind(path) != FileKind::Protected) {
+        return m_file->recoverDataFile(path);
+    }
+    std::unique_ptr<QVLFileKey> key = QVLFileKey::deriveWaiting(email, password, progress);
+    if (!key || !QVLConnection::testDataFile(path, key.get())) {
+        return 3;
+    }
+    return m_file->recoverDataFile(path, std::move(key));
+}
+
 QString QVLData::backupDataFile()
 {
     const QString chosen = m_file->backupDataFile();
@@ -385,6 +531,11 @@ QString QVLData::backupDataFile()
 void QVLData::clearDataFile()
 {
     m_file->clearDataFile();
+}
+
+QString QVLData::setAsideDataFile()
+{
+    return m_file->setAsideDataFile();
 }
 
 bool QVLData::compressDatabase()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "vault/QVLConnection.h"
+#include "vault/QVLFileKey.h"
 #include "vault/QVLInteraction.h"
+#include "vault/QVLProtection.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -9,6 +12,7 @@
 class QSqlQuery;
 class QVLAccount;
 class QVLConnection;
+class QVLHealthCheck;
 class QVLNameLists;
 class QVLRecordStore;
 class QVLRecovery;
@@ -21,12 +25,17 @@ class QVLVaultFile;
 //   QVLConnection   the connection and the schema
 //   QVLAccount      the account row and the credentials
 //   QVLRecovery     the recovery of a forgotten master password
-//   QVLRecordStore  the password records (through QVLRecordCodec)
+//   QVLRecordStore  the password records (through QVLRecordCodec), with their history
+//   QVLHealthCheck  the health check of the records' passwords
 //   QVLNameLists    the labels and the field names
 //   QVLVaultFile    the vault as a file: pick, restore, back up, clear, compress
+//   QVLProtection   protected vaults: unlock, lock, protect, unprotect, their password change
 //   QVLExport_QVLE, QVLExport_CSV, QVLImport_QVLE, QVLImport_CSV  the two exports and the import
 // The connection opens on the first query; every operation opens it first
-// and returns its failure value when that fails. The vault shows no window:
+// and returns its failure value when that fails. A standard vault file opens
+// under the vault key; a protected one only under the file key made from the
+// e-mail address and master password (unlock), which the vault holds until it
+// locks. The vault shows no window:
 // the login page, file dialogs and the busy sign come from the layer above
 // (QVLInteraction).
 class QVLData
@@ -67,6 +76,47 @@ public:
     // Stamps LastModifyTime (UTC seconds; 0 = now) on the open connection.
     bool updateLastModifyTime(uint time = 0);
 
+    // The shortest new master password the program's entries accept (the
+    // pages, the script objects, the command-line tool); the vault itself
+    // takes any password, as existing vaults may have shorter ones.
+    static constexpr int kMinMasterPasswordLength = 8;
+
+    // ---- Protected vaults (QVLProtection) ----
+    using FileKind = QVLConnection::FileKind;
+    using UnlockResult = QVLProtection::UnlockResult;
+    using ChangeResult = QVLProtection::ChangeResult;
+    using KeyProgress = QVLFileKey::Progress;
+    // What lies at path, told without a password.
+    static FileKind fileKind(const QString& path);
+    FileKind fileKind() const;
+    // The one way to open the vault file with an e-mail address and master
+    // password, for both kinds of vault (see QVLProtection::unlock).
+    UnlockResult unlock(const QString& email, const QString& password, const KeyProgress& progress = KeyProgress());
+    // The record key, the file key and the connection go; the vault is locked.
+    void lock();
+    // The vault is open under a file key from the master password.
+    bool isProtected() const;
+    // A protected vault is unlocked, or a standard vault has its record key.
+    bool isUnlocked() const;
+    // A protected-vault operation runs (with the event loop going meanwhile).
+    bool isBusy() const;
+    // An unlocked standard vault becomes a protected one, or the reverse.
+    ChangeResult protectVault(const QString& password, const KeyProgress& progress = KeyProgress());
+    ChangeResult unprotectVault(const QString& password, const KeyProgress& progress = KeyProgress());
+    // A new protected vault on this path (the account, labels, samples as
+    // createNewQVLData makes them, under the file key of email and password).
+    bool createProtectedQVLData(const QString& email, const QString& phone, const QString& password,
+                                const KeyProgress& progress = KeyProgress());
+    // A copy of the file key in use (null for a standard vault): the base and
+    // cloud copies of a protected vault open under it.
+    std::unique_ptr<QVLFileKey> fileKeyCopy() const;
+    // The file key the vault file opens under from now on (null: the vault key).
+    void setFileKey(std::unique_ptr<QVLFileKey> key);
+    // The cloud verifier of the file key in use; empty for a standard vault.
+    QString cloudVerifier() const;
+    // The cloud verifier that the last password change replaced.
+    QString getLastCloudVerifier();
+
     // ---- Start-up and creation ----
     // The login page ("login" face for a usable vault file, else "newdata")
     // as an application page address.
@@ -103,12 +153,14 @@ public:
 
     // ---- Master password and record key (QVLAccount) ----
     QString makePasswordHash(const QString& password, qint64 time = 0);
+    // Whether email and password open the vault (unlock() succeeds).
     bool checkPassword(const QString& email, const QString& password);
     static QString makeVerifyCode(const QString& email, const QString& password);
     // Changes the master password: re-encrypted records, hash, verify code and
     // recovery time change together or not at all. Record writes are refused
-    // while it runs.
-    bool resetPassword(const QString& newPassword);
+    // while it runs. A protected vault also gets the new file key, in the
+    // same single replacement of the file.
+    bool resetPassword(const QString& newPassword, const KeyProgress& progress = KeyProgress());
     bool resetAllFieldsByNewPassword(const QString& newHash);
     bool reloadPasswordKey();
 
@@ -124,6 +176,8 @@ public:
     // The record list for the main page: each icon once, records in title
     // order (see QVLRecordStore::getPasswordList).
     QString getPasswordList();
+    // One record's text; "" when no record has that id.
+    QString getPasswordData(const QString& id);
     int addPasswordData(const QString& dataJson);
     int InsertDataToDatabase(QSqlQuery& query, const QString& dataJson);
     bool updatePasswordData(const QString& dataJson);
@@ -132,6 +186,14 @@ public:
     // Records must not be written: no record key is set while the vault has
     // an account or records that call for one (they would be stored in clear).
     bool recordWritesLocked();
+
+    // ---- Password health (QVLHealthCheck) ----
+    // The health report of the records' passwords as a JSON text; "" when
+    // the vault cannot be read.
+    QString getPasswordHealth();
+    // The other records that use this password: [{"id","title"}] ("" on failure).
+    QString getPasswordUses(const QString& password, const QString& exceptId);
+    QVLHealthCheck& healthCheck();
 
     // ---- Labels and field names (QVLNameLists) ----
     QString getAllLabelsData();
@@ -146,7 +208,12 @@ public:
     QString selectExistingDataFile();
     // Puts the vault file at path in this vault's place: 0 done, 1 not a usable
     // vault (or the copy failed; the vault file is then untouched), 2 empty path.
+    // Usable: a standard vault file or one under the file key in use.
     int recoverDataFile(const QString& path);
+    // The same for a protected vault file made with another e-mail or master
+    // password: 3 when email and password do not open it.
+    int recoverDataFile(const QString& path, const QString& email, const QString& password,
+                        const KeyProgress& progress = KeyProgress());
     // Saves a copy of the vault file where the user chooses, replacing a file
     // the user chose to replace; the chosen path, empty when cancelled or
     // refused (the vault file itself, or a link to it) or when the copy
@@ -154,6 +221,9 @@ public:
     QString backupDataFile();
     // Closes the connection and deletes the vault file.
     void clearDataFile();
+    // Locks the vault and renames its file to a dated name beside it; the new
+    // path, empty when there is no file or it could not be renamed.
+    QString setAsideDataFile();
     // Rebuilds the vault file into a compact copy that replaces it once it is
     // complete; false (file untouched) on any failure.
     bool compressDatabase();
@@ -188,6 +258,8 @@ public:
     QString lastFileError() const;
 
 private:
+    bool createNewQVLDataUnderKey(const QString& email, const QString& phone, const QString& password);
+
     // Declared in the order they depend on each other.
     std::unique_ptr<QVLConnection> m_connection;
     std::unique_ptr<QVLRecordStore> m_records;
@@ -195,5 +267,7 @@ private:
     std::unique_ptr<QVLAccount> m_account;
     std::unique_ptr<QVLRecovery> m_recovery;
     std::unique_ptr<QVLVaultFile> m_file;
+    std::unique_ptr<QVLHealthCheck> m_health;
+    std::unique_ptr<QVLProtection> m_protection;
     QString m_lastFileError;
 };

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace QVLFiles {
@@ -15,6 +16,34 @@ namespace {
 constexpr qint64 kChunk = 1 << 20;
 
 } // namespace
+
+bool syncFolderOf(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+bool renameAside(const QString& path, const QString& newPath)
+{
+    // A second name first (which fails where newPath exists), then the old
+    // name goes: the file is never without a name and nothing is replaced.
+    const QByteArray from = QFile::encodeName(path);
+    if (::link(from.constData(), QFile::encodeName(newPath).constData()) != 0) {
+        return false;
+    }
+    if (::unlink(from.constData()) != 0) {
+        ::unlink(QFile::encodeName(newPath).constData());
+        return false;
+    }
+    syncFolderOf(newPath);
+    return true;
+}
 
 bool copyOver(const QString& source, const QString& target, const std::function<bool(const QString&)>& verify)
 {

@@ -25,6 +25,13 @@ bool moveOver(const QString& temp, const QString& target);
 // write (0600). False, path as it was, when it cannot be written in full.
 bool writeUserOnly(const QString& path, const QByteArray& bytes);
 
+// Flushes the folder that holds path to the disk, so that a rename in it
+// (a file replaced, a file set aside) survives a crash of the system.
+bool syncFolderOf(const QString& path);
+
+// Renames path to newPath in the same folder, never over an existing file.
+bool renameAside(const QString& path, const QString& newPath);
+
 // Whether path names the existing file at other (also through links).
 bool isSameFile(const QString& path, const QString& other);
 

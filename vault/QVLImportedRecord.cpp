@@ -2,17 +2,19 @@
 
 #include "support/KAZLng.h"
 #include "support/SystemUtils.h"
+#include "vault/QVLFieldTypes.h"
 #include "vault/QVLJson.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QUrl>
 
-const QString QVLImportedRecord::kTextType = QStringLiteral("1");
-const QString QVLImportedRecord::kPasswordType = QStringLiteral("2");
-const QString QVLImportedRecord::kUrlType = QStringLiteral("3");
-const QString QVLImportedRecord::kGenericType = QStringLiteral("6");
-const QString QVLImportedRecord::kOneTimeCodeType = QStringLiteral("7");
+// References bind at compile time: no order of static initialisation to get wrong.
+const QString& QVLImportedRecord::kTextType = QVLFieldTypes::kText;
+const QString& QVLImportedRecord::kPasswordType = QVLFieldTypes::kPassword;
+const QString& QVLImportedRecord::kUrlType = QVLFieldTypes::kUrl;
+const QString& QVLImportedRecord::kGenericType = QVLFieldTypes::kGeneric;
+const QString& QVLImportedRecord::kOneTimeCodeType = QVLFieldTypes::kOneTimeCode;
 
 namespace {
 

@@ -12,13 +12,13 @@
 class QVLImportedRecord
 {
 public:
-    // The field type codes the import writes. The one-time code type lives
-    // here once, for every importer and for the export for other managers.
-    static const QString kTextType; // "1"
-    static const QString kPasswordType; // "2"
-    static const QString kUrlType; // "3"
-    static const QString kGenericType; // "6": shown as text or masked by its title
-    static const QString kOneTimeCodeType; // "7": an otpauth:// link or a Base32 secret
+    // The field type codes the import writes (QVLFieldTypes' codes), named
+    // here once for every importer and for the export for other managers.
+    static const QString& kTextType; // "1"
+    static const QString& kPasswordType; // "2"
+    static const QString& kUrlType; // "3"
+    static const QString& kGenericType; // "6": shown as text or masked by its title
+    static const QString& kOneTimeCodeType; // "7": an otpauth:// link or a Base32 secret
 
     struct Field
     {

@@ -3,6 +3,7 @@
 #include "support/SystemUtils.h"
 #include "vault/QVLClock.h"
 #include "vault/QVLJson.h"
+#include "vault/QVLRecordHistory.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -82,8 +83,9 @@ QVLRecordCodec::Row QVLRecordCodec::toRow(const QJsonObject& record) const
     const QJsonValue fields = record.value(QStringLiteral("Fields"));
     row.hasFields = fields.isObject();
     row.fields = QString(QLatin1String(""));
-    if (row.hasFields && !fields.toObject().isEmpty()) {
-        const QString json = QString::fromUtf8(QJsonDocument(fields.toObject()).toJson(QJsonDocument::Compact));
+    const QJsonObject body = QVLRecordHistory::normalised(fields.toObject());
+    if (row.hasFields && !body.isEmpty()) {
+        const QString json = QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
         if (QVLJson::nestingDepth(json) > QVLJson::kMaxWriteDepth) {
             row.valid = false;
             return row;

@@ -15,8 +15,8 @@ class QSqlRecord;
 // row of tb_password. Adding, updating and listing records all go through
 // it, and so does the import, which adds. Stored forms: the title and the
 // extension text as Base64 of their UTF-8 bytes; the fields object as compact
-// JSON (keys sorted) encrypted with the record key, an empty object as an
-// empty column; the trash and star flags as 0 or 1; an empty time stamp as
+// JSON (keys sorted, its history made usable: QVLRecordHistory) encrypted
+// with the record key, an empty object as an empty column; the trash and star flags as 0 or 1; an empty time stamp as
 // the current time in milliseconds. The other values are stored as given.
 class QVLRecordCodec
 {

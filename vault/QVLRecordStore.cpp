@@ -1,6 +1,7 @@
 #include "vault/QVLRecordStore.h"
 
 #include "support/KAZLng.h"
+#include "vault/QVLClock.h"
 #include "vault/QVLConnection.h"
 #include "vault/QVLEventPump.h"
 #include "vault/QVLInteraction.h"
@@ -8,6 +9,7 @@
 #include "vault/QVLLog.h"
 #include "vault/QVLPassword.h"
 #include "vault/QVLRecordCodec.h"
+#include "vault/QVLRecordHistory.h"
 #include "vault/QVLTransaction.h"
 
 #include <QDebug>
@@ -31,6 +33,8 @@ const char kDeletePassword[] = "DELETE FROM tb_password WHERE ID = :id";
 const char kEmptyTrash[] = "DELETE FROM tb_password WHERE Deleted = 1";
 const char kSelectAllFields[] = "SELECT id, Fields FROM tb_password ORDER BY id";
 const char kUpdateFields[] = "UPDATE tb_password SET Fields = :Fields  WHERE ID = :id";
+const char kSelectStoredFields[] = "SELECT Fields, TimeStamp FROM tb_password WHERE id = :id";
+const char kSelectOne[] = "SELECT * FROM tb_password WHERE id = :id";
 const char kCountKeyedContent[] = "SELECT (SELECT COUNT(*) FROM tb_user WHERE Password IS NOT NULL AND Password <> '')"
                                   " + (SELECT COUNT(*) FROM tb_password)";
 
@@ -42,6 +46,34 @@ QByteArray logText(const QString& text)
 QVLRecordCodec currentCodec()
 {
     return QVLRecordCodec(QVLPassword::instance().key());
+}
+
+// The fields object an update of record id stores: the new one with the
+// record's history carried on (QVLRecordHistory). A record whose stored fields
+// cannot be read keeps what the update brings.
+QJsonObject fieldsWithHistory(const QSqlDatabase& db, const QVLRecordCodec& codec, qint64 id,
+                              const QJsonObject& incoming)
+{
+    QSqlQuery query(db);
+    query.prepare(QLatin1String(kSelectStoredFields));
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!query.exec() || !query.next()) {
+        return QVLRecordHistory::normalised(incoming);
+    }
+    const QString stored = query.value(0).toString();
+    const QString storedTimeStamp = query.value(1).toString();
+    query.finish();
+    QJsonObject before;
+    if (!stored.isEmpty()) {
+        QString json;
+        const QJsonDocument doc
+            = codec.decryptFields(stored, &json) ? QJsonDocument::fromJson(json.toUtf8()) : QJsonDocument();
+        if (!doc.isObject()) {
+            return QVLRecordHistory::normalised(incoming);
+        }
+        before = doc.object();
+    }
+    return QVLRecordHistory::updated(before, storedTimeStamp, incoming, QVLClock::currentMSecsSinceEpoch());
 }
 
 } // namespace
@@ -160,6 +192,23 @@ QString QVLRecordStore::getPasswordList()
     return out;
 }
 
+QString QVLRecordStore::getPasswordData(const QString& id)
+{
+    if (!m_connection.open()) {
+        return QString();
+    }
+    QSqlQuery query(m_connection.database());
+    query.setForwardOnly(true);
+    query.prepare(QLatin1String(kSelectOne));
+    query.bindValue(QStringLiteral(":id"), id.toLongLong());
+    if (!query.exec() || !query.next()) {
+        return QString();
+    }
+    QString out;
+    currentCodec().appendRecordText(out, query, QVLRecordCodec::Columns(query.record()));
+    return out;
+}
+
 int QVLRecordStore::InsertDataToDatabase(QSqlQuery& query, const QString& dataJson)
 {
     if (m_rekeying) {
@@ -239,7 +288,15 @@ bool QVLRecordStore::updatePasswordData(const QString& dataJson)
         return false;
     }
     const QVLRecordCodec codec = currentCodec();
-    const QVLRecordCodec::Row row = codec.toRow(doc.object());
+    QJsonObject record = doc.object();
+    const QJsonValue fields = record.value(QStringLiteral("Fields"));
+    if (fields.isObject()) {
+        record.insert(QStringLiteral("Fields"),
+                      fieldsWithHistory(m_connection.database(), codec,
+                                        QVLJson::toText(record.value(QStringLiteral("ID"))).toLongLong(),
+                                        fields.toObject()));
+    }
+    const QVLRecordCodec::Row row = codec.toRow(record);
     if (!row.valid) {
         return false;
     }

@@ -30,6 +30,8 @@ public:
     // units, as the page sorts; equal titles by id), so that the page need
     // not sort them. The text is built once, in one pass over the rows.
     QString getPasswordList();
+    // The record text of one record; "" when there is none with that id.
+    QString getPasswordData(const QString& id);
     // Inserts the records of a JSON array text with the caller's query (and
     // in the caller's transaction, if any): the id of the record inserted
     // for the last element, -1 when that one was not inserted.
@@ -37,6 +39,8 @@ public:
     // The same in a transaction of its own (or the caller's), stamped.
     int addPasswordData(const QString& dataJson);
     // One record object; a missing fields object keeps the stored fields.
+    // Changed fields or notes put the stored ones into the record's history
+    // (QVLRecordHistory).
     bool updatePasswordData(const QString& dataJson);
     bool deletePasswordData(const QString& id);
     bool emptyTrash();

@@ -4,13 +4,16 @@
 #include "support/SystemUtils.h"
 #include "vault/QVLClock.h"
 #include "vault/QVLConnection.h"
+#include "vault/QVLFileKey.h"
 #include "vault/QVLFiles.h"
 #include "vault/QVLInteraction.h"
 #include "vault/QVLLog.h"
 #include "vault/QVLPassword.h"
+#include "vault/QVLVaultCopy.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -19,7 +22,6 @@ const QString QVLVaultFile::kErrorCopyFailed = QStringLiteral("copyFailed");
 
 namespace {
 
-const QString kCompressConnectionName = QStringLiteral("QVLConnect_Compress");
 const QString kTempSuffix = QStringLiteral(".tmp");
 const QString kFilePrefix = QStringLiteral("Quiverlock_");
 
@@ -30,68 +32,9 @@ const char kBackupCaptionKey[] = "#Popmenu_Backup";
 const char kBackupCaption[] = "Save DB File";
 const char kVaultFilter[] = "*.qvld";
 
-const char* const kTables[] = { "tb_user", "tb_labels", "tb_fields", "tb_password" };
-
 QString translate(const char* key, const char* defaultText)
 {
     return KAZLng::instance().translate(QLatin1String(key), QLatin1String(defaultText));
-}
-
-// A text as an SQL string literal: in single quotes, single quotes doubled.
-QString sqlLiteral(const QString& text)
-{
-    QString doubled = text;
-    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
-}
-
-void logFailure(const char* what, const QSqlQuery& query)
-{
-    QVL_LOG_DEBUG("QVLData::compressDatabase",
-                  QByteArray(what).append(": ").append(query.lastError().text().toLocal8Bit()).constData());
-}
-
-// Copies every row of the vault file at sourcePath into the empty tables of
-// target, ids and AUTOINCREMENT counters included; true only when every
-// table ends up with as many rows as its source.
-bool copyTablesFrom(QVLConnection& target, const QString& sourcePath)
-{
-    if (!target.open() || sourcePath.contains(QChar(0))) {
-        return false;
-    }
-    QSqlQuery query(target.database());
-    if (!query.exec(QStringLiteral("ATTACH DATABASE %1 AS srcdb KEY %2")
-                        .arg(sqlLiteral(sourcePath), sqlLiteral(QVLConnection::vaultKey())))) {
-        logFailure("compressDatabase: attach failed", query);
-        return false;
-    }
-    bool ok = target.beginTransaction();
-    for (const char* table : kTables) {
-        if (!ok) {
-            break;
-        }
-        ok = query.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM srcdb.%1").arg(QLatin1String(table)));
-        if (!ok) {
-            logFailure("compressDatabase: copy failed", query);
-        }
-    }
-    // The AUTOINCREMENT counters come along, so ids of deleted rows stay unused.
-    ok = ok && query.exec(QStringLiteral("DELETE FROM sqlite_sequence"))
-        && query.exec(QStringLiteral("INSERT INTO sqlite_sequence SELECT * FROM srcdb.sqlite_sequence"));
-    for (const char* table : kTables) {
-        if (!ok) {
-            break;
-        }
-        ok = query.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM main.%1) = (SELECT COUNT(*) FROM srcdb.%1)")
-                            .arg(QLatin1String(table)))
-            && query.next() && query.value(0).toInt() == 1;
-    }
-    query.finish();
-    ok = ok ? target.commitTransaction() : (target.rollbackTransaction(), false);
-    if (!query.exec(QStringLiteral("DETACH srcdb"))) {
-        logFailure("compressDatabase: detach failed", query);
-    }
-    return ok;
 }
 
 } // namespace
@@ -121,19 +64,41 @@ int QVLVaultFile::recoverDataFile(const QString& path)
     if (path.isEmpty()) {
         return 2;
     }
-    if (!QVLConnection::testDataFile(path)) {
+    // A standard vault file, or one made under the file key in use.
+    const QVLFileKey* key = m_connection.fileKey();
+    const bool standard = QVLConnection::testDataFile(path);
+    if (!standard && !(key && QVLConnection::testDataFile(path, key))) {
         return 1;
     }
+    return restoreCopy(path, standard ? nullptr : key->clone()) ? 0 : 1;
+}
+
+int QVLVaultFile::recoverDataFile(const QString& path, std::unique_ptr<QVLFileKey> key)
+{
+    if (path.isEmpty()) {
+        return 2;
+    }
+    if (!key || !QVLConnection::testDataFile(path, key.get())) {
+        return 1;
+    }
+    return restoreCopy(path, std::move(key)) ? 0 : 1;
+}
+
+bool QVLVaultFile::restoreCopy(const QString& path, std::unique_ptr<QVLFileKey> key)
+{
     QVLInteraction::Busy busy;
     m_connection.close();
     // The chosen file is copied beside the vault and checked there; only then
     // does it take the vault's place.
-    if (!QVLFiles::copyOver(path, m_connection.path(), &QVLConnection::testDataFile)) {
+    const auto verify = [&key](const QString& copy) { return QVLConnection::testDataFile(copy, key.get()); };
+    if (!QVLFiles::copyOver(path, m_connection.path(), verify)) {
         QVL_LOG_DEBUG("QVLData::recoverDataFile", "recoverDataFile: the copy could not take the vault's place.");
-        return 1;
+        return false;
     }
+    // The restored vault is locked until its own account logs in.
     QVLPassword::instance().clearKey();
-    return 0;
+    m_connection.dropFileKey();
+    return true;
 }
 
 QString QVLVaultFile::backupDataFile()
@@ -169,8 +134,40 @@ QString QVLVaultFile::backupDataFile()
 
 void QVLVaultFile::clearDataFile()
 {
-    m_connection.close();
+    m_connection.dropFileKey();
     QFile::remove(m_connection.path());
+}
+
+QString QVLVaultFile::asideFileName(const QString& vaultPath, const QDateTime& when)
+{
+    const QFileInfo info(vaultPath);
+    const QString stamp = when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('-') + stamp
+        + QStringLiteral(".qvld");
+}
+
+QString QVLVaultFile::setAsideDataFile()
+{
+    const QString vaultPath = m_connection.path();
+    if (!QFileInfo(vaultPath).isFile()) {
+        return QString();
+    }
+    m_connection.dropFileKey();
+    QVLPassword::instance().clearKey();
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(QVLClock::currentMSecsSinceEpoch()).toLocalTime();
+    const QString stamped = asideFileName(vaultPath, now);
+    // Two in the same second get a number after the time.
+    for (int n = 1; n < 100; ++n) {
+        QString name = stamped;
+        if (n > 1) {
+            name.insert(name.size() - int(qstrlen(".qvld")), QStringLiteral("-%1").arg(n));
+        }
+        if (!QFileInfo::exists(name) && QVLFiles::renameAside(vaultPath, name)) {
+            QFile::remove(vaultPath + QStringLiteral("-journal"));
+            return name;
+        }
+    }
+    return QString();
 }
 
 bool QVLVaultFile::compressDatabase()
@@ -180,19 +177,15 @@ bool QVLVaultFile::compressDatabase()
     const QString vaultPath = m_connection.path();
     const QString temp = vaultPath + kTempSuffix;
     QFile::remove(temp);
-    bool ok = SystemUtils::FileExists(vaultPath);
-    if (ok) {
-        QVLConnection compact(temp, kCompressConnectionName);
-        ok = compact.createUserTabel() && compact.CreateLabelsTable() && compact.CreateFieldsTable()
-            && compact.CreatePasswordTable() && copyTablesFrom(compact, vaultPath);
-        compact.release();
-    }
-    QSqlDatabase::removeDatabase(kCompressConnectionName);
+    // The copy is made under the vault's own key (the vault key, or the
+    // file key of a protected vault).
+    const QVLFileKey* key = m_connection.fileKey();
+    bool ok = SystemUtils::FileExists(vaultPath) && QVLVaultCopy::write(vaultPath, key, temp, key);
     // The vault file is replaced only by the complete copy.
     ok = ok && QVLFiles::moveOver(temp, vaultPath);
     if (!ok) {
         QVL_LOG_DEBUG("QVLData::compressDatabase", "CompressDatabase failed: the vault file is kept as it was.");
-        QFile::remove(temp);
+        QVLVaultCopy::removeDatabaseFile(temp);
     } else {
         ok = m_connection.open() && m_connection.updateLastModifyTime();
     }

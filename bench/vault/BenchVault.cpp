@@ -7,6 +7,7 @@
 #include "vault/KAZAES.h"
 #include "vault/QVLData.h"
 #include "vault/QVLEventPump.h"
+#include "vault/QVLHealthCheck.h"
 #include "vault/QVLPassword.h"
 
 #include <QApplication>
@@ -210,6 +211,27 @@ void benchVault(const QString& folder)
         info("  of which decrypting the fields", t.nsecsElapsed() / 1e6, "ms");
     }
     info("  list text size", list.size() / 1e6, "M chars");
+
+    // The password health check, end to end: decrypting every record, the
+    // estimates, the report's text as the page slot returns it, and its parse.
+    {
+        vault.healthCheck().forget();
+        t.start();
+        const QString healthText = vault.getPasswordHealth();
+        const QJsonDocument doc = QJsonDocument::fromJson(healthText.toUtf8());
+        const double firstMs = t.nsecsElapsed() / 1e6;
+        if (doc.object().value(QStringLiteral("checked")).toInt() < kRecords) {
+            std::printf("health check FAILED\n");
+            ++g_failures;
+        }
+        report("password health, 10,000+ records (first check)", firstMs, "ms", 1000, true);
+        t.start();
+        QJsonDocument::fromJson(vault.getPasswordHealth().toUtf8());
+        report("password health, again (estimates kept)", t.nsecsElapsed() / 1e6, "ms", 1000, true);
+        t.start();
+        vault.getPasswordUses(QStringLiteral("not used anywhere"), QString());
+        info("records using a password (editor's warning)", t.nsecsElapsed() / 1e6, "ms");
+    }
 
     t.start();
     const bool changed = vault.resetPassword(QStringLiteral("a new bench password"));

@@ -163,6 +163,8 @@ bool makeBothChanged()
     };
     {
         QVLData other(otherPath, QStringLiteral("ScreenshotOther"));
+        // The same vault on another computer: the same file key.
+        other.setFileKey(vault.fileKeyCopy());
         if (!edit(other, QStringLiteral("GitHub"), QStringLiteral("Password"), QStringLiteral("gh-Other-Desk-42"))
             || other.addPasswordData(QStringLiteral(
                    "[{\"Title\":\"Dentist\",\"IconBGColor\":\"#c2410c\",\"Fields\":{\"Fields\":["
@@ -184,6 +186,8 @@ bool makeBothChanged()
 }
 
 } // namespace
+
+const QString kMasterPassword = QStringLiteral("Quiet-Lantern-Harbor-19");
 
 int main(int argc, char** argv)
 {
@@ -218,8 +222,8 @@ int main(int argc, char** argv)
     // The new-vault face, filled in.
     whenDialog(QStringLiteral("face=newdata"), [](XPopupDialog* d) {
         fill(d, "#newEmail", QStringLiteral("jane.doe@example.com"));
-        fill(d, "#newPassword", QStringLiteral("Correct-Horse-7"));
-        fill(d, "#newPassword2", QStringLiteral("Correct-Horse-7"));
+        fill(d, "#newPassword", kMasterPassword);
+        fill(d, "#newPassword2", kMasterPassword);
         eval(d, "document.activeElement.blur()");
         save(d, QStringLiteral("login-new"));
         click(d, "#newGo");
@@ -232,7 +236,15 @@ int main(int argc, char** argv)
         "[{\"Title\":\"GitHub\",\"IconBGColor\":\"#24292f\",\"Labels\":\"2\",\"Fields\":{\"Fields\":["
         "{\"Title\":\"Username\",\"Type\":\"1\",\"value\":\"janedoe\",\"expiredatas\":\"0\"},"
         "{\"Title\":\"Password\",\"Type\":\"2\",\"value\":\"gh-Quiet-Lantern-19\",\"expiredatas\":\"0\"},"
-        "{\"Title\":\"Website\",\"Type\":\"3\",\"value\":\"https://github.com\",\"expiredatas\":\"0\"}]}},"
+        "{\"Title\":\"Website\",\"Type\":\"3\",\"value\":\"https://github.com\",\"expiredatas\":\"0\"},"
+        "{\"Title\":\"One-time code\",\"Type\":\"7\",\"value\":"
+        "\"otpauth://totp/GitHub:janedoe?secret=JBSWY3DPEHPK3PXP&issuer=GitHub\",\"expiredatas\":\"0\"}]}},"
+        "{\"Title\":\"Old Forum\",\"IconBGColor\":\"#d9822b\",\"Fields\":{\"Fields\":["
+        "{\"Title\":\"Username\",\"Type\":\"1\",\"value\":\"jane\",\"expiredatas\":\"0\"},"
+        "{\"Title\":\"Password\",\"Type\":\"2\",\"value\":\"sunshine1\",\"expiredatas\":\"0\"}]}},"
+        "{\"Title\":\"Pet Shop\",\"IconBGColor\":\"#c2417a\",\"Fields\":{\"Fields\":["
+        "{\"Title\":\"Username\",\"Type\":\"1\",\"value\":\"jane.doe@example.com\",\"expiredatas\":\"0\"},"
+        "{\"Title\":\"Password\",\"Type\":\"2\",\"value\":\"Sunny-Garden-88\",\"expiredatas\":\"0\"}]}},"
         "{\"Title\":\"Home Wi-Fi\",\"IconBGColor\":\"#0f8b8d\",\"Labels\":\"1\",\"Fields\":{\"Fields\":["
         "{\"Title\":\"Network\",\"Type\":\"1\",\"value\":\"Doe-Home-5G\",\"expiredatas\":\"0\"},"
         "{\"Title\":\"Password\",\"Type\":\"2\",\"value\":\"Sunny-Garden-88\",\"expiredatas\":\"0\"}]}},"
@@ -242,7 +254,7 @@ int main(int argc, char** argv)
 
     // The unlock face.
     whenDialog(QStringLiteral("face=login"), [](XPopupDialog* d) {
-        fill(d, "#loginPassword", QStringLiteral("Correct-Horse-7"));
+        fill(d, "#loginPassword", kMasterPassword);
         save(d, QStringLiteral("login"));
         click(d, "#loginGo");
     });
@@ -257,6 +269,12 @@ int main(int argc, char** argv)
     settle(500);
     click(&win, "#listInner .row-item[data-index=\"1\"]");
     save(&win, QStringLiteral("main"));
+
+    // The password health view, opened from the sidebar.
+    click(&win, "#navHealth [data-kind=weak]");
+    settle(300);
+    save(&win, QStringLiteral("health"));
+    click(&win, "#healthClose");
 
     click(&win, "#listInner .row-item[data-index=\"1\"]");
     eval(&win, "var b=document.querySelectorAll('#view .d-actions button'); b[1] && b[1].click();");
@@ -352,6 +370,22 @@ int main(int argc, char** argv)
         d->CloseWin(0);
     });
     click(&win, "#btnSync");
+    dialogShot(QStringLiteral("changepwd.html"), QStringLiteral("changepwd"), [](XPopupDialog* d) {
+        fill(d, "#pwdOld", kMasterPassword);
+        fill(d, "#pwdNew", QStringLiteral("short"));
+        eval(d, "document.activeElement.blur()");
+    });
+    click(&win, "#btnMenu");
+    click(&win, "#menu button[data-cmd=password]");
+
+    // Locked: the window shows only the lock view.
+    click(&win, "#btnMenu");
+    click(&win, "#menu button[data-cmd=lock]");
+    settle(300);
+    save(&win, QStringLiteral("lock"));
+    fill(&win, "#lockPassword", kMasterPassword);
+    click(&win, "#lockGo");
+    settle(500);
 
     win.MiniszieToFloatWin();
     settle(600);

@@ -11,7 +11,7 @@ const vm = require('vm');
 
 const root = path.resolve(__dirname, '../..');
 const MARKER = '/*{translate below}*/';
-const NATIVE = ['title', 'minitotray', '#Popmenu_Show', '#Popmenu_Homepage', '#Popmenu_Exit', '#Popmenu_Backup',
+const NATIVE = ['title', 'minitotray', '#Popmenu_Show', '#Popmenu_Lock', '#Popmenu_Homepage', '#Popmenu_Exit', '#Popmenu_Backup',
   '#Popmenu_Export', '#OpenExistsQVLData', '#NoteTitle', 'SampleLabelType', 'RecoverMailContent',
   '#SavePicBtnText', '#AddImageBtnText', 'SupperImageFilter', '#MergeConflictValue', '#MergeConflictFieldName',
   '#MergeConflictTitle'];

@@ -24,6 +24,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -47,11 +49,11 @@ private slots:
     void restartAppEndsTheLoopWithTheFlag();
     void needRestartOptionRestartsOnce();
     void endOfRunReleasesTheLockThenRelaunchesOnce();
-    void autoLockHidesAndLocks();
+    void autoLockLocksInPlace();
     void autoLockHeldOffByModalDialog();
     void autoLockWaitsForCallUnderWay();
     void rereadingOptionsDropsTheCountdown();
-    void showFromHideAsksForThePassword();
+    void showFromHideShowsTheLockView();
     void floatWindowPosition_data();
     void floatWindowPosition();
     void floatWindowRemembersWhereItWasLeft();
@@ -64,6 +66,26 @@ private:
     QVariant evaluate(const QString& script)
     {
         return m_win->webView()->page()->mainFrame()->evaluateJavaScript(script);
+    }
+    // Whether the page shows its lock view and holds no record.
+    bool pageLocked()
+    {
+        return evaluate(QStringLiteral("document.body.classList.contains('locked') && "
+                                       "!document.getElementById('lockView').classList.contains('hidden')"))
+            .toBool();
+    }
+    // Unlocks through the lock view as the user does; what the page says.
+    QString unlockThroughPage(const QString& email, const QString& password)
+    {
+        evaluate(QStringLiteral("document.getElementById('lockEmail').value = %1;"
+                                "document.getElementById('lockPassword').value = %2;"
+                                "document.getElementById('lockGo').click();")
+                     .arg(jsString(email), jsString(password)));
+        return evaluate(QStringLiteral("document.getElementById('lockMsg').textContent")).toString();
+    }
+    static QString jsString(const QString& text)
+    {
+        return QString::fromUtf8(QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
     }
     // Runs an event loop until something quits it; its result, or -99 after 15 s.
     static int runLoop();
@@ -198,7 +220,7 @@ void TestAppMainWin::endOfRunReleasesTheLockThenRelaunchesOnce()
     QTRY_COMPARE(fileBytes(marker), QByteArray("started\n"));
 }
 
-void TestAppMainWin::autoLockHidesAndLocks()
+void TestAppMainWin::autoLockLocksInPlace()
 {
     AppSettings::setValue(SettingsKeys::kAutoLock, QStringLiteral("1"));
     QMetaObject::invokeMethod(m_win.get(), "onReadOptioinsChanged");
@@ -209,13 +231,29 @@ void TestAppMainWin::autoLockHidesAndLocks()
     advanceClock(59);
     QTest::qWait(AutoLockCountdown::kFirstCheckMs + 100);
     QVERIFY(m_win->isVisible());
+    const QPoint where = m_win->pos();
     advanceClock(2);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_win->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_win->isVaultLocked(), 5000);
     QVERIFY(!m_win->autoLock()->isCounting());
-    // A locked program holds no record key and no open vault.
+    // The window stays where it was and shows only the lock view.
+    QVERIFY(m_win->isVisible());
+    QCOMPARE(m_win->pos(), where);
+    QVERIFY(pageLocked());
+    // A locked program holds no record key and no open vault, and the page no record.
     QVERIFY(QVLPassword::instance().key().isEmpty());
     QVERIFY(!QVLData::instance().isOpen());
+    QCOMPARE(evaluate(QStringLiteral("window.QVFloatSearch('')")).toString(), QStringLiteral("\"locked\""));
+
+    // A wrong password keeps it locked; the right one opens it again.
+    QVERIFY(!unlockThroughPage(TestVault::kEmail, QStringLiteral("not it")).isEmpty());
     QVERIFY(m_win->isVaultLocked());
+    QVERIFY(pageLocked());
+    QVERIFY(QVLPassword::instance().key().isEmpty());
+    QCOMPARE(unlockThroughPage(TestVault::kEmail, TestVault::kPassword), QString());
+    QVERIFY(!m_win->isVaultLocked());
+    QVERIFY(!pageLocked());
+    QVERIFY(!QVLPassword::instance().key().isEmpty());
+    QCOMPARE(m_dialogs, 0);
 }
 
 void TestAppMainWin::autoLockHeldOffByModalDialog()
@@ -285,20 +323,23 @@ void TestAppMainWin::rereadingOptionsDropsTheCountdown()
     QVERIFY(!m_win->autoLock()->isCounting());
 }
 
-void TestAppMainWin::showFromHideAsksForThePassword()
+void TestAppMainWin::showFromHideShowsTheLockView()
 {
-    // Visible or not, coming back always asks.
-    m_dialogAnswer = false;
-    m_win->ReturnMainWin();
-    QCOMPARE(m_dialogs, 1);
+    // Back from the tray: the window shows, locked, and asks in the page.
     m_win->HideWin();
-    m_win->ReturnMainWin();
-    QCOMPARE(m_dialogs, 2);
     QVERIFY(!m_win->isVisible());
-    m_dialogAnswer = true;
     m_win->ReturnMainWin();
-    QCOMPARE(m_dialogs, 3);
     QVERIFY(m_win->isVisible());
+    QVERIFY(m_win->isVaultLocked());
+    QVERIFY(pageLocked());
+    QVERIFY(QVLPassword::instance().key().isEmpty());
+    // The tray's Lock locks the shown window in place.
+    QCOMPARE(unlockThroughPage(TestVault::kEmail, TestVault::kPassword), QString());
+    QVERIFY(!m_win->isVaultLocked());
+    QVERIFY(m_win->LockWin());
+    QVERIFY(m_win->isVisible());
+    QVERIFY(pageLocked());
+    QCOMPARE(m_dialogs, 0);
 }
 
 void TestAppMainWin::floatWindowPosition_data()
@@ -331,7 +372,7 @@ void TestAppMainWin::floatWindowRemembersWhereItWasLeft()
     m_win->MiniszieToFloatWin();
     m_win->floatWin()->move(120, 80);
     m_win->ReturnMainWin();
-    QCOMPARE(m_dialogs, 1);
+    QVERIFY(m_win->isVaultLocked());
     QVERIFY(!m_win->floatWin()->isVisible());
     QVERIFY(m_win->isVisible());
     QCOMPARE(AppSettings::value(QStringLiteral("FloatWinPos")).toString(), QStringLiteral("120,80"));
@@ -441,7 +482,7 @@ void TestAppMainWin::secondStartBringsTheWindowToTheFront()
     // Hidden in the tray: back through the master password.
     m_win->hide();
     m_win->handleCommandLine({ QStringLiteral("quiverlock") });
-    QCOMPARE(m_dialogs, 1);
+    QVERIFY(m_win->isVaultLocked());
     QVERIFY(m_win->isVisible());
 
     // A dialog open: it comes to the front, not the window behind it.

@@ -206,12 +206,15 @@ void TestVaultChangeWatch::passwordChangedElsewhereLocks()
     QCOMPARE(cli({ "passwd" }, "master pw\nnew master pw\n"), 0);
     m_win->vaultChangeWatch()->check();
     QVERIFY(m_win->isVaultLocked());
-    QVERIFY(!m_win->isVisible());
+    // The window stays, showing its lock view.
+    QVERIFY(m_win->isVisible());
     QCOMPARE(pageFinds("sample"), QStringList());
 
-    // Back with the new password: the records read as they are.
-    m_password = QStringLiteral("new master pw");
-    m_win->ReturnMainWin();
+    // The old password no longer opens it; the new one does, and the records read as they are.
+    QCOMPARE(m_win->UnlockWin(kEmail, QStringLiteral("master pw")), 0);
+    QVERIFY(m_win->isVaultLocked());
+    QCOMPARE(m_win->UnlockWin(kEmail, QStringLiteral("new master pw")), 1);
+    evaluate(QStringLiteral("window.onVaultUnlocked()"));
     QVERIFY(!m_win->isVaultLocked());
     QVERIFY(m_win->vaultChangeWatch()->isActive());
     QCOMPARE(pageFinds("credit").size(), 1);

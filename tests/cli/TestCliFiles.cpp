@@ -45,6 +45,7 @@ private slots:
     void importFailuresChangeNothing_data();
     void importFailuresChangeNothing();
     void changesMasterPassword();
+    void protectedVaults();
 
 private:
     CliResult cli(QStringList args, const QByteArray& input = kLine, const QString& vault = QString())
@@ -93,8 +94,8 @@ void TestCliFiles::create_data()
     QTest::newRow("no e-mail") << QStringList { "--no-email" } << kLine << 2 << "--email is needed";
     QTest::newRow("not an e-mail") << QStringList { "--email", "alice" } << kLine << 2
                                    << "'alice' is not an e-mail address";
-    QTest::newRow("short password") << QStringList() << QByteArray("12345\n") << 2
-                                    << "the master password needs at least 6 characters";
+    QTest::newRow("short password") << QStringList() << QByteArray("1234567\n") << 2
+                                    << "the master password needs at least 8 characters";
     QTest::newRow("no password") << QStringList() << QByteArray() << 2 << "no new master password given";
     QTest::newRow("file exists") << QStringList { "--exists" } << kLine << 1 << " exists already";
     QTest::newRow("no folder") << QStringList { "--no-folder" } << kLine << 1 << "no folder ";
@@ -329,4 +330,39 @@ void TestCliFiles::changesMasterPassword()
 }
 
 QUIVERLOCK_TEST_CORE_MAIN(TestCliFiles)
+
+// A vault made without --standard is protected: the tool opens it with the
+// e-mail address and master password only, and converts it either way.
+void TestCliFiles::protectedVaults()
+{
+    const QString file = path(QStringLiteral("protected.qvld"));
+    QFile::remove(file);
+    const CliResult made = CliProcess::run({ "create", "--email", kEmail, "--vault", file, "--json" }, kLine);
+    QCOMPARE(made.code, 0);
+    QCOMPARE(made.json().object().value(QStringLiteral("protected")).toBool(), true);
+    QCOMPARE(modeOf(file), kUserOnly);
+
+    // The file names no account: the e-mail must be given (or be the one last unlocked).
+    AppSettings::open()->remove(SettingsKeys::kLastEmail);
+    const CliResult noEmail = cli({ "ls" }, kLine, file);
+    QCOMPARE(noEmail.code, 2);
+    QVERIFY2(noEmail.err.contains(QStringLiteral("--email")), qPrintable(noEmail.err));
+    const QByteArray before = fileBytes(file);
+    QCOMPARE(cli({ "ls", "--email", kEmail }, "wrong password\n", file).code, 3);
+    QCOMPARE(cli({ "ls", "--email", "bob@example.com" }, kLine, file).code, 3);
+    QCOMPARE(fileBytes(file), before);
+    QCOMPARE(cli({ "ls", "--json", "--email", kEmail }, kLine, file).json().array().size(), 5);
+
+    // Off: a standard vault again, same records, the account named by the file.
+    QCOMPARE(cli({ "protect", "off", "--json", "--email", kEmail }, kLine, file).json().object(),
+             QJsonObject({ { "protected", false } }));
+    QCOMPARE(cli({ "ls", "--json" }, kLine, file).json().array().size(), 5);
+    // On again.
+    const CliResult on = cli({ "protect", "on" }, kLine, file);
+    QCOMPARE(on.code, 0);
+    QVERIFY2(on.out.contains(QStringLiteral("now protected")), qPrintable(on.out));
+    QCOMPARE(cli({ "ls", "--json", "--email", kEmail }, kLine, file).json().array().size(), 5);
+    QCOMPARE(modeOf(file), kUserOnly);
+}
+
 #include "TestCliFiles.moc"

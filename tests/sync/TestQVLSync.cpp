@@ -14,6 +14,7 @@
 #include "util/TestS3.h"
 #include "util/TestVault.h"
 #include "vault/QVLData.h"
+#include "vault/QVLFileKey.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -63,6 +64,7 @@ private slots:
     void badDownloadLeavesVault();
     void passwordCheck();
     void missingVaultStaysMissing();
+    void protectedVaultInTheCloud();
 
 private:
     // Replaces the cloud copy's metadata (and, when given, its bytes).
@@ -472,6 +474,67 @@ void TestQVLSync::missingVaultStaysMissing()
     QVLSync none(m_vault.get());
     QCOMPARE(none.VerifyWhickDataFileIsNewer(), int(QVLSync::kNothingToDo));
     QVERIFY(none.lastOperResult() != 0);
+}
+
+void TestQVLSync::protectedVaultInTheCloud()
+{
+    QUIVERLOCK_USE_STORE(QStringLiteral("s3"));
+    QVERIFY(m_vault->addNewLabel(QStringLiteral("Protected label")) > 0);
+    QCOMPARE(m_vault->protectVault(kPassword), QVLData::ChangeResult::Done);
+    QVERIFY(makeSync()->UploadQVLDataToSvr());
+
+    // The cloud copy does not open under the vault key, and its metadata holds
+    // nothing that checks a guess faster than a key derivation.
+    const QString name = QVLSync::makeObjectName(m_email);
+    const QString copy = m_dir->filePath(QStringLiteral("cloud-copy"));
+    {
+        KAZOSS client(kLocale);
+        MetaData meta;
+        client.GetFileObjectFromSvr(name, copy, meta);
+        QCOMPARE(client.getOperResult(), 0);
+        QVERIFY(!QVLData::testDataFile(copy));
+        QCOMPARE(QVLData::fileKind(copy), QVLData::FileKind::Protected);
+        const QMap<QString, QString> values = meta.values();
+        QCOMPARE(values.value(QVLSync::kMetaProtect), QStringLiteral("1"));
+        QCOMPARE(values.value(QVLSync::kMetaMobile), QVLFileKey::derive(m_email, kPassword)->cloudVerifier());
+        const QString verifyCode = QVLData::makeVerifyCode(m_email, kPassword).toLower();
+        for (const QString& value : values) {
+            QVERIFY2(!value.toLower().contains(verifyCode), qPrintable(value));
+        }
+    }
+    QCOMPARE(QVLSync::checkUserPSWFromServer(m_email.toUpper(), kPassword), 0);
+    QCOMPARE(QVLSync::checkUserPSWFromServer(m_email, QStringLiteral("wrong")), -1);
+
+    // After a password change the old password is the one before.
+    const QString newPassword = QStringLiteral("new password for the cloud");
+    QVERIFY(m_vault->resetPassword(newPassword));
+    auto sync = makeSync();
+    sync->VerifyWhickDataFileIsNewer();
+    QVERIFY(sync->UploadQVLDataToSvr());
+    QCOMPARE(QVLSync::checkUserPSWFromServer(m_email, newPassword), 0);
+    QCOMPARE(QVLSync::checkUserPSWFromServer(m_email, kPassword), 1);
+    QCOMPARE(QVLSync::checkUserPSWFromServer(m_email, QStringLiteral("wrong")), -1);
+
+    // Another computer without a vault: the copy opens only with the master
+    // password it was made with, and nothing is left behind until then.
+    const QString otherPath = m_dir->filePath(QStringLiteral("other/Data.qvld"));
+    QVERIFY(QDir().mkpath(QFileInfo(otherPath).absolutePath()));
+    QVLData other(otherPath, QStringLiteral("SyncTestOther"));
+    QVLSync download(m_email, kLocale, "AliYuncs", &other);
+    QVERIFY(!download.DownloadQVLDataFromSvr());
+    QVERIFY(download.downloadNeedsPassword());
+    QVERIFY(!QFileInfo::exists(otherPath));
+    download.setDownloadPassword(kPassword);
+    QVERIFY(!download.DownloadQVLDataFromSvr());
+    QVERIFY(!QFileInfo::exists(otherPath));
+    download.setDownloadPassword(newPassword);
+    QVERIFY(download.DownloadQVLDataFromSvr());
+    QVERIFY(!download.downloadNeedsPassword());
+    QVERIFY(other.isProtected());
+    QCOMPARE(other.getEmail(), m_email);
+    QVERIFY(other.getAllLabelsData().contains(QStringLiteral("Protected label")));
+    other.lock();
+    QCOMPARE(other.unlock(m_email, newPassword), QVLData::UnlockResult::Unlocked);
 }
 
 QUIVERLOCK_TEST_CORE_MAIN(TestQVLSync)

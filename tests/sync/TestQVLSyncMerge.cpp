@@ -13,6 +13,7 @@
 #include "util/TestS3.h"
 #include "util/TestVault.h"
 #include "vault/QVLData.h"
+#include "vault/QVLRecordHistory.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -50,6 +51,7 @@ private slots:
     void mergeFromEachSideInTurn();
     void addedOnBothThenChangedBeforeTheDownload();
     void passwordChangedOnOneSide();
+    void historyOfBothSidesKept();
     void cloudFormatTooNew();
     void baseCopyAfterEveryTransfer();
 
@@ -221,7 +223,7 @@ void TestQVLSyncMerge::cases_data()
              QVERIFY(c.edit("Bank", 2000, [](QJsonObject& rec) {
                  rec.insert("Title", "Bank (A)");
                  QJsonObject body = rec.value("Fields").toObject();
-                 body.insert("History", QJsonArray { "from A" });
+                 body.insert("Tags", QJsonArray { "from A" });
                  rec.insert("Fields", body);
              }));
          },
@@ -230,7 +232,7 @@ void TestQVLSyncMerge::cases_data()
                   rec.insert("Title", "Bank (B)");
                   rec.insert("Star", "1");
                   QJsonObject body = rec.value("Fields").toObject();
-                  body.insert("History", QJsonArray { "from B" });
+                  body.insert("Tags", QJsonArray { "from B" });
                   rec.insert("Fields", body);
               }));
           },
@@ -238,7 +240,7 @@ void TestQVLSyncMerge::cases_data()
               const QJsonObject bank = c.record("Bank (B)");
               QVERIFY(!bank.isEmpty());
               QCOMPARE(bank.value("Star").toString(), QStringLiteral("1"));
-              QCOMPARE(bank.value("Fields").toObject().value("History").toArray(), QJsonArray({ "from B", "from A" }));
+              QCOMPARE(bank.value("Fields").toObject().value("Tags").toArray(), QJsonArray({ "from B", "from A" }));
               QVERIFY(notesOf(bank).last().endsWith(": Bank (A)"));
           } });
 
@@ -386,6 +388,32 @@ void TestQVLSyncMerge::passwordChangedOnOneSide()
     QVERIFY(m_pair->a().data().checkPassword(m_pair->email(), newPassword));
     QCOMPARE(titles(m_pair->a().records()), QStringList({ "Bank", "From A", "From B", "Mail", "Old", "Shop" }));
     Q_UNUSED(cloudBefore);
+}
+
+void TestQVLSyncMerge::historyOfBothSidesKept()
+{
+    QUIVERLOCK_USE_STORE(QStringLiteral("folder"), m_pair->cloudFolder());
+    m_pair->startInSync();
+    // B changes the record first, A twice after it and uploads; B merges.
+    QVERIFY(m_pair->b().editField("Bank", "Account", "456", 2000));
+    QTest::qWait(5);
+    QVERIFY(m_pair->a().editField("Bank", "PIN", "1111", 3000));
+    QTest::qWait(5);
+    QVERIFY(m_pair->a().editField("Bank", "PIN", "2222", 4000));
+    m_pair->upload(m_pair->a());
+    m_pair->merge(m_pair->b());
+    m_pair->download(m_pair->a());
+    m_pair->expectAllEqual();
+
+    // A's two versions and B's one, newest first, as the vault keeps a history.
+    const QJsonObject fields = m_pair->a().record("Bank").value("Fields").toObject();
+    const QJsonArray history = fields.value(QVLRecordHistory::kMember).toArray();
+    QCOMPARE(history.size(), 3);
+    QCOMPARE(QVLRecordHistory::versions(fields), history);
+    QCOMPARE(TestVault::fieldValue(QJsonObject { { "Fields", history.at(0).toObject() } }, "PIN"),
+             QStringLiteral("1111"));
+    QCOMPARE(TestVault::fieldValue(QJsonObject { { "Fields", history.at(2).toObject() } }, "Account"),
+             QStringLiteral("123"));
 }
 
 void TestQVLSyncMerge::cloudFormatTooNew()

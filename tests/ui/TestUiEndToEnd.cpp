@@ -7,6 +7,7 @@
 #include "gui/CoreSeams.h"
 #include "gui/DialogHooks.h"
 #include "gui/Translucency.h"
+#include "passtools/QVLOneTimeCode.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
 #include "support/KAZLng.h"
@@ -26,6 +27,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QWebView>
 #include <QWindow>
 #include <QtTest>
@@ -113,6 +115,13 @@ private slots:
     void secretsLeaveTheClipboard();
     void dialogPages_data();
     void dialogPages();
+    void languages_data();
+    void oneTimeCodeShownCopiedEditedAndKeptInHistory_data() { languages_data(); }
+    void oneTimeCodeShownCopiedEditedAndKeptInHistory();
+    void passwordHealthView_data() { languages_data(); }
+    void passwordHealthView();
+    void generatorPasswordsAndPassphrases_data() { languages_data(); }
+    void generatorPasswordsAndPassphrases();
 
 private:
     void startMainWindow();
@@ -278,6 +287,7 @@ void TestUiEndToEnd::createVaultThroughTheNewDataFace_data()
 
 void TestUiEndToEnd::createVaultThroughTheNewDataFace()
 {
+    const QString kNewPassword = QStringLiteral("Tundra-Violet-Harbor-42");
     QFETCH(QString, lng);
     AppSettings::setValue(SettingsKeys::kLng, lng);
     KAZLng::instance().reset();
@@ -296,12 +306,15 @@ void TestUiEndToEnd::createVaultThroughTheNewDataFace()
         QVERIFY(!visible(d, "#faceLogin"));
         // Tab walks the form in reading order, from the e-mail field the page focused.
         QStringList order;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             order << eval(d, "document.activeElement.id").toString();
             key(d, Qt::Key_Tab);
         }
         // The eye button is passed by; Ctrl+H in a password field presses it.
-        QCOMPARE(order.join(QLatin1Char(' ')), QStringLiteral("newEmail newPhone newPassword newPassword2 newGo"));
+        QCOMPARE(order.join(QLatin1Char(' ')),
+                 QStringLiteral("newEmail newPhone newPassword newPassword2 newProtect newGo"));
+        // Protection is the default.
+        QVERIFY(eval(d, "document.getElementById('newProtect').checked").toBool());
         type(d, "#newPassword", QStringLiteral("abc"));
         key(d, Qt::Key_H, Qt::ControlModifier);
         QCOMPARE(eval(d, "document.getElementById('newPassword').type").toString(), QStringLiteral("text"));
@@ -314,26 +327,35 @@ void TestUiEndToEnd::createVaultThroughTheNewDataFace()
         QCOMPARE(text(d, "#newMsg"), lngText("new.badEmail"));
         QVERIFY(fill(d, "#newEmail", kEmail));
         QCOMPARE(text(d, "#newMsg"), QString());
-        QVERIFY(fill(d, "#newPassword", QStringLiteral("s3cret-pass")));
-        QVERIFY(fill(d, "#newPassword2", QStringLiteral("s3cret-paSS")));
+        // Too short a master password is refused.
+        QVERIFY(fill(d, "#newPassword", QStringLiteral("Xy7-q")));
+        QVERIFY(fill(d, "#newPassword2", QStringLiteral("Xy7-q")));
+        QVERIFY(click(d, "#newGo"));
+        QCOMPARE(text(d, "#newMsg"), lngText("new.short").replace(QStringLiteral("{0}"), QStringLiteral("8")));
+        QVERIFY(fill(d, "#newPassword", kNewPassword));
+        QVERIFY(fill(d, "#newPassword2", QStringLiteral("Tundra-Violet-Harbor-4")));
         QVERIFY(click(d, "#newGo"));
         QCOMPARE(text(d, "#newMsg"), lngText("new.mismatch"));
         QVERIFY(d->isExecuting());
         // The page emptied the repeat field; typed again (the message goes), Enter creates.
-        type(d, "#newPassword2", QStringLiteral("s3cret-pass"));
+        type(d, "#newPassword2", kNewPassword);
         QCOMPARE(text(d, "#newMsg"), QString());
         key(d, Qt::Key_Return);
     });
     QVERIFY(QVLData::instance().initQVLData());
     QVERIFY(dialogStepsDone());
-    QCOMPARE(size, QSize(420, 600));
+    // At least the size the page asks for; taller when its contents need it.
+    QCOMPARE(size.width(), 420);
+    QVERIFY(size.height() >= 600);
     QVERIFY2(loginTexts.isEmpty(), qPrintable(loginTexts.join(QLatin1Char(' '))));
     QCOMPARE(heading, lngText("new.heading"));
     QCOMPARE(button, lngText("new.create"));
     if (lng == QLatin1String("zh-CN")) {
         QVERIFY(button != QLatin1String("Create vault"));
     }
-    QVERIFY(QVLData::instance().checkPassword(kEmail, QStringLiteral("s3cret-pass")));
+    QVERIFY(QVLData::instance().isProtected());
+    QCOMPARE(QVLData::fileKind(QVLData::instance().dataFilePath()), QVLData::FileKind::Protected);
+    QVERIFY(QVLData::instance().checkPassword(kEmail, kNewPassword));
     QCOMPARE(AppSettings::value(QStringLiteral("LastLoginEmail")).toString(), kEmail);
 
     // The main page on the new vault, in the same language.
@@ -546,8 +568,20 @@ void TestUiEndToEnd::changeMasterPasswordThroughItsDialog()
         email = eval(d, "document.getElementById('pwdEmail').value").toString();
         QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("pwdOld"));
         QTest::keyClicks(d->webView(), QStringLiteral("not it"));
-        QVERIFY(fill(d, "#pwdNew", QStringLiteral("n3w-master!")));
-        QVERIFY(fill(d, "#pwdNew2", QStringLiteral("n3w-master!")));
+        // A weak new password needs a confirmation; declined, nothing is tried.
+        QVERIFY(fill(d, "#pwdNew", QStringLiteral("password1234")));
+        QVERIFY(fill(d, "#pwdNew2", QStringLiteral("password1234")));
+        QString weakQuestion;
+        whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* c) {
+            weakQuestion = text(c, "#dlgMessage");
+            key(c, Qt::Key_Escape);
+        });
+        key(d, Qt::Key_Return);
+        QTRY_COMPARE(weakQuestion, lngText("strength.weakAsk"));
+        QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("pwdNew"));
+        QVERIFY(text(d, "#pwdMsg") != lngText("pwd.wrong"));
+        QVERIFY(fill(d, "#pwdNew", QStringLiteral("Quartz-Meadow-Lantern-91")));
+        QVERIFY(fill(d, "#pwdNew2", QStringLiteral("Quartz-Meadow-Lantern-91")));
         key(d, Qt::Key_Return);
         QTRY_COMPARE(text(d, "#pwdMsg"), lngText("pwd.wrong"));
         wrongMessage = text(d, "#pwdMsg");
@@ -577,7 +611,7 @@ void TestUiEndToEnd::changeMasterPasswordThroughItsDialog()
     QVERIFY(!wrongMessage.isEmpty());
     QVERIFY(grownBy > 0);
     QVERIFY(!scrolls);
-    QVERIFY(QVLData::instance().checkPassword(kEmail, QStringLiteral("n3w-master!")));
+    QVERIFY(QVLData::instance().checkPassword(kEmail, QStringLiteral("Quartz-Meadow-Lantern-91")));
     QVERIFY(!QVLData::instance().checkPassword(kEmail, kMaster));
     // The records were encrypted again and read with the new key.
     QCOMPARE(TestVault::fieldValue(TestVault::findRecord(QStringLiteral("Mail")), QStringLiteral("Password")),
@@ -605,37 +639,39 @@ void TestUiEndToEnd::lockDropsThePageDataAndUnlockReadsItAgain()
 
     QMetaObject::invokeMethod(m_win.get(), "DecActiveNLock");
     QVERIFY(m_win->isVaultLocked());
-    QVERIFY(!m_win->isVisible());
+    // The window stays, showing only the lock view.
+    QVERIFY(m_win->isVisible());
+    QVERIFY(visible(m_win.get(), "#lockView"));
     const QString page = js("document.body.textContent").toString();
     QVERIFY(!page.contains(QStringLiteral("sh0p-pw")));
     QVERIFY(!page.contains(QStringLiteral("Secret Shop")));
     QVERIFY(!page.contains(QStringLiteral("shopper")));
     QVERIFY(!js("document.documentElement.outerHTML").toString().contains(QStringLiteral("Draft Entry")));
-    QCOMPARE(js("Array.prototype.some.call(document.querySelectorAll('input:not([type=hidden])'),"
+    QCOMPARE(js("Array.prototype.some.call(document.querySelectorAll('input:not([type=hidden]):not(#lockEmail)'),"
                 "function(n){return n.value!=='';})")
                  .toBool(),
              false);
+    QCOMPARE(js("document.getElementById('lockEmail').value").toString(), kEmail);
+    QCOMPARE(js("document.activeElement.id").toString(), QStringLiteral("lockPassword"));
     QCOMPARE(js("document.querySelectorAll('#listInner .row-item').length").toInt(), 0);
     QCOMPARE(js("document.querySelectorAll('#edit *, #view *').length").toInt(), 0);
     // Nothing is left in the page's memory either: the float bar's search finds nothing.
     QCOMPARE(js("window.QVFloatSearch('secret')").toString(), QStringLiteral("\"locked\""));
     QCOMPARE(js("window.QVFloatCopy('1')").toString(), QStringLiteral("0"));
 
-    // Back: the master password, then the page reads the vault again (no reload).
-    whenDialog(QStringLiteral("face=login"), [&](XPopupDialog* d) {
-        QCOMPARE(eval(d, "document.getElementById('loginEmail').value").toString(), kEmail);
-        QCOMPARE(eval(d, "document.activeElement.id").toString(), QStringLiteral("loginPassword"));
-        QTest::keyClicks(d->webView(), QStringLiteral("wrong"));
-        key(d, Qt::Key_Return);
-        QTRY_COMPARE(text(d, "#loginMsg"), lngText("login.wrong"));
-        QVERIFY(d->isExecuting());
-        QTest::keyClicks(d->webView(), kMaster);
-        key(d, Qt::Key_Return);
-    });
-    m_win->ReturnMainWin();
-    QVERIFY(dialogStepsDone());
-    QVERIFY(m_win->isVisible());
-    QVERIFY(!m_win->isVaultLocked());
+    // Keys of the page behind reach nothing while locked.
+    key(m_win.get(), Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(!visible(m_win.get(), "#edit"));
+
+    // Back: the master password in the lock view, then the page reads the vault again (no reload).
+    QTest::keyClicks(m_win->webView(), QStringLiteral("wrong"));
+    key(m_win.get(), Qt::Key_Return);
+    QTRY_COMPARE(text(m_win.get(), "#lockMsg"), lngText("login.wrong"));
+    QVERIFY(m_win->isVaultLocked());
+    QTest::keyClicks(m_win->webView(), kMaster);
+    key(m_win.get(), Qt::Key_Return);
+    QTRY_VERIFY(!m_win->isVaultLocked());
+    QVERIFY(!visible(m_win.get(), "#lockView"));
     QCOMPARE(js("window.pageMarker").toInt(), 1);
     // The window is back with its loading list; the records follow.
     QTRY_VERIFY(shownRows() > 0);
@@ -654,7 +690,7 @@ void TestUiEndToEnd::menuLockDropsThePageDataUntilThePasswordIsGiven()
     QTRY_COMPARE(shownRows(), 1);
     QVERIFY(click(m_win.get(), "#btnMenu"));
     QVERIFY(click(m_win.get(), "#menu button[data-cmd=lock]"));
-    QVERIFY(!m_win->isVisible());
+    QVERIFY(m_win->isVisible());
     // The program itself holds nothing readable either.
     QVERIFY(m_win->isVaultLocked());
     QVERIFY(QVLPassword::instance().key().isEmpty());
@@ -662,12 +698,12 @@ void TestUiEndToEnd::menuLockDropsThePageDataUntilThePasswordIsGiven()
     QVERIFY(!js("document.body.textContent").toString().contains(QStringLiteral("Menu Lock")));
     QCOMPARE(js("window.QVFloatSearch('menu')").toString(), QStringLiteral("\"locked\""));
 
-    whenDialog(QStringLiteral("face=login"), [&](XPopupDialog* d) {
-        QVERIFY(fill(d, "#loginPassword", kMaster));
-        key(d, Qt::Key_Return);
-    });
-    m_win->ReturnMainWin();
-    QVERIFY(dialogStepsDone());
+    // Nothing of the menu works while locked; Unlock in the lock view opens it again.
+    QCOMPARE(js("getComputedStyle(document.getElementById('btnMenu')).visibility").toString(),
+             QStringLiteral("hidden"));
+    QVERIFY(fill(m_win.get(), "#lockPassword", kMaster));
+    QVERIFY(click(m_win.get(), "#lockGo"));
+    QTRY_VERIFY(!m_win->isVaultLocked());
     QVERIFY(m_win->isVisible());
     QTRY_VERIFY(shownRows() > 0);
     QVERIFY(js("window.QVFloatSearch('menu')").toString().contains(QStringLiteral("Menu Lock")));
@@ -722,15 +758,14 @@ void TestUiEndToEnd::floatBarFindsAndCopies()
     QCOMPARE(eval(bar, "document.getElementById('fq').value").toString(), QString());
 
     // Escape on the empty bar goes back to the main window, through the master password.
-    whenDialog(QStringLiteral("face=login"), [&](XPopupDialog* d) {
-        QVERIFY(fill(d, "#loginPassword", kMaster));
-        QVERIFY(click(d, "#loginGo"));
-    });
     key(bar, Qt::Key_Escape);
     QTRY_VERIFY(m_win->isVisible());
-    QVERIFY(dialogStepsDone());
     QVERIFY(!bar->isVisible());
-    QVERIFY(!m_win->isVaultLocked());
+    QVERIFY(m_win->isVaultLocked());
+    QVERIFY(visible(m_win.get(), "#lockView"));
+    QVERIFY(fill(m_win.get(), "#lockPassword", kMaster));
+    QVERIFY(click(m_win.get(), "#lockGo"));
+    QTRY_VERIFY(!m_win->isVaultLocked());
     QVERIFY(js("window.QVFloatSearch('float')").toString().contains(QStringLiteral("Float Club")));
 }
 
@@ -999,7 +1034,7 @@ void TestUiEndToEnd::shortcutsOnTheCurrentRecord()
     key(m_win.get(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("k3y-pw"));
     key(m_win.get(), Qt::Key_L, Qt::ControlModifier);
-    QVERIFY(!m_win->isVisible());
+    QVERIFY(m_win->isVisible());
     QVERIFY(m_win->isVaultLocked());
     QCOMPARE(QApplication::clipboard()->text(), QString());
     QVERIFY(!js("document.body.textContent").toString().contains(QStringLiteral("Renamed Shop")));
@@ -1695,12 +1730,9 @@ void TestUiEndToEnd::secretsLeaveTheClipboard()
     QMetaObject::invokeMethod(m_win.get(), "DecActiveNLock");
     QVERIFY(m_win->isVaultLocked());
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("mine"));
-    whenDialog(QStringLiteral("face=login"), [&](XPopupDialog* d) {
-        QVERIFY(fill(d, "#loginPassword", kMaster));
-        key(d, Qt::Key_Return);
-    });
-    m_win->ReturnMainWin();
-    QVERIFY(dialogStepsDone());
+    QVERIFY(fill(m_win.get(), "#lockPassword", kMaster));
+    QVERIFY(click(m_win.get(), "#lockGo"));
+    QTRY_VERIFY(!m_win->isVaultLocked());
     searchFor(QStringLiteral("clip shop"), 1);
     QVERIFY(pickRow(QStringLiteral("Clip Shop")));
     js("document.getElementById('list').focus()");
@@ -1721,8 +1753,8 @@ void TestUiEndToEnd::dialogPages_data()
         QSize size;
     } pages[] = {
         { "confirm.html", QSize(440, 230) },   { "changepwd.html", QSize(440, 470) },
-        { "generator.html", QSize(440, 370) }, { "options.html", QSize(500, 470) },
-        { "about.html", QSize(400, 330) },     { "backup.html", QSize(470, 260) },
+        { "generator.html", QSize(480, 500) }, { "options.html", QSize(500, 520) },
+        { "about.html", QSize(440, 420) },     { "backup.html", QSize(470, 260) },
         { "restore.html", QSize(470, 260) },   { "export.html", QSize(470, 340) },
         { "import.html", QSize(560, 360) },
     };
@@ -1763,6 +1795,245 @@ void TestUiEndToEnd::dialogPages()
     QVERIFY2(untranslatedKeys.isEmpty(), qPrintable(untranslatedKeys.join(QLatin1Char(' '))));
     // Escape cancels (the about box has nothing to cancel and just closes).
     QCOMPARE(code, page == QLatin1String("about.html") ? 1 : 0);
+}
+
+namespace {
+const QString kOtpLink = QStringLiteral("otpauth://totp/ACME:alice?secret=JBSWY3DPEHPK3PXP&issuer=ACME");
+
+// The current code of a one-time code text, or the one of the second before
+// (a step may pass between reading the page and this).
+bool isCurrentCode(const QString& shown, const QString& secret)
+{
+    const QVLOneTimeCode otp = QVLOneTimeCode::parse(secret);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QString bare = shown;
+    bare.remove(QLatin1Char(' '));
+    return !bare.isEmpty() && (bare == otp.codeAt(now) || bare == otp.codeAt(now - 1) || bare == otp.codeAt(now + 1));
+}
+
+QString filled(const QString& key, const QStringList& params)
+{
+    QString s = lngText(key);
+    for (int i = 0; i < params.size(); ++i) {
+        s.replace(QStringLiteral("{%1}").arg(i), params.at(i));
+    }
+    return s;
+}
+} // namespace
+
+void TestUiEndToEnd::languages_data()
+{
+    QTest::addColumn<QString>("lng");
+    QTest::newRow("en") << "en";
+    QTest::newRow("zh-CN") << "zh-CN";
+}
+
+void TestUiEndToEnd::oneTimeCodeShownCopiedEditedAndKeptInHistory()
+{
+    QFETCH(QString, lng);
+    useLanguage(lng);
+    openVault(QJsonArray { TestVault::record(QStringLiteral("Two Factor"),
+                                             QJsonArray { TestVault::field("User name", "alice", "1"),
+                                                          TestVault::field("Password", "0ld-pw"),
+                                                          TestVault::field("One-time code", kOtpLink, "7") }) });
+    startMainWindow();
+    QVERIFY(pickRow(QStringLiteral("Two Factor")));
+
+    // The code, large and grouped, with its countdown and what it is; the secret stays out of the page.
+    const QString code = text(m_win.get(), "#view .otp-code");
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{3} \\d{3}$")).match(code).hasMatch(), qPrintable(code));
+    QVERIFY(isCurrentCode(code, kOtpLink));
+    QCOMPARE(text(m_win.get(), "#view .otp-about"), QStringLiteral("ACME · alice"));
+    const int left = text(m_win.get(), "#view .otp-secs").remove(QRegularExpression(QStringLiteral("\\D"))).toInt();
+    QVERIFY(left >= 1 && left <= 30);
+    QVERIFY(!js("document.getElementById('view').textContent").toString().contains(QStringLiteral("JBSWY3DP")));
+    QVERIFY(!js("document.getElementById('listInner').textContent").toString().contains(QStringLiteral("JBSWY3DP")));
+    // The secret only on request.
+    QVERIFY(click(m_win.get(), "#view .f-row.otp .f-acts .iconbtn:first-child"));
+    QCOMPARE(text(m_win.get(), "#view .otp-secret"), kOtpLink);
+
+    // Copied by its button and by Ctrl+T, as a secret the program clears again.
+    QVERIFY(click(m_win.get(), "#view .f-row.otp .f-acts .iconbtn:last-child"));
+    QVERIFY(isCurrentCode(QApplication::clipboard()->text(), kOtpLink));
+    QCOMPARE(text(m_win.get(), "#qv-toast .toast-text"), lngText("detail.copiedCode"));
+    QApplication::clipboard()->clear();
+    js("document.getElementById('list').focus()");
+    key(m_win.get(), Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(isCurrentCode(QApplication::clipboard()->text(), kOtpLink));
+    QVERIFY(SecretClipboard::instance().isWatching());
+    // The float bar finds the record by its title, never by the secret, and copies its code.
+    const QString id = TestVault::findRecord(QStringLiteral("Two Factor")).value("ID").toString();
+    QCOMPARE(js("QVFloatSearch('jbswy3')").toString(), QStringLiteral("[]"));
+    QVERIFY(js("JSON.parse(QVFloatSearch('two factor'))[0].code").toBool());
+    QApplication::clipboard()->clear();
+    QCOMPARE(js(QStringLiteral("QVFloatCopy('%1','code')").arg(id)).toString(), QStringLiteral("1"));
+    QVERIFY(isCurrentCode(QApplication::clipboard()->text(), kOtpLink));
+
+    // The editor says what it read, or why it could not; a bad secret is not saved.
+    key(m_win.get(), Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(visible(m_win.get(), "#edit .e-title"));
+    const QString otpInput = QStringLiteral("#edit .e-field:nth-of-type(3) .e-fvalue input");
+    const QString pwInput = QStringLiteral("#edit .e-field:nth-of-type(2) .e-fvalue input");
+    QCOMPARE(text(m_win.get(), "#edit .e-field:nth-of-type(3) .otp-parsed"),
+             filled("otp.understood",
+                    { QStringLiteral("ACME · alice · %1 · %2")
+                          .arg(filled("otp.digits", { "6" }), filled("otp.period", { "30" })) }));
+    QVERIFY(fill(m_win.get(), otpInput, QStringLiteral("JBSW Y3DP !")));
+    QCOMPARE(text(m_win.get(), "#edit .e-field:nth-of-type(3) .otp-parsed"), lngText("otp.error.secretCharacters"));
+    key(m_win.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(visible(m_win.get(), "#edit .e-title"));
+    QCOMPARE(text(m_win.get(), "#eMsg"), lngText("otp.error.secretCharacters"));
+    const QString newLink = QStringLiteral("otpauth://totp/Site:bob?secret=JBSWY3DPEHPK3PXP&digits=8&period=60");
+    QVERIFY(fill(m_win.get(), otpInput, newLink));
+    QCOMPARE(text(m_win.get(), "#edit .e-field:nth-of-type(3) .otp-parsed"),
+             filled("otp.understood",
+                    { QStringLiteral("Site · bob · %1 · %2")
+                          .arg(filled("otp.digits", { "8" }), filled("otp.period", { "60" })) }));
+    // The password's strength as it is typed.
+    QVERIFY(fill(m_win.get(), pwInput, QStringLiteral("password")));
+    QCOMPARE(text(m_win.get(), "#edit .e-field:nth-of-type(2) .zx-verdict").section(QStringLiteral(" · "), 0, 0),
+             lngText("zx.score.0"));
+    QVERIFY(!text(m_win.get(), "#edit .e-field:nth-of-type(2) .zx-why").isEmpty());
+    QVERIFY(fill(m_win.get(), pwInput, QStringLiteral("n3w pass Word! tango 77")));
+    QCOMPARE(text(m_win.get(), "#edit .e-field:nth-of-type(2) .zx-verdict").section(QStringLiteral(" · "), 0, 0),
+             lngText("zx.score.4"));
+    key(m_win.get(), Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(!visible(m_win.get(), "#edit .e-title"));
+    QCOMPARE(
+        TestVault::fieldValue(TestVault::findRecord(QStringLiteral("Two Factor")), QStringLiteral("One-time code")),
+        newLink);
+    const QString eight = text(m_win.get(), "#view .otp-code");
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4} \\d{4}$")).match(eight).hasMatch(), qPrintable(eight));
+    QVERIFY(isCurrentCode(eight, newLink));
+
+    // The version it replaced is in the history: its password can be copied and it can come back.
+    QCOMPARE(text(m_win.get(), "#view .history-toggle"), filled("history.show", { "1" }));
+    QVERIFY(!visible(m_win.get(), "#view .history-version"));
+    QVERIFY(click(m_win.get(), "#view .history-toggle"));
+    QCOMPARE(js("document.querySelectorAll('#view .history-version').length").toInt(), 1);
+    QVERIFY(!js("document.getElementById('view').textContent").toString().contains(QStringLiteral("0ld-pw")));
+    QVERIFY(click(m_win.get(), "#view .history-version .history-head .iconbtn"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("0ld-pw"));
+    QVERIFY(click(m_win.get(), "#view .history-version .history-restore"));
+    QCOMPARE(text(m_win.get(), "#qv-toast .toast-text"), lngText("history.restored"));
+    const QJsonObject restored = TestVault::findRecord(QStringLiteral("Two Factor"));
+    QCOMPARE(TestVault::fieldValue(restored, QStringLiteral("One-time code")), kOtpLink);
+    QCOMPARE(TestVault::fieldValue(restored, QStringLiteral("Password")), QStringLiteral("0ld-pw"));
+    QCOMPARE(restored.value("Fields").toObject().value("History").toArray().size(), 2);
+    QCOMPARE(text(m_win.get(), "#view .history-toggle"), filled("history.hide", { "2" }));
+    QVERIFY(isCurrentCode(text(m_win.get(), "#view .otp-code"), kOtpLink));
+}
+
+void TestUiEndToEnd::passwordHealthView()
+{
+    QFETCH(QString, lng);
+    useLanguage(lng);
+    const QString shared = QStringLiteral("Tundra-Violet-Ozone-48");
+    QJsonObject old = TestVault::record(QStringLiteral("Old Forum"),
+                                        QJsonArray { TestVault::field("Password", "Quiet-Harbor-Lantern-91") });
+    old.insert("TimeStamp", QString::number(QDateTime::currentMSecsSinceEpoch() - 400LL * 24 * 3600 * 1000));
+    openVault(QJsonArray {
+        TestVault::record(QStringLiteral("Weak Shop"), QJsonArray { TestVault::field("Password", "password1") }),
+        TestVault::record(QStringLiteral("Reuse A"), QJsonArray { TestVault::field("Password", shared) }),
+        TestVault::record(QStringLiteral("Reuse B"), QJsonArray { TestVault::field("Password", shared) }),
+        TestVault::record(QStringLiteral("No Password"), QJsonArray { TestVault::field("User name", "carol", "1") }),
+        old });
+    startMainWindow();
+
+    // The sidebar counts each finding (the new vault's sample card has a weak PIN too).
+    QTRY_COMPARE(js("document.querySelectorAll('#navHealth .health-item').length").toInt(), 4);
+    const auto count = [this](const char* kind) {
+        return text(m_win.get(), QStringLiteral("#navHealth [data-kind=%1] .count").arg(QLatin1String(kind)));
+    };
+    QCOMPARE(count("weak"), QStringLiteral("2"));
+    QCOMPARE(count("reused"), QStringLiteral("2"));
+    QCOMPARE(count("old"), QStringLiteral("1"));
+    QCOMPARE(count("noPassword"), QStringLiteral("1"));
+    QCOMPARE(text(m_win.get(), "#navHealth [data-kind=weak] .name"), lngText("health.weak"));
+
+    // The pane lists them, weak ones with zxcvbn's words, reused ones grouped.
+    QVERIFY(click(m_win.get(), "#navHealth [data-kind=weak]"));
+    QVERIFY(visible(m_win.get(), "#healthPane"));
+    const QString weakRow = QStringLiteral("#healthPane [data-kind=weak] .health-row[data-id=\"%1\"]")
+                                .arg(TestVault::findRecord(QStringLiteral("Weak Shop")).value("ID").toString());
+    QCOMPARE(text(m_win.get(), weakRow + " .health-name"), QStringLiteral("Weak Shop"));
+    const QString why = text(m_win.get(), weakRow + " .health-why");
+    QVERIFY2(why.startsWith(lngText("zx.score.0")) || why.startsWith(lngText("zx.score.1")), qPrintable(why));
+    QVERIFY(why.contains(QStringLiteral(" · ")));
+    QCOMPARE(js("document.querySelectorAll('#healthPane [data-kind=reused] .health-group').length").toInt(), 1);
+    QCOMPARE(js("Array.prototype.map.call(document.querySelectorAll('#healthPane [data-kind=reused] .health-name'),"
+                "function(n){return n.textContent;}).join(',')")
+                 .toString(),
+             QStringLiteral("Reuse A,Reuse B"));
+    QCOMPARE(text(m_win.get(), "#healthPane [data-kind=old] .health-why"), filled("health.days", { "400" }));
+    QCOMPARE(text(m_win.get(), "#healthPane [data-kind=noPassword] .health-name"), QStringLiteral("No Password"));
+
+    // A row opens its record; the editor warns of the reuse, and a new password ends it.
+    QVERIFY(click(m_win.get(), "#healthPane [data-kind=reused] .health-row:last-child"));
+    QVERIFY(!visible(m_win.get(), "#healthPane"));
+    QCOMPARE(text(m_win.get(), "#view .d-title"), QStringLiteral("Reuse B"));
+    js("document.getElementById('list').focus()");
+    key(m_win.get(), Qt::Key_E, Qt::ControlModifier);
+    QTRY_VERIFY(visible(m_win.get(), "#edit .zx-reused"));
+    QCOMPARE(text(m_win.get(), "#edit .zx-reused"),
+             filled("zx.reusedOne", { "1", QStringLiteral("\u201cReuse A\u201d") }));
+    QVERIFY(
+        fill(m_win.get(), "#edit .e-field:nth-of-type(1) .e-fvalue input", QStringLiteral("Amber-Glacier-Pivot-73")));
+    key(m_win.get(), Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(!visible(m_win.get(), "#edit .e-title"));
+    QTRY_COMPARE(count("reused"), QStringLiteral("0"));
+    QCOMPARE(count("weak"), QStringLiteral("2"));
+}
+
+void TestUiEndToEnd::generatorPasswordsAndPassphrases()
+{
+    QFETCH(QString, lng);
+    useLanguage(lng);
+    openVault();
+    QString first, longest, bits, verdict, phrase, capped;
+    whenDialog(QStringLiteral("generator.html"), [&](XPopupDialog* d) {
+        first = eval(d, "document.getElementById('genOut').value").toString();
+        fill(d, "#genLenText", QStringLiteral("500"));
+        longest = eval(d, "document.getElementById('genOut').value").toString();
+        bits = text(d, "#genBits");
+        verdict = text(d, "#genStrength .zx-verdict");
+        click(d, "#genLookAlike");
+        click(d, "#genModePhrase");
+        fill(d, "#genWordsText", QStringLiteral("3"));
+        fill(d, "#genSep", QStringLiteral("+"));
+        click(d, "#genCaps");
+        phrase = eval(d, "document.getElementById('genOut').value").toString();
+        key(d, Qt::Key_Escape);
+    });
+    XPopupDialog dialog(nullptr);
+    dialog.exec(SystemUtils::GetQrcUrl(QStringLiteral("generator.html")));
+    QVERIFY(dialogStepsDone());
+    QCOMPARE(first.size(), 20);
+    QCOMPARE(longest.size(), 128);
+    // 128 characters of the 62 letters and digits: about 762 bits.
+    const QString n = QString(bits).remove(QRegularExpression(QStringLiteral("\\D")));
+    QCOMPARE(bits, filled("gen.bits", { n }));
+    QVERIFY2(n.toInt() > 700 && n.toInt() < 770, qPrintable(n));
+    QCOMPARE(verdict.section(QStringLiteral(" · "), 0, 0), lngText("zx.score.4"));
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^[A-Z][a-z-]+\\+[A-Z][a-z-]+\\+[A-Z][a-z-]+$")).match(phrase).hasMatch(),
+        qPrintable(phrase));
+
+    // The choices are remembered: the next generator makes passphrases like the last, without look-alikes.
+    whenDialog(QStringLiteral("generator.html"), [&](XPopupDialog* d) {
+        phrase = eval(d, "document.getElementById('genOut').value").toString();
+        click(d, "#genModePassword");
+        capped = eval(d, "document.getElementById('genOut').value").toString();
+        key(d, Qt::Key_Escape);
+    });
+    XPopupDialog again(nullptr);
+    again.exec(SystemUtils::GetQrcUrl(QStringLiteral("generator.html")));
+    QVERIFY(dialogStepsDone());
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^[A-Z][a-z-]+\\+[A-Z][a-z-]+\\+[A-Z][a-z-]+$")).match(phrase).hasMatch(),
+        qPrintable(phrase));
+    QCOMPARE(capped.size(), 128);
+    QVERIFY2(!capped.contains(QRegularExpression(QStringLiteral("[Il1O0]"))), qPrintable(capped));
 }
 
 QUIVERLOCK_TEST_MAIN(TestUiEndToEnd)

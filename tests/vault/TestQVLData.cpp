@@ -7,6 +7,7 @@
 #include "vault/QVLData.h"
 #include "vault/QVLEventPump.h"
 #include "vault/QVLPassword.h"
+#include "vault/QVLRecordHistory.h"
 #include "vault/QVLRecordStore.h"
 
 #include <QCoreApplication>
@@ -574,7 +575,12 @@ void TestQVLData::updateTrashStarDelete()
     QCOMPARE(now.value("Title").toString(), QStringLiteral("renamed"));
     QCOMPARE(now.value("Star").toString(), QStringLiteral("1"));
     QCOMPARE(now.value("Deleted").toString(), QStringLiteral("1"));
-    QCOMPARE(now.value("Fields").toObject(), sampleFields("changed"));
+    // The fields as saved, the ones they replaced kept as the record's history.
+    QCOMPARE(QVLRecordHistory::content(now.value("Fields").toObject()), sampleFields("changed"));
+    const QJsonArray history = QVLRecordHistory::versions(now.value("Fields").toObject());
+    QCOMPARE(history.size(), 1);
+    QCOMPARE(QVLRecordHistory::content(history.at(0).toObject())["Fields"],
+             original.value("Fields").toObject()["Fields"]);
 
     // Without a fields object the stored fields stay.
     changed.remove("Fields");
@@ -582,7 +588,8 @@ void TestQVLData::updateTrashStarDelete()
     QVERIFY(m_vault->updatePasswordData(QString::fromUtf8(QJsonDocument(changed).toJson())));
     now = parseArray(m_vault->getAllPasswordData()).at(1).toObject();
     QCOMPARE(now.value("Title").toString(), QStringLiteral("again"));
-    QCOMPARE(now.value("Fields").toObject(), sampleFields("changed"));
+    QCOMPARE(QVLRecordHistory::content(now.value("Fields").toObject()), sampleFields("changed"));
+    QCOMPARE(QVLRecordHistory::versions(now.value("Fields").toObject()).size(), 1);
 
     // Unknown id: runs, changes nothing. Bad JSON: false, changes nothing.
     const QString list = m_vault->getAllPasswordData();

@@ -157,6 +157,19 @@
   });
 
   /*
+   * The main window locked the vault: the bar forgets what it found and shows nothing until the
+   * master password is given again (in the main window's lock view, which the bar leads back to).
+   */
+  window.onVaultLocked = function () {
+    $('#fq').value = '';
+    results = [];
+    sel = -1;
+    QV.clear($('#fresults'));
+    note(t('float.locked'));
+    return true;
+  };
+
+  /*
    * ReturnMainWin is the main window's slot: the main page calls it from its own timer, so this
    * call returns before the master-password dialog opens.
    */

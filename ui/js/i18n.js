@@ -89,7 +89,15 @@
     }
   }
 
+  /* A text the program sends as {key, text}: the language file's words for key, else the program's own. */
+  function lt(x) {
+    if (!x || typeof x !== 'object') return '';
+    var s = t(String(x.key || ''));
+    return s && s !== x.key ? s : String(x.text || '');
+  }
+
   QV.t = t;
+  QV.lt = lt;
   QV.tn = tn;
   QV.i18n = { load: load, apply: apply };
 })();

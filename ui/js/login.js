@@ -1,7 +1,9 @@
 /*
- * login.html: "#face=login" unlocks the vault, "#face=newdata" creates one. The dialog holds the
- * vault operations object as "XPageOpera". The page ends the dialog with CloseWin(1) once the
- * vault is open; closing it any other way leaves the vault locked.
+ * login.html: "#face=login" unlocks the vault (standard or protected), "#face=newdata" creates
+ * one, opens a vault file or downloads the cloud copy. The dialog holds the vault operations
+ * object as "XPageOpera". The page ends the dialog with CloseWin(1) once the vault is open;
+ * closing it any other way leaves the vault locked. Nothing here deletes a vault file: one that
+ * lies where a new vault goes is first renamed to a dated name beside it (setAsideQVLData).
  */
 (function () {
   'use strict';
@@ -11,8 +13,7 @@
   var t = QV.t;
 
   var EMAIL_RE = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
-  var MIN_PASSWORD = QV.MIN_PASSWORD;
-  var replaceExisting = false;   /* "New vault…" from the unlock face: the usable vault goes */
+  var replaceExisting = false;   /* "New vault…" from the unlock face: the vault there is set aside */
 
   function showFace(name) {
     var faces = { login: '#faceLogin', newdata: '#faceNew', recover: '#faceRecover' };
@@ -20,6 +21,9 @@
       if (Object.prototype.hasOwnProperty.call(faces, k)) $(faces[k]).className = 'dlg-body' + (k === name ? '' : ' hidden');
     }
     if (name === 'login') {
+      /* recovery reads the vault's own records: a protected vault cannot take part */
+      var standard = String(B.app('vaultFileKind', [''], 'standard')) === 'standard';
+      $('#loginForgot').className = 'btn link' + (recoveryUrl() && standard ? '' : ' hidden');
       var email = $('#loginEmail');
       if (email.value) $('#loginPassword').focus();
       else email.focus();
@@ -44,6 +48,21 @@
     QV.dialog.finish(true, true);
   }
 
+  /*
+   * A call that may derive a protected vault's key (a fraction of a second): the message says
+   * so and the bar shows how far it has come while the window keeps painting.
+   */
+  function withKey(barSel, msg, fn) {
+    QV.setMsg(msg, t('login.working'), 'info');
+    var progress = QV.keyProgress($(barSel));
+    try {
+      return fn();
+    } finally {
+      progress.done();
+      QV.setMsg(msg, '');
+    }
+  }
+
   /* ---- unlock ---- */
 
   function unlock() {
@@ -55,21 +74,42 @@
       (email ? $('#loginPassword') : $('#loginEmail')).focus();
       return;
     }
-    QV.setMsg(msg, '');
     /*
      * Straight away, not from a timer: this dialog may be opened from inside another page's
      * timer, and while one runs the engine fires no page timer at all.
      */
-    var ok = !!B.app('checkPassword', [email, pw], false);
+    var ok = withKey('#loginProgress', msg, function () { return !!B.app('checkPassword', [email, pw], false); });
     if (ok) {
       accept(email);
       return;
     }
+    /* one answer for a wrong e-mail, a wrong password and a damaged file */
     QV.setMsg(msg, t('login.wrong'));
     var p = $('#loginPassword');
     p.value = '';
     p.className = 'input bad';
     p.focus();
+  }
+
+  /* ---- the file at the vault's place: set aside, never deleted ---- */
+
+  /*
+   * Before a new vault takes the vault's place, a file there is renamed to a dated name beside
+   * it. The new path ('' when there was no file), or null when it could not be renamed.
+   */
+  function setAside(msg) {
+    if (!B.app('qvlDataFileExists', [], false)) return '';
+    var moved = String(B.app('setAsideQVLData', [], '') || '');
+    if (!moved || B.app('qvlDataFileExists', [], false)) {
+      QV.setMsg(msg, t('new.asideFailed'));
+      return null;
+    }
+    return moved;
+  }
+
+  /* Tells where the file that was at the vault's place went. */
+  function tellAside(moved) {
+    if (moved) QV.tell(t('new.asideTitle'), t('new.asideDone', [moved]));
   }
 
   /* ---- create ---- */
@@ -78,41 +118,21 @@
     var email = $('#newEmail').value.trim();
     var phone = $('#newPhone').value.trim();
     var pw = $('#newPassword').value;
-    var pw2 = $('#newPassword2').value;
     var msg = $('#newMsg');
     if (!EMAIL_RE.test(email)) {
       QV.setMsg(msg, t('new.badEmail'));
       $('#newEmail').focus();
       return;
     }
-    if (pw.length < MIN_PASSWORD) {
-      QV.setMsg(msg, t('new.short', [MIN_PASSWORD]));
-      $('#newPassword').focus();
-      return;
-    }
-    if (pw !== pw2) {
-      /* emptied first: the message is about the emptied field and must stay */
-      QV.clearValue($('#newPassword2'));
-      QV.setMsg(msg, t('new.mismatch'));
-      $('#newPassword2').focus();
-      return;
-    }
-    if (B.app('qvlDataFileExists', [], false)) {
-      var sure = QV.confirm({
-        title: t('new.replaceTitle'),
-        message: replaceExisting ? t('new.replaceExisting') : t('new.replaceBad'),
-        ok: t('new.replaceOk'),
-        danger: true
-      });
-      if (!sure) return;
-      B.app('clearQVLData', [], null);
-      if (B.app('qvlDataFileExists', [], false)) {
-        QV.setMsg(msg, t('new.clearFailed'));
-        return;
-      }
-    }
     QV.setMsg(msg, '');
-    var ok = !!B.app('createNewQVLData', [email, phone, pw], false);
+    if (!QV.acceptNewMasterPassword($('#newPassword'), $('#newPassword2'), msg, [email, phone])) return;
+    var moved = setAside(msg);
+    if (moved === null) return;
+    var protect = $('#newProtect').checked;
+    var ok = withKey('#newProgress', msg, function () {
+      return !!B.app(protect ? 'createProtectedQVLData' : 'createNewQVLData', [email, phone, pw], false);
+    });
+    tellAside(moved);
     if (ok) {
       accept(email);
     } else {
@@ -120,28 +140,48 @@
     }
   }
 
-  /* ---- open an existing vault file ---- */
+  /* ---- open an existing vault file (the newdata face) ---- */
 
   function openFile(msgSel) {
     var msg = $(msgSel);
     var path = B.app('openExistQVLData', [], '');
     if (!path) return;
-    if (current !== 'newdata' || replaceExisting) {
-      var sure = QV.confirm({
-        title: t('open.title'),
-        message: t('open.replace'),
-        detail: path,
-        ok: t('open.ok'),
-        danger: true
-      });
-      if (!sure) return;
+    var kind = String(B.app('vaultFileKind', [path], 'unknown'));
+    if (kind !== 'standard' && kind !== 'protected') {
+      QV.setMsg(msg, t('open.notVault'));
+      return;
     }
-    var r = Number(B.app('recoverQVLData', [path], 2));
+    var creds = null;
+    if (kind === 'protected') {
+      creds = QV.askCredentials({
+        title: t('open.title'),
+        message: t('open.protected'),
+        detail: path,
+        email: $('#newEmail').value.trim() || $('#loginEmail').value.trim()
+      });
+      if (!creds) return;
+    }
+    var moved = setAside(msg);
+    if (moved === null) return;
+    var r = creds
+      ? withKey('#newProgress', msg, function () { return Number(B.app('recoverProtectedQVLData', [path, creds.email, creds.password], 2)); })
+      : Number(B.app('recoverQVLData', [path], 2));
+    tellAside(moved);
     if (r === 0) {
       replaceExisting = false;
       $('#loginPassword').value = '';
+      if (creds) {
+        $('#loginEmail').value = creds.email;
+        if (withKey('#newProgress', msg, function () { return !!B.app('checkPassword', [creds.email, creds.password], false); })) {
+          accept(creds.email);
+          return;
+        }
+      }
       showFace('login');
       QV.setMsg($('#loginMsg'), t('open.done'), 'ok');
+    } else if (r === 3) {
+      QV.setMsg(msg, t('open.wrongKey'));
+      if (moved) showFace('newdata');
     } else if (r === 1) {
       QV.setMsg(msg, t('open.notVault'));
     } else {
@@ -149,7 +189,7 @@
     }
   }
 
-  /* ---- the cloud copy ---- */
+  /* ---- the cloud copy (the newdata face) ---- */
 
   function fromCloud(emailSel, pwSel, msgSel) {
     var msg = $(msgSel);
@@ -161,20 +201,23 @@
       return;
     }
     if (pw) {
-      var check = Number(B.app('checkUserPSWFromServer', [email, pw], -1));
+      var check = withKey('#newProgress', msg, function () { return Number(B.app('checkUserPSWFromServer', [email, pw], -1)); });
       if (check < 0) {
         QV.setMsg(msg, t('cloud.noMatch'));
         return;
       }
       if (check === 1) QV.setMsg(msg, t('cloud.oldPassword'), 'info');
     }
+    var moved = setAside(msg);
+    if (moved === null) return;
     B.app('downloadDataFileFromCloud', [email, pw], false);
+    tellAside(moved);
     if (!B.app('qvlDataFileExists', [], false)) {
       QV.setMsg(msg, t('cloud.nothing'), 'info');
       return;
     }
     $('#loginEmail').value = email;
-    if (pw && B.app('checkPassword', [email, pw], false)) {
+    if (pw && withKey('#newProgress', msg, function () { return !!B.app('checkPassword', [email, pw], false); })) {
       accept(email);
       return;
     }
@@ -227,6 +270,7 @@
     }
   }
 
+  /* "New vault…": the vault there is set aside (never deleted) once the new one is made. */
   function startNew() {
     replaceExisting = !!B.app('qvlDataFileExists', [], false);
     $('#newEmail').value = $('#loginEmail').value;
@@ -234,7 +278,7 @@
   }
 
   QV.ready(function () {
-    QV.declareSize(420, 600, true);
+    QV.declareSize(420, 640, true);
     QV.titlebar($('#bar'));
     $('#btnX').addEventListener('click', function () { QV.dialog.finish(false, null); });
 
@@ -246,12 +290,12 @@
     QV.clearErrorOnInput($('#faceRecover'), $('#recMsg'));
     $('#loginGo').addEventListener('click', unlock);
     $('#loginPassword').addEventListener('input', function () { this.className = 'input'; });
-    $('#loginOpen').addEventListener('click', function () { openFile('#loginMsg'); });
-    $('#loginCloud').addEventListener('click', function () { fromCloud('#loginEmail', '#loginPassword', '#loginMsg'); });
     $('#loginNew').addEventListener('click', startNew);
     $('#loginForgot').addEventListener('click', function () { showFace('recover'); });
 
-    QV.strengthMeter($('#newPassword'), $('#newStrength'), $('#newStrengthText'));
+    QV.strengthMeter($('#newPassword'), $('#newStrength'), $('#newStrengthText'), function () {
+      return [$('#newEmail').value.trim(), $('#newPhone').value.trim()];
+    });
     $('#newGo').addEventListener('click', create);
     $('#newOpen').addEventListener('click', function () { openFile('#newMsg'); });
     $('#newCloud').addEventListener('click', function () { fromCloud('#newEmail', '#newPassword', '#newMsg'); });
@@ -260,11 +304,6 @@
     $('#recSend').addEventListener('click', sendRecovery);
     $('#recCheck').addEventListener('click', checkNumber);
     $('#recBack').addEventListener('click', function () { showFace('login'); });
-    $('#recOpen').addEventListener('click', function () { openFile('#recMsg'); });
-    $('#recCloud').addEventListener('click', function () {
-      $('#loginEmail').value = $('#recEmail').value;
-      fromCloud('#recEmail', null, '#recMsg');
-    });
     $('#recNew').addEventListener('click', startNew);
 
     QV.dialog.keys(function () {
@@ -276,8 +315,7 @@
       if (current === 'recover') showFace('login');
     });
 
-    $('#loginEmail').value = String(B.app('getLastLoginEmail', [], '') || '');
-    if (recoveryUrl()) $('#loginForgot').className = 'btn link';
+    $('#loginEmail').value = String(B.app('getLastVaultEmail', [], '') || B.app('getLastLoginEmail', [], '') || '');
     var m = /face=([a-z]+)/.exec(window.location.hash || '');
     showFace(m && m[1] === 'newdata' ? 'newdata' : 'login');
   });

@@ -2,7 +2,8 @@
  * options.html: shows every value of the options text (getOptions) and gives the edited values
  * back to the main page, which stores them with setOptions on its own object so that the main
  * window applies them at once. needrestart is "1" when the language changed and the user wants
- * to restart now.
+ * to restart now. "protect" ('1' or '0') is not an option: the main page protects or unprotects
+ * the vault file when it differs from what the file is now (after asking the master password).
  */
 (function () {
   'use strict';
@@ -16,6 +17,7 @@
   var CLOUD_ON = 'AliYuncs';
   var CLOUD_OFF = 'None';
   var opts = {};
+  var protectedNow = false;
 
   function option(select, value, text, selected) {
     var o = el('option', { value: value }, text);
@@ -56,6 +58,17 @@
     if (!on && drive && drive.toLowerCase() !== CLOUD_OFF.toLowerCase()) option(sync, drive, drive, true);
 
     $('#optPath').textContent = opts.dbpath || '';
+    var prot = $('#optProtect');
+    protectedNow = !!B.app('isVaultProtected', [], false);
+    prot.checked = protectedNow;
+    var hint = function () {
+      var key = prot.checked === protectedNow
+        ? (protectedNow ? 'options.protectOn' : 'options.protectOff')
+        : (prot.checked ? 'options.protectWillOn' : 'options.protectWillOff');
+      $('#optProtectHint').textContent = t(key);
+    };
+    prot.addEventListener('change', hint);
+    hint();
     lng.addEventListener('change', function () {
       QV.setMsg($('#optMsg'), lng.value !== opts.lng ? t('options.restartNote') : '', 'info');
     });
@@ -80,14 +93,16 @@
       lng: lng,
       needrestart: restart,
       hideinminisize: $('#optHide').checked ? '1' : '0',
-      syncdrive: $('#optSync').value
+      syncdrive: $('#optSync').value,
+      /* not an option: the main page converts the vault file when this differs from now */
+      protect: $('#optProtect').checked ? '1' : '0'
     });
   }
 
   function cancel() { QV.dialog.finish(false, null); }
 
   QV.ready(function () {
-    QV.declareSize(500, 470, true);
+    QV.declareSize(500, 520, true);
     QV.titlebar($('#bar'));
     fill();
     $('#btnOk').addEventListener('click', ok);

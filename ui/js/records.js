@@ -11,6 +11,10 @@
  *   "6" generic   written by the import for every field: shown as text, or masked like a
  *                 password when its title reads like one (password, pwd, PIN, secret, 密码, 口令).
  *                 Editing a record turns its generic fields into "1" or "2".
+ *   "7" one-time code: an otpauth://totp/ link or a bare Base32 secret. The program works the
+ *                 code out (getOneTimeCode); the value itself is never searched, listed or copied.
+ * The fields object may also hold "History": the record's earlier versions, newest first, each
+ * {"Fields","Note","TimeStamp","Replaced"}; the vault writes it, the pages only read it.
  * "expiredatas": "0" means no expiry date; other values are kept as they are.
  *
  * "Labels": the ids of the record's labels joined by ","; empty when it has none. Ids that do not
@@ -21,11 +25,9 @@
   'use strict';
   var QV = window.QV = window.QV || {};
 
-  var TYPE = { TEXT: '1', PASSWORD: '2', URL: '3', EMAIL: '4', NUMBER: '5', GENERIC: '6' };
+  var TYPE = { TEXT: '1', PASSWORD: '2', URL: '3', EMAIL: '4', NUMBER: '5', GENERIC: '6', OTP: '7' };
   var SECRET_TITLE = /pass|pwd|pin\b|^pin|secret|密码|口令|密碼/i;
   var USER_TITLE = /user|login|account|e-?mail|用户|帐号|账号|登录|邮箱/i;
-  /* the one-time code field ("One-time code"): its value is the code's secret, never copied as it is */
-  var ONE_TIME_CODE_TYPE = '7';
 
   function str(v) {
     return v === undefined || v === null ? '' : String(v);
@@ -33,7 +35,7 @@
 
   function effectiveType(field) {
     var type = str(field.type);
-    if (type === TYPE.GENERIC || !/^[1-5]$/.test(type)) {
+    if (type === TYPE.GENERIC || !/^[1-57]$/.test(type)) {
       return SECRET_TITLE.test(str(field.title)) ? TYPE.PASSWORD : TYPE.TEXT;
     }
     return type;
@@ -41,6 +43,41 @@
 
   function isSecret(field) {
     return effectiveType(field) === TYPE.PASSWORD;
+  }
+
+  /* Whether a field's value stays out of searches, lists and user names: passwords and one-time code secrets. */
+  function isHidden(field) {
+    var type = effectiveType(field);
+    return type === TYPE.PASSWORD || type === TYPE.OTP;
+  }
+
+  function readFields(body) {
+    var fields = [];
+    var fl = Array.isArray(body.Fields) ? body.Fields : [];
+    for (var i = 0; i < fl.length; i++) {
+      var f = fl[i] || {};
+      fields.push({ title: str(f.Title), type: str(f.Type) || TYPE.TEXT, value: str(f.value), expire: str(f.expiredatas) || '0' });
+    }
+    return fields;
+  }
+
+  function readNotes(body) {
+    var notes = [];
+    var nl = Array.isArray(body.Note) ? body.Note : [];
+    for (var j = 0; j < nl.length; j++) notes.push(QV.b64.decode(str(nl[j] && nl[j].Text)));
+    return notes;
+  }
+
+  /* The earlier versions of a fields object, newest first: [{fields, notes, ts, replaced}]. */
+  function readHistory(body) {
+    var out = [];
+    var hl = Array.isArray(body.History) ? body.History : [];
+    for (var i = 0; i < hl.length; i++) {
+      var v = hl[i];
+      if (!v || typeof v !== 'object' || Array.isArray(v)) continue;
+      out.push({ fields: readFields(v), notes: readNotes(v), ts: Number(str(v.TimeStamp)) || 0, replaced: Number(str(v.Replaced)) || 0 });
+    }
+    return out;
   }
 
   function parseLabels(text) {
@@ -59,14 +96,11 @@
     var readable = !!body && typeof body === 'object' && !Array.isArray(body);
     var fields = [];
     var notes = [];
+    var history = [];
     if (readable) {
-      var fl = Array.isArray(body.Fields) ? body.Fields : [];
-      for (var i = 0; i < fl.length; i++) {
-        var f = fl[i] || {};
-        fields.push({ title: str(f.Title), type: str(f.Type) || TYPE.TEXT, value: str(f.value), expire: str(f.expiredatas) || '0' });
-      }
-      var nl = Array.isArray(body.Note) ? body.Note : [];
-      for (var j = 0; j < nl.length; j++) notes.push(QV.b64.decode(str(nl[j] && nl[j].Text)));
+      fields = readFields(body);
+      notes = readNotes(body);
+      history = readHistory(body);
     } else if (body === '' || body === null || body === undefined) {
       readable = true;  /* a record stored without fields */
     }
@@ -82,6 +116,7 @@
       ext: str(r.ExternSeting),
       fields: fields,
       notes: notes,
+      history: history,
       readable: readable,
       search: null
     };
@@ -119,7 +154,7 @@
     if (rec.search === null) {
       var parts = [rec.title];
       for (var i = 0; i < rec.fields.length; i++) {
-        if (!isSecret(rec.fields[i])) parts.push(rec.fields[i].value);
+        if (!isHidden(rec.fields[i])) parts.push(rec.fields[i].value);
       }
       rec.search = parts.join('\n').toLowerCase();
     }
@@ -130,7 +165,7 @@
   function subtitle(rec) {
     for (var i = 0; i < rec.fields.length; i++) {
       var f = rec.fields[i];
-      if (f.value && !isSecret(f) && effectiveType(f) !== TYPE.URL) return f.value;
+      if (f.value && !isHidden(f) && effectiveType(f) !== TYPE.URL) return f.value;
     }
     for (var j = 0; j < rec.fields.length; j++) {
       var g = rec.fields[j];
@@ -146,7 +181,7 @@
   function userNameField(rec) {
     for (var i = 0; i < rec.fields.length; i++) {
       var f = rec.fields[i];
-      if (f.value && !isSecret(f) && USER_TITLE.test(f.title)) return f;
+      if (f.value && !isHidden(f) && USER_TITLE.test(f.title)) return f;
     }
     for (var j = 0; j < rec.fields.length; j++) {
       if (rec.fields[j].value && effectiveType(rec.fields[j]) === TYPE.EMAIL) return rec.fields[j];
@@ -162,10 +197,10 @@
     return null;
   }
 
-  /* The first one-time code field with a secret; null when none (and always, until records have them). */
+  /* The first one-time code field with a secret; null when none. */
   function oneTimeCodeField(rec) {
     for (var i = 0; i < rec.fields.length; i++) {
-      if (rec.fields[i].value && str(rec.fields[i].type) === ONE_TIME_CODE_TYPE) return rec.fields[i];
+      if (rec.fields[i].value && str(rec.fields[i].type) === TYPE.OTP) return rec.fields[i];
     }
     return null;
   }
@@ -306,6 +341,7 @@
     PALETTE: PALETTE,
     effectiveType: effectiveType,
     isSecret: isSecret,
+    isHidden: isHidden,
     fromVault: fromVault,
     toVault: toVault,
     searchText: searchText,

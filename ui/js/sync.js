@@ -292,9 +292,22 @@
     });
   }
 
+  /*
+   * The cloud copy of a protected vault that the key in use does not open (its password was
+   * changed elsewhere) asks for its master password; the next Download opens it with that.
+   */
+  var needPassword = false;
+
   function download() {
     if (busy) return;
-    if ((verdict !== 1 || bothChanged) && !QV.confirm({ title: t('sync.title'), message: t('sync.downloadOverNewer'), ok: t('sync.download'), danger: true })) return;
+    if (needPassword) {
+      var creds = QV.askCredentials({ title: t('sync.title'), message: t('sync.passwordAsk'), askEmail: false, ok: t('sync.download') });
+      if (!creds) return;
+      B.call(SYNC, 'SetDownloadPassword', [creds.password], null);
+      needPassword = false;
+    } else if ((verdict !== 1 || bothChanged) && !QV.confirm({ title: t('sync.title'), message: t('sync.downloadOverNewer'), ok: t('sync.download'), danger: true })) {
+      return;
+    }
     setBusy(true, 'sync.downloading');
     QV.later(function () {
       var ok = !stopped && B.call(SYNC, 'DownloadQVLDataFromSvr', [], false) === true;
@@ -308,9 +321,10 @@
       } else if (wasStopped) {
         show('warn', 'sync.downloadStopped', 'sync.downloadStoppedDetail');
       } else {
-        show('warn', 'sync.downloadFailed', 'sync.downloadFailedDetail');
+        needPassword = B.call(SYNC, 'DownloadNeedsPassword', [], false) === true;
+        show('warn', 'sync.downloadFailed', needPassword ? 'sync.needPasswordDetail' : 'sync.downloadFailedDetail');
       }
-      buttons(null);
+      buttons(needPassword ? 'down' : null);
     });
   }
 

@@ -236,6 +236,17 @@
     ask({ title: title, message: message, cancel: false, icon: kind === 'error' ? 'warn' : 'info' });
   }
 
+  /*
+   * The e-mail address and master password (or, with askEmail false, the master password
+   * alone) in credentials.html. opts: title, message, detail, email, askEmail, ok.
+   * {email, password}, or null when cancelled.
+   */
+  function askCredentials(opts) {
+    var r = showDialog('credentials.html', opts);
+    if (!r.ok || !r.value || typeof r.value !== 'object' || !r.value.password) return null;
+    return { email: String(r.value.email || ''), password: String(r.value.password) };
+  }
+
   /* Focus back on an element that is still in the page and shown (else on the page itself). */
   function refocus(node) {
     if (node && node !== document.body && document.documentElement.contains(node) && node.offsetWidth > 0) node.focus();
@@ -351,8 +362,10 @@
 
   /* ---- password fields: reveal, strength ---- */
 
-  /* The shortest master password the pages accept. */
-  var MIN_PASSWORD = 6;
+  /* The shortest new master password the pages accept (the native side refuses shorter ones too). */
+  var MIN_PASSWORD = 8;
+  /* zxcvbn scores below this are weak: a new master password that weak needs a confirmation. */
+  var STRONG_SCORE = 3;
 
   /*
    * A button that shows the password inputs in clear and hides them again; its icon and tool
@@ -381,16 +394,163 @@
     });
   }
 
-  /* Keeps a strength bar (.strength with one inner box) and its words up to date with input. */
-  function strengthMeter(input, bar, words) {
+  /*
+   * How guessable a password is, never null: zxcvbn's estimate (see estimate below) as {score
+   * 0..4, warning, suggestions}, or the page's own rough guide where the native side gives none.
+   * inputs: texts an attacker may know (the e-mail address).
+   */
+  function estimateOrGuide(pw, inputs) {
+    if (!pw) return { score: 0, warning: '', suggestions: [] };
+    var r = estimate(pw, inputs);
+    if (r) {
+      return { score: r.score, warning: String(r.warning || ''), suggestions: Array.isArray(r.suggestions) ? r.suggestions : [] };
+    }
+    var rough = strength(pw);
+    return { score: rough === 3 ? STRONG_SCORE : rough - 1, warning: '', suggestions: [] };
+  }
+
+  /* The three steps of the strength bar (weak, fair, strong) for a zxcvbn score. */
+  function barLevel(score) {
+    return score >= STRONG_SCORE ? 3 : (score === 2 ? 2 : 1);
+  }
+
+  /*
+   * Keeps a strength bar (.strength with one inner box) and its words up to date with input;
+   * inputsFn (optional) gives the texts an attacker may know.
+   */
+  function strengthMeter(input, bar, words, inputsFn) {
     input.addEventListener('input', function () {
-      var s = input.value ? strength(input.value) : 0;
-      bar.className = 'strength' + (s ? ' s' + s : '');
-      words.textContent = s ? QV.t('strength.' + s) : '';
+      if (!input.value) {
+        bar.className = 'strength';
+        words.textContent = '';
+        return;
+      }
+      var e = estimateOrGuide(input.value, inputsFn ? inputsFn() : []);
+      var level = barLevel(e.score);
+      bar.className = 'strength s' + level;
+      words.textContent = QV.t('strength.' + level) + (e.warning && level < 3 ? ' ' + e.warning : '');
     });
   }
 
+  /* ---- zxcvbn's estimate, worked out by the program (getPasswordStrength) ---- */
+
+  var SUPERSCRIPT = '⁰¹²³⁴⁵⁶⁷⁸⁹';
+
+  /* {score, guesses, guessesLog10, warning, suggestions} of a password, or null. */
+  function estimate(pw, userInputs) {
+    if (!pw) return null;
+    var info = QV.parse.json(String(B.app('getPasswordStrength', [pw, JSON.stringify(userInputs || [])], '') || ''));
+    return info && typeof info === 'object' && typeof info.score === 'number' ? info : null;
+  }
+
+  /* An estimate of guesses to read: 4,200 below a million, else 10⁸ and the like. */
+  function guessesText(log10) {
+    if (!(log10 >= 0)) return '1';
+    if (log10 < 6) return String(Math.max(1, Math.round(Math.pow(10, log10)))).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+    var n = String(Math.floor(log10));
+    var sup = '';
+    for (var i = 0; i < n.length; i++) sup += SUPERSCRIPT.charAt(Number(n.charAt(i)));
+    return '10' + sup;
+  }
+
+  /*
+   * Draws an estimate into box: a five-step bar, zxcvbn's verdict with the guesses, and its
+   * words for why a weak password is weak. uses: the other records with this password
+   * ([{id, title}]), shown as a warning. Nothing (an empty box) for no estimate.
+   */
+  function showEstimate(box, info, uses) {
+    QV.clear(box);
+    box.className = 'zx' + (info ? ' z' + info.score : ' hidden');
+    if (!info) return;
+    var bar = QV.el('div', { className: 'zx-bar' });
+    for (var i = 0; i < 5; i++) bar.appendChild(QV.el('span', { className: i <= info.score ? 'on' : '' }));
+    box.appendChild(bar);
+    box.appendChild(QV.el('div', { className: 'zx-verdict' }, QV.t('zx.score.' + info.score) + ' · ' + QV.t('zx.guesses', [guessesText(Number(info.guessesLog10))])));
+    var why = [];
+    if (info.warning) why.push(QV.lt(info.warning));
+    if (info.score <= 2 && Array.isArray(info.suggestions)) {
+      for (var j = 0; j < info.suggestions.length; j++) why.push(QV.lt(info.suggestions[j]));
+    }
+    if (why.length) box.appendChild(QV.el('div', { className: 'zx-why' }, why.join(' ')));
+    if (uses && uses.length) {
+      var names = [];
+      for (var k = 0; k < uses.length && k < 3; k++) names.push('\u201c' + String(uses[k].title || '') + '\u201d');
+      box.appendChild(QV.el('div', { className: 'zx-reused' }, QV.tn('zx.reused', uses.length, [uses.length, names.join(', ')])));
+    }
+  }
+
   /* ---- password strength hint (a rough guide, not a promise) ---- */
+  /*
+   * The rules for a new master password (creation, change): at least MIN_PASSWORD characters,
+   * typed twice the same, and a weak one (zxcvbn score below 3) only once the user confirmed
+   * it. Says what is wrong in msg and focuses the input to fix; true when the password may be used.
+   */
+  function acceptNewMasterPassword(pwInput, againInput, msg, inputs) {
+    var pw = pwInput.value;
+    if (pw.length < MIN_PASSWORD) {
+      setMsg(msg, QV.t('new.short', [MIN_PASSWORD]));
+      pwInput.focus();
+      return false;
+    }
+    if (pw !== againInput.value) {
+      clearValue(againInput);
+      setMsg(msg, QV.t('new.mismatch'));
+      againInput.focus();
+      return false;
+    }
+    var e = estimateOrGuide(pw, inputs || []);
+    if (e.score < STRONG_SCORE) {
+      var detail = [e.warning].concat(e.suggestions).filter(function (x) { return !!x; }).join('\n');
+      var sure = confirmAsk({
+        title: QV.t('strength.weakTitle'),
+        message: QV.t('strength.weakAsk'),
+        detail: detail,
+        ok: QV.t('strength.useAnyway'),
+        cancel: QV.t('strength.chooseAnother'),
+        danger: true
+      });
+      if (!sure) {
+        pwInput.focus();
+        pwInput.select();
+        return false;
+      }
+    }
+    return true;
+  }
+
+  /*
+   * The progress of a key derivation (0 to 100) that the native side reports while a call that
+   * needs one runs (the page keeps painting meanwhile): shown in bar (.keyprogress with one inner
+   * box) until done(). Connects once to the page's "XPageOpera".onKeyProgress.
+   */
+  var progressBar = null;
+  var progressConnected = false;
+  function keyProgress(bar) {
+    if (!progressConnected) {
+      var obj = B.op('XPageOpera');
+      if (obj && obj.onKeyProgress && obj.onKeyProgress.connect) {
+        try {
+          obj.onKeyProgress.connect(function (percent) {
+            if (!progressBar) return;
+            progressBar.className = 'keyprogress';
+            progressBar.firstElementChild.style.width = Math.max(0, Math.min(100, Number(percent) || 0)) + '%';
+          });
+          progressConnected = true;
+        } catch (e) { /* no progress shown; the call still works */ }
+      }
+    }
+    progressBar = bar;
+    bar.className = 'keyprogress';
+    bar.firstElementChild.style.width = '0%';
+    return {
+      done: function () {
+        bar.className = 'keyprogress hidden';
+        if (progressBar === bar) progressBar = null;
+      }
+    };
+  }
+
+  /* ---- the page's own strength hint where zxcvbn is not at hand (a rough guide) ---- */
 
   function strength(pw) {
     if (!pw) return 0;
@@ -535,6 +695,7 @@
   QV.ask = ask;
   QV.confirm = confirmAsk;
   QV.tell = tell;
+  QV.askCredentials = askCredentials;
   QV.toast = toast;
   QV.runToastAction = runToastAction;
   QV.setMsg = setMsg;
@@ -546,9 +707,14 @@
   QV.copySecret = copySecret;
   QV.dropClipboard = dropClipboard;
   QV.strength = strength;
+  QV.estimate = estimate;
+  QV.showEstimate = showEstimate;
+  QV.guessesText = guessesText;
   QV.MIN_PASSWORD = MIN_PASSWORD;
   QV.revealButton = revealButton;
   QV.strengthMeter = strengthMeter;
+  QV.acceptNewMasterPassword = acceptNewMasterPassword;
+  QV.keyProgress = keyProgress;
   QV.menuKeys = menuKeys;
   QV.openMenu = openMenu;
   QV.closeMenu = function () { closeMenu(); };

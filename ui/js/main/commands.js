@@ -128,14 +128,15 @@
     }
 
     /*
-     * "Lock" from the menu: the page drops its data, the main window drops the record key,
-     * closes the vault and hides. Coming back always asks for the master password first; the
-     * window then calls onVaultUnlocked and the page reads the vault anew.
+     * "Lock" from the menu: the main window locks the vault (it calls onVaultLocked, so the page
+     * drops its data and shows its lock view); the lock view's Unlock reads the vault anew.
+     * Without the window's lock the page drops its data itself and the window hides.
      */
     lock() {
       if (!this.leaveEditor()) return;
+      if (B.win('LockWin', [], false) === true) return;
       this.drop(true);
-      if (B.win('LockWin', [], false) !== true) B.win('HideWin', [], null);
+      B.win('HideWin', [], null);
     }
 
     /* The program is about to end: nothing is left in clear. */
@@ -459,17 +460,25 @@
     }
 
     /*
-     * Ctrl+T: the current one-time code, worked out by the program from the record's one-time
-     * code field (type "7"). Records have no such field yet: then nothing happens.
+     * Ctrl+T: the current one-time code, worked out and copied by the program from the record's
+     * one-time code field (type "7"); the program's clipboard clear takes it off again. A record
+     * without one does nothing; a secret that gives no code says why.
      */
     copyOneTimeCode() {
       const rec = this.store.current;
       const field = rec ? R.oneTimeCodeField(rec) : null;
       if (!field) return;
-      const code = String(B.app('getOneTimeCode', [field.value], '') || '');
-      if (!code) return;
-      QV.copySecret(code);
-      QV.toast(t('detail.copiedCode'));
+      this.copyCode(field.value);
+    }
+
+    /* Copies the current code of a one-time code secret, or tells why there is none. */
+    copyCode(secret) {
+      if (B.app('CopyOneTimeCode', [secret], false)) {
+        QV.toast(t('detail.copiedCode'));
+        return;
+      }
+      const info = QV.parse.json(String(B.app('getOneTimeCode', [secret], '') || ''));
+      QV.toast(info && info.error ? QV.lt(info.error) : t('otp.unavailable'), 'error');
     }
 
     /* Ctrl+U: the current record's web address in the browser. */
@@ -541,7 +550,7 @@
 
     /* A new record in the current label (starred in the starred view) with the usual fields. */
     newRecord() {
-      if (!this.leaveEditor()) return;
+      if (this.store.locked || !this.leaveEditor()) return;
       const view = this.store.view;
       /* its colour is picked now, so the icon keeps it when the vault gives the record its id */
       const color = R.PALETTE[this.store.records.length % R.PALETTE.length];
@@ -613,9 +622,33 @@
       } else if (!this.save(rec)) {
         return this.failed();
       }
+      this.readHistory(rec);
       this.store.recordSaved(rec);
       QV.toast(t('editor.saved'));
       return true;
+    }
+
+    /* The vault's history of rec after a change (the vault writes it, the page only reads it). */
+    readHistory(rec) {
+      const text = String(B.app('getPasswordData', [rec.id], '') || '');
+      const raw = text ? QV.parse.json(text) : null;
+      if (raw && typeof raw === 'object') rec.history = R.fromVault(raw).history;
+    }
+
+    /* Makes an earlier version of rec its current fields and notes; the current ones join the history. */
+    restoreVersion(rec, index) {
+      const version = rec.history[index];
+      if (!version || !rec.readable || rec.deleted) return;
+      const copy = R.clone(rec);
+      copy.fields = version.fields.map((f) => ({ title: f.title, type: f.type, value: f.value, expire: f.expire }));
+      copy.notes = version.notes.slice();
+      if (!this.save(copy)) {
+        this.failed();
+        return;
+      }
+      this.readHistory(copy);
+      this.store.recordSaved(copy);
+      QV.toast(t('history.restored'));
     }
 
     cancelEdit(rec) {

@@ -5,7 +5,11 @@
  * masked until shown; what is shown in clear is forgotten whenever the pane is drawn again.
  * What the user does goes to the handlers:
  *   onStar(rec), onEdit(rec), onTrash(rec), onRestore(rec), onDeleteForever(rec),
- *   onCopy(value, secret), onOpenUrl(value), onOpenMail(value)
+ *   onCopy(value, secret), onOpenUrl(value), onOpenMail(value), onCopyCode(secret),
+ *   onRestoreVersion(rec, index)
+ * A one-time code field shows the current code, worked out by the program each second
+ * (getOneTimeCode), with a bar counting its seconds down; its secret stays masked until asked
+ * for. The record's earlier versions are listed under it, folded until opened.
  */
 (function () {
   'use strict';
@@ -28,6 +32,19 @@
     return '•'.repeat(Math.min(Math.max(value.length, 8), 16));
   }
 
+  /* A code in two groups to read it more easily: 123 456, 123 4567, 1234 5678; Steam's five as they are. */
+  function grouped(code) {
+    if (code.length < 6) return code;
+    const half = Math.floor(code.length / 2);
+    return code.slice(0, half) + ' ' + code.slice(half);
+  }
+
+  /* What the program makes of a one-time code secret: {ok, code, secondsLeft, period, ...} or {ok:false, error}. */
+  function oneTimeCode(secret) {
+    const info = QV.parse.json(String(QV.bridge.app('getOneTimeCode', [secret], '') || ''));
+    return info && typeof info === 'object' ? info : { ok: false, error: null };
+  }
+
   class DetailPane {
     constructor(store, handlers) {
       this.store = store;
@@ -36,6 +53,10 @@
       this.view = $('#view');
       this.edit = $('#edit');
       this.revealed = new Set();   /* indexes of the fields shown in clear */
+      this.codes = [];             /* the one-time code rows' painters, run each second */
+      this.timer = 0;
+      this.historyOpen = false;    /* whether the shown record's earlier versions are unfolded */
+      this.historyOf = '';
       store.subscribe((notice) => {
         if (!(notice.shown || notice.current || notice.editing || notice.locked || notice.selection)) return;
         if (store.editing) this.showEditor();
@@ -55,7 +76,15 @@
       QV.Editor.open(this.edit, rec, isNew, ctx);
     }
 
+    /* Stops the one-time codes' clock (the pane shows something else). */
+    stopCodes() {
+      this.codes = [];
+      if (this.timer) clearInterval(this.timer);
+      this.timer = 0;
+    }
+
     showEditor() {
+      this.stopCodes();
       this.empty.className = 'detail-empty hidden';
       this.view.className = 'detail-view hidden';
       this.edit.className = 'detail-edit';
@@ -63,6 +92,7 @@
 
     /* Several records are selected: how many, and what can be done with them. */
     showMulti(n) {
+      this.stopCodes();
       this.revealed.clear();
       this.edit.className = 'detail-edit hidden';
       QV.clear(this.edit);
@@ -77,7 +107,10 @@
     }
 
     show(rec) {
+      this.stopCodes();
       this.revealed.clear();
+      if (!rec || rec.id !== this.historyOf) this.historyOpen = false;
+      this.historyOf = rec ? rec.id : '';
       this.edit.className = 'detail-edit hidden';
       QV.clear(this.edit);
       const view = this.view;
@@ -107,7 +140,125 @@
         notes.forEach((n) => nc.appendChild(el('div', { className: 'notes' }, n)));
         view.appendChild(nc);
       }
+      if (rec.history && rec.history.length) view.appendChild(this.historyBox(rec));
       if (rec.ts) view.appendChild(el('div', { className: 'd-foot' }, t('detail.modified', [formatTime(rec.ts)])));
+      if (this.codes.length) {
+        this.timer = setInterval(() => {
+          for (const paint of this.codes) paint();
+        }, 1000);
+      }
+    }
+
+    /* The earlier versions, newest first: when each was replaced, its fields, copy its password, restore it. */
+    historyBox(rec) {
+      const box = el('div', { className: 'history' });
+      const toggle = el('button', { className: 'btn link history-toggle', 'aria-expanded': this.historyOpen ? 'true' : 'false' });
+      toggle.appendChild(QV.icon('clock'));
+      toggle.appendChild(document.createTextNode(t(this.historyOpen ? 'history.hide' : 'history.show', [rec.history.length])));
+      toggle.addEventListener('click', () => {
+        this.historyOpen = !this.historyOpen;
+        this.show(rec);
+        const again = this.view.querySelector('.history-toggle');
+        if (again) again.focus();
+      });
+      box.appendChild(toggle);
+      if (!this.historyOpen) return box;
+      rec.history.forEach((v, index) => {
+        const card = el('div', { className: 'card history-version' });
+        const head = el('div', { className: 'history-head' });
+        head.appendChild(el('span', { className: 'grow history-when' }, t('history.replaced', [formatTime(v.replaced)])));
+        const secret = R.firstSecret({ fields: v.fields });
+        if (secret) {
+          head.appendChild(QV.iconButton('copy', 'history.copyPassword', () => this.on.onCopy(secret.value, true)));
+        }
+        if (!rec.deleted) {
+          const restore = el('button', { className: 'btn small history-restore' }, t('history.restore'));
+          restore.addEventListener('click', () => this.on.onRestoreVersion(rec, index));
+          head.appendChild(restore);
+        }
+        card.appendChild(head);
+        for (const f of v.fields) {
+          const type = R.effectiveType(f);
+          const row = el('div', { className: 'history-field' });
+          row.appendChild(el('span', { className: 'f-title' }, f.title || t('type.' + type)));
+          const hidden = R.isHidden(f) && f.value;
+          row.appendChild(el('span', { className: 'f-value' + (hidden ? ' secret masked' : '') }, hidden ? masked(f.value) : f.value));
+          card.appendChild(row);
+        }
+        const notes = v.notes.filter((n) => n !== '');
+        if (notes.length) card.appendChild(el('div', { className: 'notes history-notes' }, notes.join('\n')));
+        box.appendChild(card);
+      });
+      return box;
+    }
+
+    /* A one-time code field: the code now, its countdown and what it is; the secret on request. */
+    codeRow(f, i) {
+      const row = el('div', { className: 'f-row otp' });
+      const main = el('div', { className: 'f-main' });
+      main.appendChild(el('div', { className: 'f-title' }, f.title || t('type.7')));
+      const codeLine = el('div', { className: 'otp-line' });
+      const code = el('div', { className: 'otp-code', 'aria-live': 'off' });
+      const ring = el('div', { className: 'otp-ring' });
+      const fill = el('div', { className: 'otp-fill' });
+      const secs = el('span', { className: 'otp-secs' });
+      ring.appendChild(fill);
+      codeLine.appendChild(code);
+      codeLine.appendChild(ring);
+      codeLine.appendChild(secs);
+      main.appendChild(codeLine);
+      const about = el('div', { className: 'otp-about muted' });
+      main.appendChild(about);
+      const secretLine = el('div', { className: 'f-value secret otp-secret hidden' });
+      main.appendChild(secretLine);
+      row.appendChild(main);
+      const acts = el('div', { className: 'f-acts' });
+      let ok = false;
+      const paint = () => {
+        const info = oneTimeCode(f.value);
+        ok = !!info.ok && !!info.code;
+        if (!ok) {
+          code.textContent = '';
+          codeLine.className = 'otp-line hidden';
+          about.className = 'otp-about msg error';
+          about.textContent = info.error ? QV.lt(info.error) : t('otp.unavailable');
+          return;
+        }
+        codeLine.className = 'otp-line';
+        code.textContent = grouped(String(info.code));
+        const left = Number(info.secondsLeft) || 0;
+        const period = Number(info.period) || 30;
+        fill.style.width = Math.round((100 * left) / period) + '%';
+        ring.className = 'otp-ring' + (left <= 5 ? ' ending' : '');
+        secs.textContent = t('otp.seconds', [left]);
+        const who = [info.issuer, info.account].filter((x) => x).join(' · ');
+        about.className = 'otp-about muted';
+        about.textContent = who;
+      };
+      paint();
+      if (f.value) this.codes.push(paint);
+      if (f.value) {
+        const rv = QV.iconButton('eye', 'otp.revealSecret', () => {
+          if (this.revealed.has(i)) this.revealed.delete(i);
+          else this.revealed.add(i);
+          const shown = this.revealed.has(i);
+          QV.clear(rv);
+          rv.appendChild(QV.icon(shown ? 'eyeoff' : 'eye'));
+          const tip = t(shown ? 'otp.hideSecret' : 'otp.revealSecret');
+          rv.setAttribute('title', tip);
+          rv.setAttribute('aria-label', tip);
+          secretLine.textContent = shown ? f.value : '';
+          secretLine.className = 'f-value secret otp-secret' + (shown ? '' : ' hidden');
+        });
+        acts.appendChild(rv);
+        acts.appendChild(QV.iconButton('copy', 'otp.copy', () => this.on.onCopyCode(f.value)));
+      } else {
+        about.className = 'otp-about f-value empty';
+        about.textContent = t('detail.emptyValue');
+        codeLine.className = 'otp-line hidden';
+      }
+      row.appendChild(acts);
+      return row;
     }
 
     trashBanner(rec) {
@@ -156,6 +307,7 @@
 
     fieldRow(f, i) {
       const type = R.effectiveType(f);
+      if (type === R.TYPE.OTP) return this.codeRow(f, i);
       const secret = type === R.TYPE.PASSWORD;
       const row = el('div', { className: 'f-row' });
       const main = el('div', { className: 'f-main' });

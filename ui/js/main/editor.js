@@ -3,6 +3,9 @@
  * and notes, scrolling above a bar that keeps Save and Cancel in view. It works on a copy of
  * the record; saving hands the edited copy to ctx.onSave, cancelling calls ctx.onCancel.
  * ctx.labels and ctx.fieldNames are read, never changed.
+ * A password field shows zxcvbn's estimate of what is typed and warns when another record
+ * already uses it; a one-time code field shows what the program read from the pasted link or
+ * secret (issuer, account, digits, period), or why it could not.
  */
 (function () {
   'use strict';
@@ -14,17 +17,77 @@
   var T = R.TYPE;
 
   var MAX_ICON_CHARS = 350000;
-  var TYPES = [T.TEXT, T.PASSWORD, T.URL, T.EMAIL, T.NUMBER];
+  var TYPES = [T.TEXT, T.PASSWORD, T.URL, T.EMAIL, T.NUMBER, T.OTP];
   var PRESETS = [
     { key: 'field.username', type: T.TEXT },
     { key: 'field.password', type: T.PASSWORD },
     { key: 'field.website', type: T.URL },
     { key: 'field.email', type: T.EMAIL },
     { key: 'field.pin', type: T.NUMBER },
+    { key: 'field.otp', type: T.OTP },
     { key: 'field.text', type: T.TEXT }
   ];
 
   var cur = null;   /* { box, scroll, rec, isNew, ctx, start, keyHandler } */
+  var USES_DELAY_MS = 300;
+
+  /* What an attacker may know of the record: its title and its visible values. */
+  function userInputs(rec) {
+    var out = [rec.title];
+    for (var i = 0; i < rec.fields.length; i++) {
+      var f = rec.fields[i];
+      if (f.value && !R.isHidden(f)) out.push(f.value);
+    }
+    return out;
+  }
+
+  /* The estimate of a password field's value, with the other records that use it (asked a moment after typing stops). */
+  function passwordHint(box, f) {
+    var timer = 0;
+    var update = function () {
+      var info = QV.estimate(f.value, userInputs(cur.rec));
+      QV.showEstimate(box, info, box.uses || null);
+      if (timer) clearTimeout(timer);
+      timer = 0;
+      if (!f.value) return;
+      var rec = cur.rec;
+      timer = setTimeout(function () {
+        timer = 0;
+        if (!cur || cur.rec !== rec) return;
+        var uses = QV.parse.json(String(B.app('getPasswordUses', [f.value, rec.id || ''], '') || ''));
+        box.uses = Array.isArray(uses) ? uses : [];
+        QV.showEstimate(box, QV.estimate(f.value, userInputs(rec)), box.uses);
+      }, USES_DELAY_MS);
+    };
+    return function () {
+      box.uses = null;
+      update();
+    };
+  }
+
+  /* What the program reads from a one-time code field's value: "Issuer · account · 6 digits · 30 s", or the error. */
+  function codeHint(box, f) {
+    QV.clear(box);
+    if (!f.value.trim()) {
+      box.className = 'otp-parsed muted';
+      box.textContent = t('otp.pasteHint');
+      return;
+    }
+    var info = QV.parse.json(String(B.app('getOneTimeCode', [f.value], '') || ''));
+    if (!info || !info.ok) {
+      box.className = 'otp-parsed msg error';
+      box.textContent = info && info.error ? QV.lt(info.error) : t('otp.unavailable');
+      return;
+    }
+    var parts = [];
+    if (info.issuer) parts.push(info.issuer);
+    if (info.account) parts.push(info.account);
+    parts.push(info.steam ? t('otp.steam') : t('otp.digits', [info.digits]));
+    parts.push(t('otp.period', [info.period]));
+    if (info.algorithm && info.algorithm !== 'SHA1') parts.push(info.algorithm);
+    box.className = 'otp-parsed ok';
+    box.textContent = t('otp.understood', [parts.join(' · ')]);
+  }
 
   function snapshot(rec) {
     return JSON.stringify([rec.title, rec.color, rec.icon, rec.labels.slice().sort(), rec.fields, rec.notes, rec.star]);
@@ -249,32 +312,43 @@
     row.appendChild(top);
 
     var wrap = el('div', { className: 'e-fvalue' });
-    var secret = f.type === T.PASSWORD;
+    var secret = f.type === T.PASSWORD || f.type === T.OTP;
     var value = el('input', { className: 'input' + (secret ? ' secretin' : ''), type: secret ? 'password' : 'text', spellcheck: 'false', autocomplete: 'off', 'aria-label': f.title || t('editor.value') });
     value.value = f.value;
     value.setAttribute('placeholder', t('editor.value'));
+    var hint = el('div', { className: 'zx hidden' });
+    var refresh = f.type === T.PASSWORD ? passwordHint(hint, f) : f.type === T.OTP ? function () { codeHint(hint, f); } : null;
+    if (f.type === T.OTP) value.setAttribute('placeholder', t('otp.placeholder'));
     value.addEventListener('input', function () {
       f.value = value.value;
       value.className = 'input' + (secret ? ' secretin' : '');
+      if (refresh) refresh();
     });
     wrap.appendChild(value);
     if (secret) {
       var btns = el('div', { className: 'inbtns' });
       var rv = QV.iconButton('eye', 'editor.reveal');
       QV.revealButton(rv, [value], { show: 'editor.reveal', hide: 'editor.hide' });
-      var gen = QV.iconButton('dice', 'editor.generate', function () {
-        var r = QV.showDialog('generator.html', { use: true });
-        if (r.ok && typeof r.value === 'string' && r.value) {
-          f.value = r.value;
-          value.value = r.value;
-          value.focus();
-        }
-      });
       btns.appendChild(rv);
-      btns.appendChild(gen);
+      if (f.type === T.PASSWORD) {
+        var gen = QV.iconButton('dice', 'editor.generate', function () {
+          var r = QV.showDialog('generator.html', { use: true, exceptId: cur.rec.id || '' });
+          if (r.ok && typeof r.value === 'string' && r.value) {
+            f.value = r.value;
+            value.value = r.value;
+            value.focus();
+            if (refresh) refresh();
+          }
+        });
+        btns.appendChild(gen);
+      }
       wrap.appendChild(btns);
     }
     row.appendChild(wrap);
+    if (refresh) {
+      row.appendChild(hint);
+      if (f.value || f.type === T.OTP) refresh();
+    }
     return row;
   }
 
@@ -299,7 +373,7 @@
     QV.clear(menu);
     PRESETS.forEach(function (p) {
       var b = el('button', { role: 'menuitem' });
-      b.appendChild(QV.icon(p.type === T.PASSWORD ? 'key' : p.type === T.URL ? 'link' : p.type === T.EMAIL ? 'mail' : 'edit'));
+      b.appendChild(QV.icon(p.type === T.PASSWORD ? 'key' : p.type === T.URL ? 'link' : p.type === T.EMAIL ? 'mail' : p.type === T.OTP ? 'clock' : 'edit'));
       b.appendChild(document.createTextNode(t(p.key)));
       b.addEventListener('click', function () { addField(p.key === 'field.text' ? '' : t(p.key), p.type); });
       menu.appendChild(b);
@@ -385,6 +459,19 @@
       var sel = '.e-field:nth-of-type(' + (i + 1) + ') .e-fvalue input';
       if (f.type === T.NUMBER && f.value && !/^[0-9\s+\-.,\/()]*$/.test(f.value)) return fail(sel, 'editor.badNumber');
       if (f.type === T.EMAIL && f.value && !/^[^\s@]+@[^\s@]+$/.test(f.value.trim())) return fail(sel, 'editor.badEmail');
+      if (f.type === T.OTP && f.value.trim()) {
+        /* a secret that gives no code is not stored: it would show a message instead of a code */
+        var otp = QV.parse.json(String(B.app('getOneTimeCode', [f.value], '') || ''));
+        if (!otp || !otp.ok) {
+          QV.setMsg(document.getElementById('eMsg'), otp && otp.error ? QV.lt(otp.error) : t('otp.unavailable'));
+          var n = cur.box.querySelector(sel);
+          if (n) {
+            n.className += ' bad';
+            n.focus();
+          }
+          return false;
+        }
+      }
     }
     rec.notes = rec.notes.filter(function (n) { return n.replace(/\s+/g, '') !== ''; });
     return true;

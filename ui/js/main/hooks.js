@@ -2,7 +2,8 @@
  * What the native side calls in the main page, and what the float bar and the dialogs call
  * through "parent_top" (the main window's frame). Results are texts, as the callers read them.
  *
- *   onVaultLocked()      the main window dropped the record key and closed the vault (auto-lock)
+ *   onVaultLocked()      the main window locked the vault (menu, tray, auto-lock): the page drops
+ *                        its data and shows its lock view
  *   onVaultUnlocked()    the master password was given again: the vault is read anew
  *   onVaultChanged()     another program (the command-line tool, a sync) changed the vault: it
  *                        is read again; the view, the search, the record shown and an open
@@ -77,10 +78,7 @@
       }
       if (what === 'code') {
         const field = R.oneTimeCodeField(rec);
-        const code = field ? String(B.app('getOneTimeCode', [field.value], '') || '') : '';
-        if (!code) return '0';
-        QV.copySecret(code);
-        return '1';
+        return field && B.app('CopyOneTimeCode', [field.value], false) ? '1' : '0';
       }
       const secret = R.firstSecret(rec);
       if (!secret) return '0';
@@ -108,10 +106,6 @@
       return '1';
     };
 
-    /* shown again after the page's own lock: the master password has been given */
-    window.addEventListener('focus', () => {
-      if (store.lockedByPage) commands.readAgain();
-    });
   }
 
   QV.installMainHooks = installHooks;

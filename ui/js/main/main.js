@@ -7,10 +7,12 @@
  *   store.js     the state; tells the views what changed
  *   sidebar.js   views and labels        list.js     the list, its order and the search box
  *   detail.js    the record, or the editor (editor.js)
+ *   health.js    the password health view (its sidebar section and pane)
  *   bulkbar.js   what can be done to several selected records
  *   recordmenu.js  a record's menu and the labels menu
  *   commands.js  what the user does, and reading or dropping the vault's data
  *   menu.js      the main menu and its dialogs       keys.js    keyboard shortcuts
+ *   lockview.js  what the page shows while the vault is locked
  *   hooks.js     what the native side, the float bar and the dialogs call
  */
 (function () {
@@ -23,7 +25,7 @@
     const bar = QV.titlebar($('#bar'), {
       maximise: true,
       onMaxChange: (max) => {
-        document.body.className = max ? 'maximised' : '';
+        document.body.classList.toggle('maximised', max);
         const b = $('#btnMax');
         QV.clear(b);
         b.appendChild(QV.icon(max ? 'restorewin' : 'maximize'));
@@ -60,12 +62,25 @@
       onDeleteForever: (rec) => commands.deleteForever(rec),
       onCopy: (value, secret) => commands.copyValue(value, secret),
       onOpenUrl: (value) => commands.openUrl(value),
-      onOpenMail: (value) => commands.openMail(value)
+      onOpenMail: (value) => commands.openMail(value),
+      onCopyCode: (secret) => commands.copyCode(secret),
+      onRestoreVersion: (rec, index) => commands.restoreVersion(rec, index)
+    });
+    new QV.HealthView(store, {
+      onOpen: (id) => {
+        const rec = store.record(id);
+        if (!rec) return;
+        commands.chooseView(QV.MainStore.ALL);
+        commands.show(rec);
+        list.focus();
+      },
+      onLeaveEditor: () => commands.leaveEditor()
     });
     commands = new QV.MainCommands(store, { list, detail });
     recordMenu = new QV.RecordMenu(store, commands, list);
     new QV.BulkBar(store, commands, recordMenu);
     const menu = new QV.MainMenu(store, commands);
+    new QV.LockView(store, commands);
     QV.bindMainKeys(store, commands, list, recordMenu, () => menu.run('shortcuts'));
     QV.installMainHooks(store, commands);
 

@@ -46,7 +46,7 @@
       const menu = this.menu;
       const open = menu.className.indexOf('hidden') < 0;
       if (show === undefined) show = !open;
-      if (!show) {
+      if (!show || this.store.locked) {
         menu.className = 'menu hidden';
         return;
       }
@@ -61,6 +61,8 @@
     /* An entry's command (its data-cmd); the editor is left first, except to lock or quit. */
     run(cmd) {
       this.toggle(false);
+      /* nothing of the menu works on a locked vault */
+      if (this.store.locked) return;
       if (cmd !== 'lock' && cmd !== 'quit' && cmd !== 'shortcuts' && !this.commands.leaveEditor()) return;
       switch (cmd) {
         case 'options': return this.options();
@@ -81,9 +83,58 @@
     options() {
       const r = QV.showDialog('options.html', {});
       if (!r.ok || !r.value || typeof r.value !== 'object') return;
+      const protect = r.value.protect;
+      delete r.value.protect;
+      const restart = r.value.needrestart === '1';
+      /* the vault file first: a restart asked for below would cut it short */
+      if (!restart) this.changeProtection(protect);
       /* saved through this window's object, so the main window applies them (and restarts when asked) */
       B.app('setOptions', [JSON.stringify(r.value)], null);
       QV.toast(t('options.saved'));
+    }
+
+    /*
+     * The options page's "Protect the vault file with my master password" ('1' or '0'): the
+     * vault is copied under its new key after the master password was given. Backups and cloud
+     * copies made before keep their key, so the user is told and offered a fresh upload.
+     */
+    changeProtection(want) {
+      if (want !== '1' && want !== '0') return;
+      const on = want === '1';
+      if (!!B.app('isVaultProtected', [], false) === on) return;
+      const creds = QV.askCredentials({
+        title: t(on ? 'protect.onTitle' : 'protect.offTitle'),
+        message: t(on ? 'protect.onAsk' : 'protect.offAsk'),
+        askEmail: false,
+        ok: t(on ? 'protect.onOk' : 'protect.offOk')
+      });
+      if (!creds) return;
+      QV.toast(t(on ? 'protect.onWorking' : 'protect.offWorking'));
+      const code = Number(B.app(on ? 'protectQVLData' : 'unprotectQVLData', [creds.password], -2));
+      if (code === -1) {
+        QV.tell(t(on ? 'protect.onTitle' : 'protect.offTitle'), t('protect.wrong'), 'error');
+        return;
+      }
+      if (code !== 1) {
+        QV.tell(t(on ? 'protect.onTitle' : 'protect.offTitle'), t('protect.failed'), 'error');
+        return;
+      }
+      const syncOn = String(B.app('getCloudDriveInfoValueByName', ['CloudDriveName'], '') || '').toLowerCase() === 'aliyuncs';
+      const message = t(on ? 'protect.onDone' : 'protect.offDone');
+      const detail = t('protect.oldCopies') + (syncOn ? '\n\n' + t('protect.uploadAsk') : '');
+      if (!syncOn) {
+        QV.ask({ title: t(on ? 'protect.onTitle' : 'protect.offTitle'), message, detail, cancel: false, icon: 'check' });
+        return;
+      }
+      const upload = QV.confirm({
+        title: t(on ? 'protect.onTitle' : 'protect.offTitle'),
+        message,
+        detail,
+        icon: 'check',
+        ok: t('protect.uploadNow'),
+        cancel: t('protect.uploadLater')
+      });
+      if (upload) this.sync();
     }
 
     backup() {
@@ -98,15 +149,32 @@
       if (why) QV.tell(t('backup.title'), t('backup.error.' + why), 'error');
     }
 
-    /* 0: restored (the program starts again on it), 1: not a vault file, 2: no file or no copy */
+    /*
+     * 0: restored (the program starts again on it), 1: not a vault file, 2: no file or no copy,
+     * 3: a protected backup that the e-mail and master password given do not open. A backup
+     * that does not open under the vault's key in use asks for the e-mail and master password
+     * it was made with.
+     */
     restore() {
       if (!QV.showDialog('restore.html', {}).ok) return;
       const path = String(B.app('openExistQVLData', [], '') || '');
       if (!path) return;
-      const code = Number(B.app('recoverQVLData', [path], 2));
+      let code = Number(B.app('recoverQVLData', [path], 2));
+      if (code === 1 && String(B.app('vaultFileKind', [path], '')) === 'protected') {
+        const creds = QV.askCredentials({
+          title: t('restore.title'),
+          message: t('restore.protected'),
+          detail: path,
+          email: String(B.app('getLastVaultEmail', [], '') || '')
+        });
+        if (!creds) return;
+        code = Number(B.app('recoverProtectedQVLData', [path, creds.email, creds.password], 2));
+      }
       if (code === 0) {
         QV.tell(t('restore.title'), t('restore.done'));
         B.win('restartApp', [], null);
+      } else if (code === 3) {
+        QV.tell(t('restore.title'), t('restore.wrongKey', [path]), 'error');
       } else if (code === 1) {
         QV.tell(t('restore.title'), t('restore.notVault', [path]), 'error');
       } else {

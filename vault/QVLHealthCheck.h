@@ -1,0 +1,74 @@
+#pragma once
+
+#include "passtools/QVLPasswordHealth.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+class QVLConnection;
+
+// The health check of the vault's passwords (QVLPasswordHealth) over its
+// records, decrypted here with the record key: weak, reused, old and missing
+// passwords of the records outside the trash. Records without any field
+// (notes only) are not logins and are left out; a record's password is its
+// first password field with a value (QVLFieldTypes), its age comes from its
+// history (QVLRecordHistory). Nothing leaves the program.
+//
+// Strength estimates are kept between checks, under a keyed digest of the
+// password and the record's known texts (never the password itself), so that
+// checking again after a change costs little; they are dropped when the
+// record key changes.
+class QVLHealthCheck
+{
+public:
+    explicit QVLHealthCheck(QVLConnection& connection);
+    ~QVLHealthCheck();
+
+    QVLHealthCheck(const QVLHealthCheck&) = delete;
+    QVLHealthCheck& operator=(const QVLHealthCheck&) = delete;
+
+    // The records as the check sees them; false when the vault cannot be read.
+    bool records(QList<QVLPasswordHealth::Record>* out);
+    // The report as a JSON text for the pages (see report()); "" when the
+    // vault cannot be read.
+    QString reportText();
+    // The report: {"checked": records looked at,
+    //   "weak": [{"id","title","score","warning":{"key","text"},"suggestions":[{"key","text"}]}],
+    //   "reused": [[{"id","title"}, ...], ...],
+    //   "old": [{"id","title","changed": ms,"days"}],
+    //   "noPassword": [{"id","title"}]}
+    static QString reportText(const QVLPasswordHealth::Report& report, int checked);
+
+    // The records outside the trash whose password is `password`, but the one
+    // with id exceptId, as a JSON array text [{"id","title"}]; "" when the
+    // vault cannot be read. For the editor's warning that a password is
+    // already used elsewhere.
+    QString usesText(const QString& password, const QString& exceptId);
+
+    // Forgets the kept estimates.
+    void forget();
+    // How many estimates are kept (for tests).
+    int keptEstimates() const { return m_estimates.size(); }
+
+    // The clock of the "old" rule (ms since 1970-01-01 UTC); empty: the vault's clock.
+    void setClock(std::function<qint64()> msecsSinceEpoch);
+
+private:
+    QVLPasswordStrength estimate(const QString& password, const QStringList& userInputs);
+    // Estimates the passwords of list that have no kept estimate yet, on
+    // several threads when there are many (zxcvbn is most of a first check).
+    void estimateAhead(const QList<QVLPasswordHealth::Record>& list);
+    // The keyed digest an estimate is kept under.
+    QByteArray estimateKey(const QString& password, const QStringList& userInputs) const;
+    QByteArray digest(const QByteArray& data) const;
+
+    QVLConnection& m_connection;
+    std::function<qint64()> m_clock;
+    // A random key made for this object: the digests mean nothing elsewhere.
+    QByteArray m_digestKey;
+    // The digest of the record key the estimates were made under.
+    QByteArray m_recordKeyTag;
+    QHash<QByteArray, QVLPasswordStrength> m_estimates;
+};
