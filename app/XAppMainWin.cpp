@@ -51,6 +51,9 @@ const QString XAppMainWin::kFloatLockedScript
 const QString XAppMainWin::kChangedScript
     = QStringLiteral("if (typeof window.onVaultChanged === 'function') { window.onVaultChanged(); }");
 const QString XAppMainWin::kStartupIdArgument = QStringLiteral("--desktop-startup-id=");
+const QString XAppMainWin::kUnlockedScript
+    = QStringLiteral("if (typeof window.onVaultUnlocked === 'function') { window.onVaultUnlocked(); true; } "
+                     "else { false; }");
 
 XAppMainWin::XAppMainWin(QWidget* parent)
     : XWebViewWindow(parent)
@@ -358,6 +361,8 @@ void XAppMainWin::lockVault()
     // and shows its lock view, the float bar forgets what it showed, the
     // record key and the file key go and the vault connection closes.
     evaluate(kLockedScript);
+    // A reading still waiting for the first paint has nothing to read now.
+    m_readPending = false;
     m_vaultWatch->stop();
     SecretClipboard::instance().clearIfStillThere();
     m_exportConfirmed.invalidate();

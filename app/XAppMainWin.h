@@ -62,6 +62,8 @@ public:
     static const QString kLockedScript;
     static const QString kFloatLockedScript;
     static const QString kChangedScript;
+    // Asks the page to read the vault (its onVaultUnlocked); false when the page has no such hook.
+    static const QString kUnlockedScript;
     // Added by a second start to the command line it hands over.
     static const QString kStartupIdArgument;
     static constexpr int kMinimumWidth = 640;

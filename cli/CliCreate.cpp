@@ -72,8 +72,13 @@ int CliCreate::run(CliContext& ctx, const QCommandLineParser& parser, const QStr
     bool created = false;
     {
         QVLData vault(path);
-        created = standard ? vault.createNewQVLData(email, QString(), password)
-                           : vault.createProtectedQVLData(email, QString(), password);
+        if (standard) {
+            created = vault.createNewQVLData(email, QString(), password);
+        } else {
+            // A protected vault is made only where no file is; the vault makes it user-only itself.
+            QFile::remove(path);
+            created = vault.createProtectedQVLData(email, QString(), password);
+        }
         vault.closeDatabase();
     }
     QVLSecretMemory::wipe(password);

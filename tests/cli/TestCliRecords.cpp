@@ -11,6 +11,7 @@
 #include "util/TestFiles.h"
 #include "util/TestHome.h"
 #include "vault/QVLData.h"
+#include "vault/QVLFileKey.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -27,6 +28,8 @@ const QByteArray kPassword = "correct horse";
 const QByteArray kLine = kPassword + '\n';
 // The standard vault key, as the sqlcipher tool takes it.
 const QByteArray kSqlKey = "PRAGMA key = '~4!K@R#W$M%Q^Z&Y*B\\T|N<V>X?';\n";
+// The same tests run on a protected vault when this is set (cli.CliRecordsProtected).
+const bool kProtected = qEnvironmentVariableIsSet("QUIVERLOCK_TEST_CLI_PROTECTED");
 // RFC 6238's SHA-1 secret ("12345678901234567890") in Base32.
 const QString kTotpUri = QStringLiteral("otpauth://totp/Example:alice@example.com?secret="
                                         "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ&issuer=Example");
@@ -74,11 +77,16 @@ void TestCliRecords::initTestCase()
     // Field titles in the language the tests expect.
     AppSettings::setValue(SettingsKeys::kLng, QStringLiteral("en"));
     m_fixture = m_dir.filePath(QStringLiteral("fixture.qvld"));
-    const CliResult made = CliProcess::run({ QStringLiteral("create"), QStringLiteral("--standard"),
-                                             QStringLiteral("--email"), kEmail, QStringLiteral("--vault"), m_fixture },
-                                           kLine);
+    QStringList create { QStringLiteral("create"), QStringLiteral("--email"), kEmail, QStringLiteral("--vault"),
+                         m_fixture };
+    if (!kProtected) {
+        create << QStringLiteral("--standard");
+    }
+    const CliResult made = CliProcess::run(create, kLine);
     QCOMPARE(made.code, 0);
-    QVERIFY2(made.out.contains(QStringLiteral("Created a standard vault for alice@example.com")), qPrintable(made.out));
+    QVERIFY2(made.out.contains(QStringLiteral("Created a %1 vault for alice@example.com")
+                                   .arg(kProtected ? QStringLiteral("protected") : QStringLiteral("standard"))),
+             qPrintable(made.out));
     QCOMPARE(QFile::permissions(m_fixture) & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
 
@@ -410,7 +418,8 @@ void TestCliRecords::unlockFailures_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("err");
 
-    const QString wrong = QStringLiteral("wrong e-mail or password\n");
+    // A protected vault cannot tell a wrong password from a damaged file, so its message says both.
+    const QString wrong = QStringLiteral("wrong e-mail or password");
     QTest::newRow("wrong password, ls") << QStringList { "ls" } << QByteArray("correct horses\n") << "" << 3 << wrong;
     QTest::newRow("wrong password, add") << QStringList { "add", "X" } << QByteArray("nope\n") << "" << 3 << wrong;
     QTest::newRow("password in another case")
@@ -423,8 +432,8 @@ void TestCliRecords::unlockFailures_data()
     QTest::newRow("missing vault") << QStringList { "ls" } << kLine << "missing" << 1 << QStringLiteral("no vault at ");
     QTest::newRow("a text file") << QStringList { "ls" } << kLine << "text" << 1
                                  << QStringLiteral(" is not a Quiverlock vault, or it is damaged\n");
-    QTest::newRow("random bytes") << QStringList { "show", "1" } << kLine << "random" << 1
-                                  << QStringLiteral(" is not a Quiverlock vault, or it is damaged\n");
+    // Random bytes in whole pages look like a protected vault, which no key opens.
+    QTest::newRow("random bytes") << QStringList { "show", "1" } << kLine << "random" << 3 << wrong;
 }
 
 void TestCliRecords::unlockFailures()
@@ -469,7 +478,12 @@ void TestCliRecords::busyVault()
     QProcess holder;
     holder.start(QStringLiteral("sqlcipher"), { m_vault });
     QVERIFY(holder.waitForStarted());
-    holder.write(kSqlKey + "BEGIN IMMEDIATE;\nUPDATE tb_user SET Phone = 'held';\nSELECT 'held';\n");
+    QByteArray key = kSqlKey;
+    if (kProtected) {
+        key = "PRAGMA key = \"" + QVLFileKey::derive(kEmail, QString::fromUtf8(kPassword))->sqlKey().toLatin1()
+            + "\";\n";
+    }
+    holder.write(key + "BEGIN IMMEDIATE;\nUPDATE tb_user SET Phone = 'held';\nSELECT 'held';\n");
     QVERIFY(holder.waitForReadyRead(10000));
     QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("held"));
 
