@@ -89,7 +89,7 @@ public slots:
     // question as ExportToFile.
     bool ExportForManagersToFile();
     // Imports like ImportFromFile ("CSV", "QVLE" or "JSON") and says what
-    // happened: {"ok":bool,"added":n,"skipped":n,"format":text}.
+    // happened: {"ok":bool,"error":text,"added":n,"skipped":n,"format":text}.
     QString ImportFileWithResult(QString strFilePath, QString strAppType);
     // The first records a file would add, as they will be stored, without
     // writing anything (QVLData::previewImport).
