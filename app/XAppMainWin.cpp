@@ -237,6 +237,32 @@ bool XAppMainWin::ImportFromFile(QString strFilePath, QString strAppType)
     return QVLData::instance().importFromFile(strFilePath, strAppType);
 }
 
+bool XAppMainWin::ExportForManagersToFile()
+{
+    const bool confirmed = m_exportConfirmed.isValid() && !m_exportConfirmed.hasExpired(kExportConfirmationMs);
+    m_exportConfirmed.invalidate();
+    if (!confirmed && !ConfirmExport()) {
+        return false;
+    }
+    m_exportConfirmed.invalidate();
+    return QVLData::instance().exportForManagers();
+}
+
+QString XAppMainWin::ImportFileWithResult(QString strFilePath, QString strAppType)
+{
+    return QVLData::instance().importFromFileWithResult(strFilePath, strAppType);
+}
+
+QString XAppMainWin::PreviewImportFile(QString strFilePath, QString strAppType)
+{
+    return QVLData::previewImport(strFilePath, strAppType);
+}
+
+QString XAppMainWin::ImportFormats()
+{
+    return QVLData::importFormats();
+}
+
 void XAppMainWin::MainMiniSizeWin()
 {
     // Without a tray, hiding would leave no way back: minimise instead.

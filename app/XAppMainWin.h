@@ -85,6 +85,17 @@ public slots:
     // next ExportToFile within a minute then asks no more.
     bool ConfirmExport();
     bool ImportFromFile(QString strFilePath, QString strAppType);
+    // The CSV for other password managers, behind the same master-password
+    // question as ExportToFile.
+    bool ExportForManagersToFile();
+    // Imports like ImportFromFile ("CSV", "QVLE" or "JSON") and says what
+    // happened: {"ok":bool,"error":text,"added":n,"skipped":n,"format":text}.
+    QString ImportFileWithResult(QString strFilePath, QString strAppType);
+    // The first records a file would add, as they will be stored, without
+    // writing anything (QVLData::previewImport).
+    QString PreviewImportFile(QString strFilePath, QString strAppType);
+    // The names of the formats the import reads, as a JSON array.
+    QString ImportFormats();
     void MainMiniSizeWin();
     void MiniszieToFloatWin();
     void ReturnMainWin();

@@ -1,9 +1,9 @@
 #include "cli/CliExport.h"
 
 #include "cli/CliContext.h"
-#include "cli/CliManagersCsv.h"
 #include "cli/CliVault.h"
 #include "vault/QVLData.h"
+#include "vault/QVLExport_Managers.h"
 #include "vault/QVLFiles.h"
 
 #include <QCommandLineParser>
@@ -41,8 +41,9 @@ QList<QCommandLineOption> CliExport::options() const
 QString CliExport::details() const
 {
     return QStringLiteral("The file holds every password in clear; it is made readable by you alone (mode 0600).\n"
-                          "csv-managers has a header row (Group, Title, Username, Password, URL, Notes, TOTP, Last\n"
-                          "Modified), leaves the trash out, and puts fields without a column into the notes.\n"
+                          "csv-managers has a header row (folder, favorite, type, name, notes, fields, login_uri,\n"
+                          "login_username, login_password, login_totp) that Bitwarden and KeePassXC import, leaves\n"
+                          "the trash out, and puts fields without a column into \"fields\" as \"title: value\" lines.\n"
                           "With --json: {file, format, records}.\n");
 }
 
@@ -95,11 +96,15 @@ int CliExport::run(CliContext& ctx, const QCommandLineParser& parser, const QStr
     bool written = false;
     if (format == kManagers) {
         int unreadable = 0;
-        const QString text = CliManagersCsv::text(records, labels, &unreadable, &count);
+        for (const CliRecord& r : records) {
+            unreadable += !r.deleted && !r.readable ? 1 : 0;
+        }
+        const QString text
+            = QVLExport_Managers::csvText(vault.data().getAllPasswordData(), vault.data().getAllLabelsData(), &count);
         written = QVLFiles::writeUserOnly(target, text.toUtf8());
         if (unreadable > 0) {
             ctx.err() << CliContext::kProgramName << " export: " << unreadable
-                      << " record(s) whose fields do not decrypt were left out\n";
+                      << " record(s) whose fields do not decrypt were written without their fields\n";
             ctx.err().flush();
         }
     } else {

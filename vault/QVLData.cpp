@@ -6,6 +6,7 @@
 #include "vault/QVLConnection.h"
 #include "vault/QVLExport.h"
 #include "vault/QVLExport_CSV.h"
+#include "vault/QVLExport_Managers.h"
 #include "vault/QVLExport_QVLE.h"
 #include "vault/QVLHealthCheck.h"
 #include "vault/QVLImport.h"
@@ -16,6 +17,9 @@
 #include "vault/QVLVaultFile.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -561,6 +565,16 @@ bool QVLData::writeTextFile(const QString& path, const QString& text)
     return QVLExport::writeTextFile(path, text);
 }
 
+bool QVLData::exportForManagers()
+{
+    return QVLExport::exportForManagersToChosenFile(*this);
+}
+
+bool QVLData::exportForManagersTo(const QString& path)
+{
+    return QVLExport_Managers(path, this).Export();
+}
+
 bool QVLData::importFromFile(const QString& path, const QString& type)
 {
     return QVLImport::importFile(*this, path, type, &m_lastFileError);
@@ -569,4 +583,27 @@ bool QVLData::importFromFile(const QString& path, const QString& type)
 QString QVLData::lastFileError() const
 {
     return m_lastFileError;
+}
+
+QString QVLData::importFromFileWithResult(const QString& path, const QString& type)
+{
+    const QVLImport::Outcome outcome = QVLImport::run(*this, path, type, false, &m_lastFileError);
+    const QJsonObject result { { QStringLiteral("ok"), outcome.ok },
+                               { QStringLiteral("error"), m_lastFileError },
+                               { QStringLiteral("added"), outcome.added },
+                               { QStringLiteral("skipped"), outcome.skipped },
+                               { QStringLiteral("format"), outcome.format } };
+    return QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact));
+}
+
+QString QVLData::previewImport(const QString& path, const QString& type)
+{
+    // What a dialog shows at a glance.
+    return QVLImport::preview(path, type, 5);
+}
+
+QString QVLData::importFormats()
+{
+    return QString::fromUtf8(
+        QJsonDocument(QJsonArray::fromStringList(QVLImport::formatNames())).toJson(QJsonDocument::Compact));
 }

@@ -233,10 +233,23 @@ public:
     bool exportDatas();
     bool exportToQVLE(const QString& path);
     bool exportToCSV(const QString& path);
+    // The CSV for other password managers: asks for a target, or writes to path.
+    bool exportForManagers();
+    bool exportForManagersTo(const QString& path);
     // UTF-8 with byte-order mark into a new file readable by the user only.
     static bool writeTextFile(const QString& path, const QString& text);
-    // Reads an export document ("QVLE") or a CSV file ("CSV") into the vault.
+    // Reads an export document ("QVLE"), a CSV file ("CSV", the program's
+    // own or another password manager's) or a Bitwarden JSON export ("JSON")
+    // into the vault.
     bool importFromFile(const QString& path, const QString& type);
+    // The same, saying what happened: {"ok":bool,"error":text,"added":n,"skipped":n,"format":text};
+    // error is the reason of a refusal (a QVLImport::kError text, also lastFileError()).
+    QString importFromFileWithResult(const QString& path, const QString& type);
+    // The first records a file would add, as they will be stored, written
+    // nowhere: {"ok","format","count","records":[{"title","user","url","labels","star"}]}.
+    static QString previewImport(const QString& path, const QString& type);
+    // The names of the formats the import reads, as a JSON array.
+    static QString importFormats();
 
     // Why the last backup or import failed, for the page to say in the
     // user's words: empty when it succeeded, was cancelled or failed for no

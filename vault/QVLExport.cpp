@@ -3,6 +3,7 @@
 #include "support/KAZLng.h"
 #include "vault/QVLData.h"
 #include "vault/QVLExport_CSV.h"
+#include "vault/QVLExport_Managers.h"
 #include "vault/QVLExport_QVLE.h"
 #include "vault/QVLFiles.h"
 #include "vault/QVLInteraction.h"
@@ -31,6 +32,9 @@ QVLExport::~QVLExport() = default;
 bool QVLExport::Export()
 {
     QVLInteraction::Busy busy;
+    if (!byteOrderMark()) {
+        return QVLFiles::writeUserOnly(m_path, text().toUtf8());
+    }
     return writeTextFile(m_path, text());
 }
 
@@ -60,4 +64,20 @@ bool QVLExport::exportToChosenFile(QVLData& vault)
         return QVLExport_CSV(chosen, &vault).Export();
     }
     return false;
+}
+
+bool QVLExport::exportForManagersToChosenFile(QVLData& vault)
+{
+    QVLInteraction::FileRequest request;
+    request.save = true;
+    request.caption = KAZLng::instance().translate(QStringLiteral("#Popmenu_ExportManagers"),
+                                                   QStringLiteral("CSV for other password managers"));
+    request.start = QVLVaultFile::proposedFileName(QStringLiteral(".csv"));
+    request.filter = QStringLiteral("*.csv");
+    const QString chosen = QVLInteraction::chooseFile(request);
+    if (chosen.isEmpty() || QVLFiles::isSameFile(chosen, vault.dataFilePath())) {
+        return false;
+    }
+    QFile::remove(chosen);
+    return QVLExport_Managers(chosen, &vault).Export();
 }

@@ -22,6 +22,8 @@ public:
     bool Export();
     // The file's text (without the byte-order mark).
     virtual QString text() = 0;
+    // Whether the file starts with the UTF-8 byte-order mark.
+    virtual bool byteOrderMark() const { return true; }
 
     // Asks where to export to and writes the export document (a name ending
     // ".qvle") or the CSV file (".csv"), letter case ignored. False when
@@ -29,6 +31,10 @@ public:
     // file of the chosen name is deleted all the same) and when the file
     // cannot be written.
     static bool exportToChosenFile(QVLData& vault);
+    // Asks where to write the CSV for other password managers (QVLExport_Managers)
+    // and writes it; false when cancelled, for the vault file itself and when
+    // the file cannot be written.
+    static bool exportForManagersToChosenFile(QVLData& vault);
     // UTF-8 with byte-order mark into a new file readable by the user only.
     static bool writeTextFile(const QString& path, const QString& text);
 

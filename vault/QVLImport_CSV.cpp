@@ -6,73 +6,16 @@
 #include "vault/QVLCsvReader.h"
 #include "vault/QVLData.h"
 #include "vault/QVLDefaultIcon.h"
+#include "vault/QVLForeignImport.h"
 #include "vault/QVLJson.h"
 #include "vault/QVLTransaction.h"
 
-#include <QSet>
-#include <memory>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
 const QString kNoteTitleKey = QStringLiteral("#NoteTitle");
-
-// Column names of other programs' CSV exports, compared in lower case
-// without blanks, underscores and hyphens.
-const QSet<QString>& titleColumns()
-{
-    static const QSet<QString> names { "title", "name" };
-    return names;
-}
-
-const QSet<QString>& noteColumns()
-{
-    static const QSet<QString> names { "notes", "note", "extra", "comment", "comments" };
-    return names;
-}
-
-const QSet<QString>& urlColumns()
-{
-    static const QSet<QString> names { "url", "uri", "loginuri", "website" };
-    return names;
-}
-
-const QSet<QString>& passwordColumns()
-{
-    static const QSet<QString> names { "password", "loginpassword", "pass", "pwd" };
-    return names;
-}
-
-const QSet<QString>& otherColumns()
-{
-    static const QSet<QString> names { "username",     "loginusername", "user",         "login",
-                                       "email",        "group",         "grouping",     "folder",
-                                       "category",     "favorite",      "fav",          "type",
-                                       "fields",       "reminder",      "totp",         "logintotp",
-                                       "otpauth",      "otp",           "httprealm",    "formactionorigin",
-                                       "guid",         "timecreated",   "timelastused", "timepasswordchanged",
-                                       "lastmodified", "created",       "modified",     "icon",
-                                       "tags",         "archived",      "reprompt" };
-    return names;
-}
-
-QString columnKey(const QString& name)
-{
-    QString key = name.trimmed().toLower();
-    key.remove(QLatin1Char(' '));
-    key.remove(QLatin1Char('_'));
-    key.remove(QLatin1Char('-'));
-    return key;
-}
-
-int firstColumnOf(const QStringList& header, const QSet<QString>& names)
-{
-    for (int i = 0; i < header.size(); ++i) {
-        if (names.contains(columnKey(header.at(i)))) {
-            return i;
-        }
-    }
-    return -1;
-}
 
 // A row of the export's own shape: title, field pairs, note pairs.
 QString convertPlainRow(const QStringList& cells, const QString& noteTitle)
@@ -100,89 +43,48 @@ QString convertPlainRow(const QStringList& cells, const QString& noteTitle)
     return QVLImport_CSV::recordText(cells.value(0), fields, notes);
 }
 
-// What the columns of a header row are, worked out once, so that each row
-// costs only its own cells however wide the header is.
-class HeaderColumns
+// Turns the rows of one file, one at a time, into records on their way in:
+// the first row decides whether the file is another password manager's
+// export (a known header) or the program's own form.
+class RowMapper
 {
 public:
-    explicit HeaderColumns(const QStringList& header)
-        : m_titleCol(firstColumnOf(header, titleColumns()))
-        , m_urlCol(firstColumnOf(header, urlColumns()))
-    {
-        m_names.reserve(header.size());
-        m_isNote.reserve(header.size());
-        for (const QString& name : header) {
-            m_names.append(name.trimmed());
-            m_isNote.append(noteColumns().contains(columnKey(name)));
-        }
-    }
-
-    // The record text of a row under this header.
-    QString convert(const QStringList& cells) const
-    {
-        QString title = m_titleCol >= 0 ? cells.value(m_titleCol) : QString();
-        if (title.trimmed().isEmpty() && m_urlCol >= 0) {
-            title = cells.value(m_urlCol);
-        }
-        if (title.trimmed().isEmpty()) {
-            for (const QString& cell : cells) {
-                if (!cell.trimmed().isEmpty()) {
-                    title = cell;
-                    break;
-                }
-            }
-        }
-        QVector<QVLImport_CSV::Field> fields;
-        QStringList notes;
-        for (int i = 0; i < cells.size(); ++i) {
-            const QString& value = cells.at(i);
-            if (i == m_titleCol || value.isEmpty()) {
-                continue;
-            }
-            if (i < m_isNote.size() && m_isNote.at(i)) {
-                notes.append(value);
-            } else {
-                fields.append({ m_names.value(i), value });
-            }
-        }
-        return QVLImport_CSV::recordText(title, fields, notes);
-    }
-
-private:
-    int m_titleCol;
-    int m_urlCol;
-    QStringList m_names;
-    QVector<bool> m_isNote;
-};
-
-// Turns the rows of one file into record texts: the first row decides
-// whether the file has a header of column names.
-class RowConverter
-{
-public:
-    explicit RowConverter(const QString& noteTitle)
+    explicit RowMapper(const QString& noteTitle)
         : m_noteTitle(noteTitle)
+        , m_titles(QVLImportedRecord::Titles::current())
     {
     }
 
-    // The record text of the next row; false for the header row itself.
-    bool convert(const QStringList& cells, QString* record)
+    // The record of the next row; false for the header row itself.
+    bool map(const QStringList& cells, QVLImport::Pending* out)
     {
         if (m_first) {
             m_first = false;
-            if (QVLImport_CSV::isHeaderRow(cells)) {
-                m_header = std::make_unique<HeaderColumns>(cells);
+            m_format = QVLForeignFormat::recognise(cells, &m_roles);
+            if (m_format) {
+                m_header = cells;
                 return false;
             }
         }
-        *record = m_header ? m_header->convert(cells) : convertPlainRow(cells, m_noteTitle);
+        if (m_format) {
+            const QVLImportedRecord record = QVLForeignImport::mapRow(*m_format, m_header, m_roles, cells);
+            *out = { record.toRecord(QString(), m_titles), record.labels, record.star };
+        } else {
+            *out = { QJsonDocument::fromJson(convertPlainRow(cells, m_noteTitle).toUtf8()).object(), {}, false };
+        }
         return true;
     }
 
+    // The format's name, once the first row is read.
+    QString formatName() const { return m_format ? m_format->name : QStringLiteral("Quiverlock (CSV)"); }
+
 private:
     QString m_noteTitle;
+    QVLImportedRecord::Titles m_titles;
     bool m_first = true;
-    std::unique_ptr<HeaderColumns> m_header;
+    const QVLForeignFormat* m_format = nullptr;
+    QStringList m_header;
+    QVector<QVLForeignFormat::Role> m_roles;
 };
 
 } // namespace
@@ -232,39 +134,32 @@ QString QVLImport_CSV::recordText(const QString& title, const QVector<Field>& fi
     return out;
 }
 
-bool QVLImport_CSV::isHeaderRow(const QStringList& cells)
-{
-    int named = 0;
-    bool password = false;
-    for (const QString& cell : cells) {
-        const QString key = columnKey(cell);
-        if (key.isEmpty()) {
-            continue;
-        }
-        const bool isPassword = passwordColumns().contains(key);
-        if (!isPassword && !titleColumns().contains(key) && !noteColumns().contains(key) && !urlColumns().contains(key)
-            && !otherColumns().contains(key)) {
-            return false;
-        }
-        password = password || isPassword;
-        ++named;
-    }
-    return named >= 2 && password;
-}
-
 QStringList QVLImport_CSV::convert(const QString& text, const QString& noteTitle)
 {
     QVLCsvReader reader(text);
-    RowConverter converter(noteTitle);
     QStringList records;
     QStringList cells;
-    QString record;
     while (reader.next(&cells)) {
-        if (converter.convert(cells, &record)) {
-            records.append(record);
-        }
+        records.append(convertPlainRow(cells, noteTitle));
     }
     return records;
+}
+
+bool QVLImport_CSV::pendingRecords(const QString& text, const QString& noteTitle, QVector<Pending>* out,
+                                   QString* format)
+{
+    out->clear();
+    QVLCsvReader reader(text);
+    RowMapper mapper(noteTitle);
+    QStringList cells;
+    Pending record;
+    while (reader.next(&cells)) {
+        if (mapper.map(cells, &record)) {
+            out->append(record);
+        }
+    }
+    *format = mapper.formatName();
+    return !out->isEmpty();
 }
 
 bool QVLImport_CSV::Import()
@@ -282,15 +177,16 @@ bool QVLImport_CSV::Import()
     // Row by row into batches of records: the file's text is the only thing
     // held whole.
     QVLCsvReader reader(text);
-    RowConverter converter(KAZLng::instance().translate(kNoteTitleKey, QString()));
+    RowMapper mapper(KAZLng::instance().translate(kNoteTitleKey, QString()));
     QStringList cells;
-    QString record;
+    Pending record;
     bool ok = true;
     while (ok && reader.next(&cells)) {
-        if (converter.convert(cells, &record)) {
-            ok = addRecord(record);
+        if (mapper.map(cells, &record)) {
+            ok = addPending(record);
         }
     }
+    setFormat(mapper.formatName());
     KAZ_LOG_DEBUG("End import Password.");
     return ok && finishRecords() && transaction.commit();
 }

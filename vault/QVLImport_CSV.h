@@ -6,10 +6,11 @@
 #include <QStringList>
 #include <QVector>
 
-// Reads a CSV file into the vault, one record per row. Rows as the CSV
-// export writes them: title, then a field title and value per field, then
-// per note the note column title and the note text. A first row of column
-// names (as other password managers export) names the fields instead.
+// Reads a CSV file into the vault. Under the header row of another password
+// manager's export (QVLForeignFormat) each row is mapped by its columns'
+// meaning; any other file is the program's own form, one record per row:
+// title, then a field title and value per field, then per note the note
+// column title and the note text.
 class QVLImport_CSV : public QVLImport
 {
     Q_OBJECT
@@ -24,12 +25,12 @@ public:
     // every record arrived.
     bool Import();
 
-    // The record texts for a CSV text; noteTitle is the note column title
-    // that the export writes before each note.
+    // The record texts of a CSV text of the program's own form; noteTitle is
+    // the note column title that the export writes before each note.
     static QStringList convert(const QString& text, const QString& noteTitle);
+    // The records of a CSV text, either form, and the format in words; false when it holds none.
+    static bool pendingRecords(const QString& text, const QString& noteTitle, QVector<Pending>* out, QString* format);
     // One record text of the import template (default icon and colour, fields
     // of type "6", notes stored as Base64 of their UTF-8 text).
     static QString recordText(const QString& title, const QVector<Field>& fields, const QStringList& notes);
-    // Whether a row holds column names rather than a record.
-    static bool isHeaderRow(const QStringList& cells);
 };

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -111,6 +113,11 @@ bool QVLImport_QVLE::Import()
     }
 
     KAZ_LOG_DEBUG("Start import Password.");
+    setFormat(QStringLiteral("Quiverlock (.qvle)"));
+    QSet<QString> known;
+    if (!keepDuplicates()) {
+        known = knownKeys();
+    }
     if (!document.passwords.isEmpty()) {
         // The records name their labels by the exporting vault's ids; here
         // the same names may have other ids.
@@ -123,11 +130,47 @@ bool QVLImport_QVLE::Import()
                 setError(kErrorTooDeep);
                 return false;
             }
+            if (!keepDuplicates()) {
+                if (seenBefore(known, record)) {
+                    countSkipped();
+                    continue;
+                }
+            }
             record.insert(kLabels, mapLabelIds(QVLJson::toText(record.value(kLabels)), idMap));
             records.append(record);
         }
-        ok = insertRecords(QString::fromUtf8(QJsonDocument(records).toJson(QJsonDocument::Compact)), records.size());
+        if (!records.isEmpty()) {
+            ok = insertRecords(QString::fromUtf8(QJsonDocument(records).toJson(QJsonDocument::Compact)),
+                               records.size());
+            countAdded(ok ? records.size() : 0);
+        }
     }
     KAZ_LOG_DEBUG("End import Password.");
     return ok && transaction.commit();
+}
+
+bool QVLImport_QVLE::pendingRecords(const QString& text, QVector<Pending>* out, QString* format)
+{
+    Document document;
+    if (!parseDocument(text, &document)) {
+        return false;
+    }
+    *format = QStringLiteral("Quiverlock (.qvle)");
+    QHash<QString, QString> names;
+    for (const auto& label : document.labels) {
+        names.insert(label.first, label.second);
+    }
+    out->clear();
+    for (const QJsonValue& entry : document.passwords) {
+        const QJsonObject record = entry.toObject();
+        QStringList labels;
+        for (const QString& id : QVLJson::toText(record.value(kLabels))
+                                     .split(QRegularExpression(QStringLiteral("[,;\\s]+")), Qt::SkipEmptyParts)) {
+            if (names.contains(id)) {
+                labels << names.value(id);
+            }
+        }
+        out->append({ record, labels, false });
+    }
+    return true;
 }

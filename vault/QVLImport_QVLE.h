@@ -35,4 +35,6 @@ public:
     // A record's label reference text with every label id found in idMap
     // replaced by the id it maps to; separators and other ids stay.
     static QString mapLabelIds(const QString& labels, const QHash<QString, QString>& idMap);
+    // The records of an export document with the names of their labels, for a preview.
+    static bool pendingRecords(const QString& text, QVector<Pending>* out, QString* format);
 };

@@ -67,12 +67,13 @@ QByteArray manyLines()
     return csv;
 }
 
-// A header of 200,000 known column names over 2,000 rows of three cells.
+// A known header widened to 200,000 columns (the rest of no known
+// meaning) over 2,000 rows of three cells.
 QByteArray wideHeader()
 {
-    QByteArray csv = "Title,Password";
-    for (int i = 2; i < 200000; ++i) {
-        csv += ",Notes";
+    QByteArray csv = "name,password,url,username";
+    for (int i = 4; i < 200000; ++i) {
+        csv += ",Extra";
     }
     csv += "\n";
     for (int i = 0; i < 2000; ++i) {

@@ -12,6 +12,7 @@
 #include "app/XFloatWin.h"
 #include "appapi/XPopupDialog.h"
 #include "gui/CoreSeams.h"
+#include "gui/DialogHooks.h"
 #include "gui/Translucency.h"
 #include "support/AppConstants.h"
 #include "support/AppSettings.h"
@@ -320,6 +321,34 @@ int main(int argc, char** argv)
     dialogShot(QStringLiteral("generator.html"), QStringLiteral("generator"));
     click(&win, "#btnMenu");
     click(&win, "#menu button[data-cmd=generator]");
+
+    // The import page with another manager's export chosen: the formats it
+    // reads and the first records as they will be stored.
+    {
+        const QString exported = SystemUtils::GetDocumentsDataPath() + QStringLiteral("keepassxc-export.csv");
+        QFile f(exported);
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write("\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\",\"TOTP\",\"Icon\","
+                    "\"Last Modified\",\"Created\"\n"
+                    "\"Root/Internet/Mail\",\"Fastmail\",\"jane@example.com\",\"x7!Lantern\","
+                    "\"https://www.fastmail.com/login\",\"\",\"\",\"0\",\"2023-05-06T07:08:09Z\",\"\"\n"
+                    "\"Root/Shopping\",\"\",\"jane.doe\",\"Blue-Kettle-4\",\"https://shop.example.com/account\","
+                    "\"\",\"\",\"0\",\"\",\"\"\n"
+                    "\"Root/Work\",\"VPN\",\"jdoe\",\"Quiet-Harbor-21\",\"https://vpn.example.org\",\"\","
+                    "\"otpauth://totp/VPN:jdoe?secret=JBSWY3DPEHPK3PXP\",\"0\",\"\",\"\"\n");
+            f.close();
+        }
+        DialogHooks::setNextFileName(exported);
+        dialogShot(QStringLiteral("import.html"), QStringLiteral("import"), [](XPopupDialog* d) {
+            click(d, "#impChoose");
+            settle(300);
+        });
+        click(&win, "#btnMenu");
+        click(&win, "#menu button[data-cmd=import]");
+        dialogShot(QStringLiteral("export.html"), QStringLiteral("export"));
+        click(&win, "#btnMenu");
+        click(&win, "#menu button[data-cmd=export]");
+    }
 
     // The sync dialog as the page's sync button opens it (the engine's first
     // answer shown, whatever the network gives here).

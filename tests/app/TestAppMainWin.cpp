@@ -435,9 +435,23 @@ void TestAppMainWin::exportAndImportReachTheVault()
     QVERIFY(QVLData::instance().checkPassword(QStringLiteral("me@example.org"), QStringLiteral("master pw")));
     DialogDriver::whenAnyDialog([](XPopupDialog* d) { d->CloseWin(0); });
     QVERIFY(!m_win->ExportToFile());
+    // Read back, every record is one the vault holds: nothing twice.
     QVERIFY(evaluate(QStringLiteral("xbxexternal.ImportFromFile('%1', 'CSV')").arg(target)).toBool());
-    QCOMPARE(TestVault::records().size(), 2 * before);
+    QCOMPARE(TestVault::records().size(), before);
     QVERIFY(!m_win->ImportFromFile(target, QStringLiteral("csv")));
+
+    // The CSV for other password managers goes the same way.
+    const QString managers = SystemUtils::GetDocumentsDataPath() + QStringLiteral("managers.csv");
+    DialogHooks::setNextFileName(managers);
+    DialogDriver::whenAnyDialog([](XPopupDialog* d) { d->CloseWin(0); });
+    QVERIFY(!evaluate(QStringLiteral("xbxexternal.ExportForManagersToFile()")).toBool());
+    QVERIFY(!QFile::exists(managers));
+    DialogDriver::whenAnyDialog(givePassword(QStringLiteral("master pw")));
+    QVERIFY(evaluate(QStringLiteral("xbxexternal.ExportForManagersToFile()")).toBool());
+    QFile written(managers);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readLine().startsWith("\"folder\",\"favorite\",\"type\",\"name\","));
+    QCOMPARE(int(written.permissions() & 0x0077), 0);
 }
 
 void TestAppMainWin::secondStartBringsTheWindowToTheFront()

@@ -148,9 +148,9 @@ void TestCliFiles::exportFormats_data()
     QTest::newRow("qvle") << "qvle" << QByteArray("\xEF\xBB\xBF{ \r\n\"Labels\": \r\n [{\"1\":\"Personal\"}") << 6;
     QTest::newRow("csv") << "csv" << QByteArray("\xEF\xBB\xBF\"Sample: E-mail account\",\"Username\",") << 6;
     QTest::newRow("csv-managers") << "csv-managers"
-                                  << QByteArray("\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\","
-                                                "\"TOTP\",\"Last Modified\"\r\n\"Personal\",\"Sample: E-mail "
-                                                "account\",\"jane.doe@example.com\",\"Tulip-Harbor-42\",")
+                                  << QByteArray("\"folder\",\"favorite\",\"type\",\"name\",\"notes\",\"fields\","
+                                                "\"login_uri\",\"login_username\",\"login_password\",\"login_totp\"\r\n"
+                                                "\"Personal\",\"\",\"login\",\"Sample: E-mail account\",")
                                   << 5;
 }
 
@@ -177,8 +177,10 @@ void TestCliFiles::exportFormats()
         // RFC 4180: quotes doubled, a line per record after the header.
         QVERIFY(!bytes.contains("Old \"\"quoted\"\", one"));
         QCOMPARE(bytes.count("\r\n\""), records);
-        QVERIFY(bytes.contains("\"Sample: Online banking\",\"\",\"8!kQ2vz#Lm\",\"https://bank.example.com\","
-                               "\"Call 0800 555 0100 if the card is lost.\n\nCustomer number: 40021877\nPIN: 5719\""));
+        QVERIFY2(bytes.contains("\"Sample: Online banking\",\"Call 0800 555 0100 if the card is lost.\","
+                                "\"Customer number: 40021877\nPIN: 5719\",\"https://bank.example.com\",\"\","
+                                "\"8!kQ2vz#Lm\",\"\"\r\n"),
+                 bytes.constData());
     } else {
         QVERIFY(bytes.contains("Old \\\"quoted\\\", one") || bytes.contains("Old \"\"quoted\"\", one"));
     }
@@ -232,15 +234,19 @@ void TestCliFiles::importAddsAndSkips()
     const QString other = newVault(QStringLiteral("other.qvld"));
     CliResult r = cli({ "import", document, "--json" }, kLine, other);
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.json().object(), QJsonObject({ { "added", 1 }, { "skipped", 5 }, { "labelsAdded", 1 } }));
+    QCOMPARE(
+        r.json().object(),
+        QJsonObject({ { "added", 1 }, { "skipped", 5 }, { "labelsAdded", 1 }, { "format", "Quiverlock (.qvle)" } }));
     QCOMPARE(cli({ "show", "Extra", "-a", "labels" }, kLine, other).out, QStringLiteral("Brand new\n"));
 
     // Again: nothing twice.
     r = cli({ "import", document }, kLine, other);
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.out, QStringLiteral("Added 0 record(s), skipped 6 the vault holds already.\n"));
+    QCOMPARE(r.out, QStringLiteral("Added 0 record(s), skipped 6 the vault holds already (Quiverlock (.qvle)).\n"));
     r = cli({ "import", document, "--keep-duplicates", "--json" }, kLine, other);
-    QCOMPARE(r.json().object(), QJsonObject({ { "added", 6 }, { "skipped", 0 }, { "labelsAdded", 0 } }));
+    QCOMPARE(
+        r.json().object(),
+        QJsonObject({ { "added", 6 }, { "skipped", 0 }, { "labelsAdded", 0 }, { "format", "Quiverlock (.qvle)" } }));
     QCOMPARE(cli({ "ls", "--json" }, kLine, other).json().array().size(), 12);
 
     // The program's own CSV comes back as it went.
@@ -250,7 +256,7 @@ void TestCliFiles::importAddsAndSkips()
     QCOMPARE(cli({ "rm", "--forever", "1" }, kLine, third).code, 0);
     r = cli({ "import", csv }, kLine, third);
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.out, QStringLiteral("Added 2 record(s), skipped 4 the vault holds already.\n"));
+    QCOMPARE(r.out, QStringLiteral("Added 2 record(s), skipped 4 the vault holds already (Quiverlock (CSV)).\n"));
     QCOMPARE(cli({ "show", "Sample: E-mail account", "-a", "password" }, kLine, third).out,
              QStringLiteral("Tulip-Harbor-42\n"));
 }
@@ -264,9 +270,9 @@ void TestCliFiles::importOtherManagersCsv()
                       "\"p,w\"\"1\",\n"));
     const CliResult r = cli({ "import", csv });
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.out, QStringLiteral("Added 1 record(s).\n"));
-    QCOMPARE(cli({ "show", "Forum", "-a", "login_password", "-a", "login_uri", "-a", "notes" }).out,
-             QStringLiteral("p,w\"1\nhttps://forum.example\nline one\nline two\n"));
+    QCOMPARE(r.out, QStringLiteral("Added 1 record(s) (Bitwarden (CSV)).\n"));
+    QCOMPARE(cli({ "show", "Forum", "-a", "username", "-a", "password", "-a", "url", "-a", "notes" }).out,
+             QStringLiteral("carol\np,w\"1\nhttps://forum.example\nline one\nline two\n"));
 }
 
 void TestCliFiles::importFailuresChangeNothing_data()

@@ -94,6 +94,7 @@ private slots:
     void floatBarFindsAndCopies();
     void exportAndImportBackThroughThePages_data();
     void exportAndImportBackThroughThePages();
+    void otherManagersFileShownBeforeImport();
     void shortcutsOnTheCurrentRecord_data();
     void shortcutsOnTheCurrentRecord();
     void recordMenuOnARightClick_data();
@@ -839,10 +840,13 @@ void TestUiEndToEnd::exportAndImportBackThroughThePages()
     QVERIFY(click(m_win.get(), "#menu button[data-cmd=import]"));
     QTRY_VERIFY(dialogStepsDone());
     QCOMPARE(chosen, path);
-    QCOMPARE(report, lngText("import.done").replace(QStringLiteral("{0}"), QString::number(before)));
-    QCOMPARE(TestVault::records().size(), 2 * before);
+    // Every record of the file is one the vault holds: nothing twice, and the report says so.
+    QCOMPARE(report,
+             lngText("import.addedNone") + QLatin1Char(' ')
+                 + lngText("import.skipped").replace(QStringLiteral("{0}"), QString::number(before)));
+    QCOMPARE(TestVault::records().size(), before);
     QVERIFY(fill(m_win.get(), "#search", QStringLiteral("round trip")));
-    QTRY_COMPARE(shownRows(), 2);
+    QTRY_COMPARE(shownRows(), 1);
     int copies = 0;
     for (const QJsonValue& v : TestVault::records()) {
         const QJsonObject r = v.toObject();
@@ -851,7 +855,60 @@ void TestUiEndToEnd::exportAndImportBackThroughThePages()
             QCOMPARE(TestVault::fieldValue(r, QStringLiteral("Password")), QStringLiteral("r0und-pw"));
         }
     }
-    QCOMPARE(copies, 2);
+    QCOMPARE(copies, 1);
+}
+
+// Another manager's export: the import page names the formats, shows the
+// first records as they will be stored before anything is written, then the
+// main page says in words what happened.
+void TestUiEndToEnd::otherManagersFileShownBeforeImport()
+{
+    openVault();
+    startMainWindow();
+    const int before = TestVault::records().size();
+    const QString path = SystemUtils::GetDocumentsDataPath() + QStringLiteral("keepass.csv");
+    QFile::remove(path);
+    QVERIFY(QFile::copy(QStringLiteral(QUIVERLOCK_SOURCE_DIR "/tests/data/import/keepassxc.csv"), path));
+
+    DialogHooks::setNextFileName(path);
+    QString formats;
+    QString readAs;
+    QString firstRow;
+    int rows = 0;
+    int recordsWhilePreviewing = -1;
+    QString report;
+    whenDialog(QStringLiteral("import.html"), [&](XPopupDialog* d) {
+        formats = text(d, "#impFormats");
+        QVERIFY(click(d, "#impChoose"));
+        readAs = text(d, "#impRead");
+        rows = eval(d, "document.querySelectorAll('#impRows tr').length").toInt();
+        firstRow = eval(d,
+                        "Array.prototype.map.call(document.querySelectorAll('#impRows tr:first-child td'), "
+                        "function (c) { return c.textContent; }).join('|')")
+                       .toString();
+        recordsWhilePreviewing = TestVault::records().size();
+        key(d, Qt::Key_Return);
+    });
+    whenDialog(QStringLiteral("confirm.html"), [&](XPopupDialog* d) {
+        report = text(d, "#dlgMessage");
+        key(d, Qt::Key_Return);
+    });
+    QVERIFY(click(m_win.get(), "#btnMenu"));
+    QVERIFY(click(m_win.get(), "#menu button[data-cmd=import]"));
+    QTRY_VERIFY(dialogStepsDone());
+    for (const char* name :
+         { "Bitwarden (CSV)", "Bitwarden (JSON)", "KeePassXC (CSV)", "Chrome, Chromium, Edge (CSV)", "Firefox (CSV)",
+           "Safari (CSV)", "LastPass (CSV)", "1Password (CSV)", "Dashlane (CSV)" }) {
+        QVERIFY2(formats.contains(QLatin1String(name)), qPrintable(formats));
+    }
+    QCOMPARE(readAs,
+             lngText("import.readAs").replace(QStringLiteral("{0}"), QStringLiteral("KeePassXC (CSV)"))
+                 + QLatin1Char(' ') + lngText("import.inFile").replace(QStringLiteral("{0}"), QStringLiteral("3")));
+    QCOMPARE(rows, 3);
+    QCOMPARE(firstRow, QStringLiteral("Fastmail|jane@example.com|https://www.fastmail.com/login|Internet/Mail"));
+    QCOMPARE(recordsWhilePreviewing, before);
+    QCOMPARE(report, lngText("import.added").replace(QStringLiteral("{0}"), QStringLiteral("3")));
+    QCOMPARE(TestVault::records().size(), before + 3);
 }
 
 void TestUiEndToEnd::shortcutsOnTheCurrentRecord_data()
@@ -1698,8 +1755,8 @@ void TestUiEndToEnd::dialogPages_data()
         { "confirm.html", QSize(440, 230) },   { "changepwd.html", QSize(440, 470) },
         { "generator.html", QSize(480, 500) }, { "options.html", QSize(500, 520) },
         { "about.html", QSize(440, 420) },     { "backup.html", QSize(470, 260) },
-        { "restore.html", QSize(470, 260) },   { "export.html", QSize(470, 260) },
-        { "import.html", QSize(470, 300) },
+        { "restore.html", QSize(470, 260) },   { "export.html", QSize(470, 340) },
+        { "import.html", QSize(560, 360) },
     };
     for (const char* lng : { "en", "zh-CN" }) {
         for (const auto& p : pages) {

@@ -247,6 +247,11 @@ void TestFrozenFormats::exportDocumentImportsIntoFreshVault()
     const QString path = m_dir->filePath(QStringLiteral("in.qvle"));
     QVERIFY(writeFile(path, frozen(QStringLiteral("FormatExport.qvle"))));
     createFreshVault();
+    // The fresh vault's sample records are in the frozen vault too: the import
+    // skips records a vault holds already, so they go first.
+    for (const QJsonValue& sample : parseArray(m_fresh->getAllPasswordData())) {
+        QVERIFY(m_fresh->deletePasswordData(sample.toObject().value("ID").toString()));
+    }
     const QVector<QPair<QString, QString>> labelsBefore = labelsOf(m_fresh->getAllLabelsData());
     const QJsonArray recordsBefore = parseArray(m_fresh->getAllPasswordData());
     QVERIFY(m_fresh->importFromFile(path, QStringLiteral("QVLE")));
@@ -308,6 +313,11 @@ void TestFrozenFormats::csvExportImportsIntoFreshVault()
     const QString path = m_dir->filePath(QStringLiteral("in.csv"));
     QVERIFY(writeFile(path, frozen(QStringLiteral("FormatExport.csv"))));
     createFreshVault();
+    // The fresh vault's sample records are in the frozen vault too: the import
+    // skips records a vault holds already, so they go first.
+    for (const QJsonValue& sample : parseArray(m_fresh->getAllPasswordData())) {
+        QVERIFY(m_fresh->deletePasswordData(sample.toObject().value("ID").toString()));
+    }
     const QString labelsBefore = m_fresh->getAllLabelsData();
     const QJsonArray recordsBefore = parseArray(m_fresh->getAllPasswordData());
     QVERIFY(m_fresh->importFromFile(path, QStringLiteral("CSV")));

@@ -119,6 +119,12 @@ private slots:
     void brokenDocument();
     void failureHalfWayChangesNothing_data();
     void failureHalfWayChangesNothing();
+    void otherManagers_data();
+    void otherManagers();
+    void firstLineOfOwnFormIsARecord();
+    void duplicatesOfOwnFormAreSkipped();
+    void previewWritesNothing();
+    void exportForManagersReadsBack();
     void csvEncodings_data();
     void csvEncodings();
     void filesRefusedUnread_data();
@@ -274,20 +280,6 @@ void TestQVLImport::csvRows_data()
     QTest::newRow("field and value that look like a header stay a record")
         << QByteArray("Gmail,Username,me,Password,pw\n")
         << one({ "Gmail", { "Username", "me", "Password", "pw" }, {} });
-    QTest::newRow("header: name,url,username,password,note")
-        << QByteArray("name,url,username,password,note\r\n"
-                      "Example,https://example.com/,me@example.com,\"p,w\"\"d\",\"two\nlines\"\r\n"
-                      ",https://no-name.example/,u,p,\r\n")
-        << QVector<Plain> { { "Example",
-                              { "url", "https://example.com/", "username", "me@example.com", "password", "p,w\"d" },
-                              { "two\nlines" } },
-                            { "https://no-name.example/",
-                              { "url", "https://no-name.example/", "username", "u", "password", "p" },
-                              {} } };
-    QTest::newRow("header: quoted, other columns")
-        << QByteArray("\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\"\n"
-                      "\"Root\",\"Bank\",\"jane\",\"x\",\"\",\"pin 1234\"\n")
-        << one({ "Bank", { "Group", "Root", "Username", "jane", "Password", "x" }, { "pin 1234" } });
 }
 
 void TestQVLImport::csvRows()
@@ -383,7 +375,12 @@ void TestQVLImport::documentRoundTrip()
     QVLPassword::instance().clearKey();
     QVLData fresh(m_dir->filePath("Fresh.qvld"), QStringLiteral("fresh"));
     QVERIFY(fresh.createNewQVLData("fresh@example.org", QString(), kPassword));
-    const int before = parseArray(fresh.getAllPasswordData()).size();
+    // The fresh vault's sample records are the exporting vault's too: they
+    // would be skipped as duplicates, so they go first.
+    for (const QJsonValue& sample : parseArray(fresh.getAllPasswordData())) {
+        QVERIFY(fresh.deletePasswordData(sample.toObject().value("ID").toString()));
+    }
+    const int before = 0;
     m_nowMs += 60000;
     QVERIFY(fresh.importFromFile(document, "QVLE"));
     QCOMPARE(fresh.getLastModifyTime(), QString::number(m_nowMs / 1000));
@@ -412,12 +409,16 @@ void TestQVLImport::documentRoundTrip()
              QStringLiteral(" 5, 3;x 66 -4"));
     QCOMPARE(imported.last().toObject().value("Labels").toString(), QStringLiteral("-4"));
 
-    // Into the vault it came from: labels stay as they are, records come once more.
+    // Into the vault it came from: labels stay as they are, and every
+    // record is one the vault holds already.
     const QString labels = m_vault->getAllLabelsData();
     QVERIFY(m_vault->checkPassword("me@example.org", kPassword));
-    QVERIFY(m_vault->importFromFile(document, "QVLE"));
+    const QVLImport::Outcome again = QVLImport::run(*m_vault, document, "QVLE");
+    QVERIFY(again.ok);
+    QCOMPARE(again.added, 0);
+    QCOMPARE(again.skipped, exported.size());
     QCOMPARE(m_vault->getAllLabelsData(), labels);
-    QCOMPARE(records().size(), 2 * exported.size());
+    QCOMPARE(records().size(), exported.size());
 }
 
 void TestQVLImport::brokenDocument_data()
@@ -470,6 +471,212 @@ void TestQVLImport::failureHalfWayChangesNothing()
     const QString before = snapshot();
     QVERIFY(!m_vault->importFromFile(writeFile("half.txt", content), type));
     QCOMPARE(snapshot(), before);
+}
+
+void TestQVLImport::otherManagers_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("expected");
+    for (const char* name :
+         { "bitwarden", "keepassxc", "chrome", "firefox", "safari", "lastpass", "1password", "dashlane", "generic" }) {
+        QTest::newRow(name) << QString(name) + ".csv"
+                            << "CSV" << QString(name) + ".expected.json";
+    }
+    QTest::newRow("bitwarden json") << "bitwarden.json"
+                                    << "JSON"
+                                    << "bitwarden-json.expected.json";
+}
+
+// Each fixture is written from its format's documented column list, with
+// commas, quotes, line breaks, Unicode and one-time codes inside values; the
+// expected records beside it say what the user should find in the vault.
+void TestQVLImport::otherManagers()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, type);
+    QFETCH(QString, expected);
+    const QString dir = QStringLiteral(QUIVERLOCK_SOURCE_DIR "/tests/data/import/");
+    QFile expectedFile(dir + expected);
+    QVERIFY(expectedFile.open(QIODevice::ReadOnly));
+    const QJsonObject want = QJsonDocument::fromJson(expectedFile.readAll()).object();
+    const QJsonArray wantRecords = want.value("records").toArray();
+
+    const int before = records().size();
+    const QVLImport::Outcome outcome = QVLImport::run(*m_vault, dir + file, type);
+    QVERIFY(outcome.ok);
+    QCOMPARE(outcome.format, want.value("format").toString());
+    QCOMPARE(outcome.added, wantRecords.size());
+    QCOMPARE(outcome.skipped, 0);
+
+    QHash<QString, QString> labelNames;
+    for (const QJsonValue& label : parseArray(m_vault->getAllLabelsData())) {
+        const QJsonObject o = label.toObject();
+        labelNames.insert(o.begin().key(), o.begin().value().toString());
+    }
+    const QJsonArray all = records();
+    QCOMPARE(all.size(), before + wantRecords.size());
+    for (int i = 0; i < wantRecords.size(); ++i) {
+        const QJsonObject got = all.at(before + i).toObject();
+        const QJsonObject w = wantRecords.at(i).toObject();
+        QCOMPARE(got.value("Title").toString(), w.value("title").toString());
+        QCOMPARE(got.value("Star").toString(), QString(w.value("star").toBool() ? "1" : "0"));
+        QCOMPARE(got.value("Icon").toString(), QString()); // no program logo: the pages draw the first letter
+        const qint64 time = qint64(w.value("time").toDouble());
+        QCOMPARE(got.value("TimeStamp").toString(), QString::number(time > 0 ? time : m_nowMs));
+        QStringList labels;
+        for (const QString& id : got.value("Labels").toString().split(',', Qt::SkipEmptyParts)) {
+            labels << labelNames.value(id, "?" + id);
+        }
+        QCOMPARE(labels, w.value("labels").toVariant().toStringList());
+        QJsonArray fields;
+        for (const QJsonValue& f : got.value("Fields").toObject().value("Fields").toArray()) {
+            const QJsonObject o = f.toObject();
+            QCOMPARE(o.value("expiredatas").toString(), QStringLiteral("0"));
+            fields.append(QJsonArray { o.value("Title"), o.value("Type"), o.value("value") });
+        }
+        QCOMPARE(fields, w.value("fields").toArray());
+        QCOMPARE(plainOf(got).notes, w.value("notes").toVariant().toStringList());
+    }
+
+    // The same file again adds nothing and says so.
+    const QString after = snapshot();
+    const QVLImport::Outcome again = QVLImport::run(*m_vault, dir + file, type);
+    QVERIFY(again.ok);
+    QCOMPARE(again.added, 0);
+    QCOMPARE(again.skipped, wantRecords.size());
+    QCOMPARE(snapshot(), after);
+}
+
+void TestQVLImport::firstLineOfOwnFormIsARecord()
+{
+    // Cells that happen to be column names do not make a header row.
+    const QString csv = writeFile("own.csv",
+                                  "\"Login\",\"Password\",\"password\" \r\n"
+                                  "\"Name\",\"Username\",\"me\",\"Password\",\"pw\" \r\n");
+    const int before = records().size();
+    const QVLImport::Outcome outcome = QVLImport::run(*m_vault, csv, "CSV");
+    QVERIFY(outcome.ok);
+    QCOMPARE(outcome.added, 2);
+    const QJsonArray all = records();
+    QCOMPARE(all.size(), before + 2);
+    QCOMPARE(plainOf(all.at(before).toObject()), (Plain { "Login", { "Password", "password" }, {} }));
+    QCOMPARE(plainOf(all.at(before + 1).toObject()), (Plain { "Name", { "Username", "me", "Password", "pw" }, {} }));
+}
+
+void TestQVLImport::duplicatesOfOwnFormAreSkipped()
+{
+    // Same title, user name, password and address: skipped, whatever else
+    // differs; a record in the trash does not count.
+    QJsonArray existing {
+        recordOf({ "Mail", { "User name", "me", "Password", "pw", "URL", "https://m.example" }, { "old note" } }),
+        recordOf({ "Gone", { "User", "x", "Password", "y" }, {} })
+    };
+    QVERIFY(m_vault->addPasswordData(arrayText(existing)) > 0);
+    const QJsonArray stored = records();
+    QJsonObject gone = stored.last().toObject();
+    gone.insert("Deleted", "1");
+    QVERIFY(m_vault->updatePasswordData(QString::fromUtf8(QJsonDocument(gone).toJson())));
+
+    const QString csv = writeFile("dups.csv",
+                                  "\"Mail\",\"User name\",\"me\",\"Password\",\"pw\",\"URL\",\"https://m.example\","
+                                  "\"Note\",\"other note\" \r\n"
+                                  "\"Mail\",\"User name\",\"me\",\"Password\",\"pw2\" \r\n"
+                                  "\"Gone\",\"User\",\"x\",\"Password\",\"y\" \r\n"
+                                  "\"Gone\",\"User\",\"x\",\"Password\",\"y\" \r\n"
+                                  "\"Wi-Fi\",\"Note\",\"upstairs\" \r\n"
+                                  "\"Wi-Fi\",\"Note\",\"downstairs\" \r\n");
+    const QVLImport::Outcome outcome = QVLImport::run(*m_vault, csv, "CSV");
+    QVERIFY(outcome.ok);
+    // The changed password, the trashed record once, and two notes of one
+    // title (known by their content alone).
+    QCOMPARE(outcome.added, 4);
+    QCOMPARE(outcome.skipped, 2);
+    QCOMPARE(records().size(), stored.size() + 4);
+
+    // Asked to keep them, every row is added.
+    QCOMPARE(QVLImport::run(*m_vault, csv, "CSV", true).added, 6);
+}
+
+void TestQVLImport::previewWritesNothing()
+{
+    const QString dir = QStringLiteral(QUIVERLOCK_SOURCE_DIR "/tests/data/import/");
+    const QString before = snapshot();
+    const QJsonObject preview
+        = QJsonDocument::fromJson(QVLImport::preview(dir + "keepassxc.csv", "CSV", 2).toUtf8()).object();
+    QCOMPARE(snapshot(), before);
+    QVERIFY(preview.value("ok").toBool());
+    QCOMPARE(preview.value("format").toString(), QStringLiteral("KeePassXC (CSV)"));
+    QCOMPARE(preview.value("count").toInt(), 3);
+    const QJsonArray shown = preview.value("records").toArray();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(0).toObject(),
+             (QJsonObject { { "title", "Fastmail" },
+                            { "user", "jane@example.com" },
+                            { "url", "https://www.fastmail.com/login" },
+                            { "labels", QJsonArray { "Internet/Mail" } },
+                            { "star", false } }));
+    QCOMPARE(shown.at(1).toObject().value("title").toString(), QStringLiteral("intranet.example.com"));
+
+    const QJsonObject broken
+        = QJsonDocument::fromJson(QVLImport::preview(dir + "keepassxc.csv", "QVLE", 2).toUtf8()).object();
+    QVERIFY(!broken.value("ok").toBool());
+    QCOMPARE(broken.value("count").toInt(), 0);
+}
+
+void TestQVLImport::exportForManagersReadsBack()
+{
+    const QString travel = QString::number(m_vault->addNewLabel("Travel"));
+    QJsonObject record = recordOf({ "Airline \"Ü\", main", {}, { "seat 12A\nwindow", "second note" } }, travel);
+    const auto field = [](const char* title, const char* type, const QString& value) {
+        return QJsonObject { { "Title", title }, { "Type", type }, { "value", value }, { "expiredatas", "0" } };
+    };
+    QJsonObject body = record.value("Fields").toObject();
+    body.insert("Fields",
+                QJsonArray { field("User name", "1", "ann"), field("Password", "2", "p,\"w\"\n2"),
+                             field("Website", "3", "https://fly.example"),
+                             field("Website", "3", "https://m.fly.example"),
+                             field("One-time code", "7", "otpauth://totp/Fly:ann?secret=JBSWY3DPEHPK3PXP"),
+                             field("Frequent flyer", "6", "FF 123") });
+    record.insert("Fields", body);
+    QVERIFY(m_vault->addPasswordData(arrayText({ record })) > 0);
+    QJsonObject starred = records().last().toObject();
+    starred.insert("Star", "1");
+    QVERIFY(m_vault->updatePasswordData(QString::fromUtf8(QJsonDocument(starred).toJson())));
+
+    const QString file = m_dir->filePath("managers.csv");
+    QVERIFY(m_vault->exportForManagersTo(file));
+    // Readable by the user alone: no group or other bits.
+    QCOMPARE(int(QFile::permissions(file) & 0x0077), 0);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith("\"folder\",\"favorite\",\"type\",\"name\",\"notes\",\"fields\",\"login_uri\","
+                             "\"login_username\",\"login_password\",\"login_totp\"\r\n"));
+    QVERIFY(bytes.contains("\r\n\"Travel\",\"1\",\"login\",\"Airline \"\"\xC3\x9C\"\", main\",\"seat 12A\nwindow\n\n"
+                           "second note\",\"Frequent flyer: FF 123\",\"https://fly.example,https://m.fly.example\","
+                           "\"ann\",\"p,\"\"w\"\"\n2\",\"otpauth://totp/Fly:ann?secret=JBSWY3DPEHPK3PXP\"\r\n"));
+
+    // Read back as another manager's file: the same record, by meaning.
+    QVLPassword::instance().clearKey();
+    QVLData fresh(m_dir->filePath("Fresh.qvld"), QStringLiteral("fresh"));
+    QVERIFY(fresh.createNewQVLData("fresh@example.org", QString(), kPassword));
+    const int before = parseArray(fresh.getAllPasswordData()).size();
+    const QVLImport::Outcome outcome = QVLImport::run(fresh, file, "CSV");
+    QVERIFY(outcome.ok);
+    QCOMPARE(outcome.format, QStringLiteral("Bitwarden (CSV)"));
+    QCOMPARE(outcome.skipped, before); // the sample records, exported too
+    const QJsonObject back = parseArray(fresh.getAllPasswordData()).last().toObject();
+    QCOMPARE(back.value("Title").toString(), QStringLiteral("Airline \"Ü\", main"));
+    QCOMPARE(back.value("Star").toString(), QStringLiteral("1"));
+    QVERIFY(
+        fresh.getAllLabelsData().contains(QStringLiteral("{\"%1\":\"Travel\"}").arg(back.value("Labels").toString())));
+    QCOMPARE(plainOf(back),
+             (Plain { "Airline \"Ü\", main",
+                      { "User name", "ann", "Password", "p,\"w\"\n2", "Website", "https://fly.example", "Website",
+                        "https://m.fly.example", "One-time code", "otpauth://totp/Fly:ann?secret=JBSWY3DPEHPK3PXP",
+                        "Frequent flyer", "FF 123" },
+                      { "seat 12A\nwindow\n\nsecond note" } }));
 }
 
 void TestQVLImport::csvEncodings_data()
@@ -569,6 +776,16 @@ void TestQVLImport::deeplyNestedFieldsRefused()
     QVERIFY(!m_vault->importFromFile(writeFile("deep.qvle", document), "QVLE"));
     QCOMPARE(m_vault->lastFileError(), QVLImport::kErrorTooDeep);
     QCOMPARE(snapshot(), before);
+    // A Bitwarden export nested as deep is refused the same way, before it is parsed.
+    const QByteArray bitwarden = "{\"encrypted\":false,\"folders\":[],\"items\":[{\"type\":1,\"name\":\"deep\","
+                                 "\"login\":{\"username\":\"u\",\"password\":\"p\"},\"x\":"
+        + nested + "}]}";
+    const QString json = writeFile("deep.json", bitwarden);
+    QString error;
+    QVERIFY(!QVLImport::run(*m_vault, json, "JSON", false, &error).ok);
+    QCOMPARE(error, QVLImport::kErrorTooDeep);
+    QCOMPARE(snapshot(), before);
+    QVERIFY(!QJsonDocument::fromJson(QVLImport::preview(json, "JSON", 5).toUtf8()).object().value("ok").toBool());
     // Nor does a page's add or update store such a record.
     const QString deep
         = QStringLiteral("[{\"Title\":\"deep\",\"Fields\":") + QString::fromLatin1(nested) + QStringLiteral("}]");
@@ -587,23 +804,23 @@ void TestQVLImport::deeplyNestedFieldsRefused()
 
 void TestQVLImport::wideHeader()
 {
-    // A header of many known columns (the notes column repeated): each row
+    // A known header followed by many columns of no known meaning: each row
     // under it is read by its own cells, the header's columns worked out once.
-    QByteArray csv = "Title,Password";
-    for (int i = 2; i < 20000; ++i) {
-        csv += ",Notes";
+    QByteArray csv = "name,url,username,password,note";
+    for (int i = 5; i < 20000; ++i) {
+        csv += ",Extra";
     }
     csv += "\n";
     for (int r = 0; r < 50; ++r) {
-        csv += "Site" + QByteArray::number(r) + ",pw" + QByteArray::number(r) + ",,,note" + QByteArray::number(r)
-            + "\n";
+        const QByteArray n = QByteArray::number(r);
+        csv += "Site" + n + ",,me,pw" + n + ",note" + n + ",,,x" + n + "\n";
     }
     const int before = records().size();
     QVERIFY(m_vault->importFromFile(writeFile("wide.csv", csv), "CSV"));
     QCOMPARE(records().size(), before + 50);
     const Plain p = plainOf(records().last().toObject());
     QCOMPARE(p.title, QStringLiteral("Site49"));
-    QCOMPARE(p.fields, (QStringList { "Password", "pw49" }));
+    QCOMPARE(p.fields, (QStringList { "User name", "me", "Password", "pw49", "Extra", "x49" }));
     QCOMPARE(p.notes, (QStringList { "note49" }));
 }
 

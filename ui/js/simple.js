@@ -9,16 +9,20 @@
   var B = QV.bridge;
 
   function ok() { QV.dialog.finish(true, true); }
+  /* export.html: the CSV that other password managers import */
+  function managers() { QV.dialog.finish(true, 'managers'); }
   function cancel() { QV.dialog.finish(false, null); }
 
   QV.ready(function () {
-    QV.declareSize(470, 260, true);
+    /* the export page holds a second choice (the CSV for other password managers) */
+    QV.declareSize(470, $('#btnManagers') ? 340 : 260, true);
     QV.titlebar($('#bar'));
     var detail = $('#backupDetail');
     if (detail) {
       detail.textContent = QV.t(B.app('isVaultProtected', [], false) ? 'backup.detailProtected' : 'backup.detailStandard');
     }
     $('#btnOk').addEventListener('click', ok);
+    if ($('#btnManagers')) $('#btnManagers').addEventListener('click', managers);
     $('#btnCancel').addEventListener('click', cancel);
     $('#btnX').addEventListener('click', cancel);
     QV.dialog.keys(ok, cancel);

@@ -670,11 +670,11 @@
     if (first) first.focus();
   }
 
-  /* The kind of file the import reads, from its name: "CSV", "QVLE" or "" (neither). */
+  /* The kind of file the import reads, from its name: "CSV", "QVLE", "JSON" or "" (none of them). */
   function importType(path) {
     var m = /\.([^.\/\\]+)$/.exec(String(path || ''));
     var ext = m ? m[1].toUpperCase() : '';
-    return ext === 'CSV' || ext === 'QVLE' ? ext : '';
+    return ext === 'CSV' || ext === 'QVLE' || ext === 'JSON' ? ext : '';
   }
 
   function focusFirst(root) {

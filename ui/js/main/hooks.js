@@ -86,6 +86,16 @@
       return '1';
     };
 
+    /* The import dialog's preview of a file: what it would add, written nowhere (JSON text). */
+    window.QVImportPreview = (path) => {
+      const type = QV.importType(path);
+      if (!type) return '';
+      return String(B.win('PreviewImportFile', [String(path), type], '') || '');
+    };
+
+    /* The formats the import reads, for the import dialog (JSON array text). */
+    window.QVImportFormats = () => String(B.win('ImportFormats', [], '[]') || '[]');
+
     /*
      * Called in the float page's own key or click handler, never from a timer: while a page
      * timer runs, the engine fires no timer of any page, and the master-password dialog that

@@ -184,8 +184,14 @@
 
     /* The explanation, the master password (a cancel ends it quietly), then the file. */
     exportData() {
-      if (!QV.showDialog('export.html', {}).ok) return;
+      const r = QV.showDialog('export.html', {});
+      if (!r.ok) return;
       if (B.has(null, 'ConfirmExport') && B.win('ConfirmExport', [], false) !== true) return;
+      if (r.value === 'managers') {
+        if (B.win('ExportForManagersToFile', [], false)) QV.toast(t('export.done'));
+        else QV.tell(t('export.title'), t('export.managersNotDone'), 'error');
+        return;
+      }
       if (B.win('ExportToFile', [], false)) QV.toast(t('export.done'));
       else QV.tell(t('export.title'), t('export.notDone'), 'error');
     }
@@ -200,17 +206,19 @@
         QV.tell(t('import.title'), t('import.badType'), 'error');
         return;
       }
-      const before = this.store.records.length;
-      const ok = !!B.win('ImportFromFile', [path, type], false);
+      const result = QV.parse.json(String(B.win('ImportFileWithResult', [path, type], '') || ''), null);
       this.commands.load();
-      const added = Math.max(0, this.store.records.length - before);
-      if (ok) {
-        QV.tell(t('import.title'), QV.tn('import.done', added));
+      if (!result || !result.ok) {
+        /* a file the vault refused says why; anything else is reported in general words */
+        const why = result ? String(result.error || '') : '';
+        QV.tell(t('import.title'), why ? t('import.error.' + why) : t('import.notImported'), 'error');
         return;
       }
-      /* a file the vault refused says why; anything else is reported in general words */
-      const why = String(B.app('lastFileError', [], '') || '');
-      QV.tell(t('import.title'), why ? t('import.error.' + why) : QV.tn('import.failed', added), 'error');
+      const added = Number(result.added) || 0;
+      const skipped = Number(result.skipped) || 0;
+      const words = [added > 0 ? QV.tn('import.added', added) : t('import.addedNone')];
+      if (skipped > 0) words.push(QV.tn('import.skipped', skipped));
+      QV.tell(t('import.title'), words.join(' '));
     }
 
     /* The sync dialog; the vault may have been replaced by the cloud's copy, so it is read again. */
