@@ -45,8 +45,6 @@ const QString XAppMainWin::kMainPage = QStringLiteral("index.html");
 const QString XAppMainWin::kFloatPage = QStringLiteral("floatdlg.html");
 const QString XAppMainWin::kLockedScript
     = QStringLiteral("if (typeof window.onVaultLocked === 'function') { window.onVaultLocked(); }");
-const QString XAppMainWin::kFloatLockedScript
-    = QStringLiteral("if (typeof window.onVaultLocked === 'function') { window.onVaultLocked(); }");
 // The page reads the vault again, keeping its view, its search, the record shown and an open editor.
 const QString XAppMainWin::kChangedScript
     = QStringLiteral("if (typeof window.onVaultChanged === 'function') { window.onVaultChanged(); }");
@@ -393,7 +391,7 @@ void XAppMainWin::lockVault()
     SecretClipboard::instance().clearIfStillThere();
     m_exportConfirmed.invalidate();
     if (m_floatWin) {
-        m_floatWin->webView()->page()->mainFrame()->evaluateJavaScript(kFloatLockedScript);
+        m_floatWin->webView()->page()->mainFrame()->evaluateJavaScript(kLockedScript);
     }
     QVLData::instance().lock();
     m_vaultLocked = true;

@@ -59,8 +59,8 @@ public:
 
     static const QString kMainPage;
     static const QString kFloatPage;
+    // The main page and the float bar both drop their data through the same hook.
     static const QString kLockedScript;
-    static const QString kFloatLockedScript;
     static const QString kChangedScript;
     // Asks the page to read the vault (its onVaultUnlocked); false when the page has no such hook.
     static const QString kUnlockedScript;
