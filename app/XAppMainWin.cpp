@@ -89,12 +89,15 @@ XAppMainWin::XAppMainWin(QWidget* parent)
 
 XAppMainWin::~XAppMainWin()
 {
+    QVLData::instance().stopListReading();
     delete m_msgWidget;
     delete m_trayMenu;
 }
 
 void XAppMainWin::start()
 {
+    // The records are read and decrypted on a thread of their own while the page loads.
+    QVLData::instance().startListReading();
     winId();
     gotoUrl(SystemUtils::GetQrcUrl(kMainPage));
     WaitForPageLoad();
@@ -313,6 +316,7 @@ int XAppMainWin::UnlockWin(QString strEmail, QString strPSW)
     QVLSecretMemory::wipe(strPSW);
     switch (result) {
     case QVLData::UnlockResult::Unlocked:
+        QVLData::instance().startListReading();
         m_vaultLocked = false;
         m_vaultWatch->start();
         // Away time starts anew once the user is back.

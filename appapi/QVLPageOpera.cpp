@@ -130,6 +130,11 @@ QString QVLPageOpera::getPasswordList()
     return m_data->getPasswordList();
 }
 
+QString QVLPageOpera::getPasswordListPart(bool first)
+{
+    return m_data->getPasswordListPart(first);
+}
+
 QString QVLPageOpera::getPasswordData(QString strDataID)
 {
     return m_data->getPasswordData(strDataID);

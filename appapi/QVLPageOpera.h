@@ -27,6 +27,10 @@ public slots:
     // records referring to theirs, and their order by title (see
     // QVLRecordStore::getPasswordList).
     QString getPasswordList();
+    // The same list in parts: first = true begins a reading, false takes
+    // the next part; "" when none is under way (see
+    // QVLRecordStore::getPasswordListPart).
+    QString getPasswordListPart(bool first);
     // One record's text, with its history ("" when no record has that id).
     QString getPasswordData(QString strDataID);
     QString getAllLabelsData();

@@ -161,6 +161,7 @@ bool QVLConnection::open()
         m_db = QSqlDatabase::addDatabase(KazSqlDriver::kDriverName, m_connectionName);
     }
     m_db.setDatabaseName(m_path);
+    ++m_openings;
     QString keyString = keyText(m_fileKey.get());
     const bool opened = m_db.open(kUserName, keyString);
     QVLSecretMemory::wipe(keyString);
@@ -200,6 +201,17 @@ bool QVLConnection::commitTransaction()
 bool QVLConnection::rollbackTransaction()
 {
     return isOpen() && m_db.rollback();
+}
+
+quint64 QVLConnection::changeMark()
+{
+    if (!open()) {
+        return 0;
+    }
+    QSqlQuery query(m_db);
+    const qint64 changes
+        = query.exec(QStringLiteral("SELECT total_changes()")) && query.next() ? query.value(0).toLongLong() : -1;
+    return (m_openings << 40) ^ quint64(changes);
 }
 
 bool QVLConnection::updateLastModifyTime(uint time)

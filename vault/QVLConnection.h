@@ -76,6 +76,11 @@ public:
     bool commitTransaction();
     bool rollbackTransaction();
 
+    // Changes when the connection writes a row or opens again (perhaps on
+    // another file): two equal marks mean that what was read in between is
+    // still what the vault holds, as far as this program changed it.
+    quint64 changeMark();
+
     // Stamps LastModifyTime (UTC seconds; 0 = now) on the open connection:
     // every change to the vault does.
     bool updateLastModifyTime(uint time = 0);
@@ -93,4 +98,5 @@ private:
     QString m_connectionName;
     QSqlDatabase m_db;
     std::unique_ptr<QVLFileKey> m_fileKey;
+    quint64 m_openings = 0;
 };

@@ -89,6 +89,7 @@ bool QVLData::openDatabase()
 
 void QVLData::closeDatabase()
 {
+    m_records->stopListReading();
     m_connection->close();
 }
 
@@ -150,6 +151,7 @@ QVLData::UnlockResult QVLData::unlock(const QString& email, const QString& passw
 
 void QVLData::lock()
 {
+    m_records->stopListReading();
     m_protection->lock();
 }
 
@@ -409,6 +411,21 @@ QString QVLData::getAllPasswordData()
 QString QVLData::getPasswordList()
 {
     return m_records->getPasswordList();
+}
+
+QString QVLData::getPasswordListPart(bool first)
+{
+    return m_records->getPasswordListPart(first);
+}
+
+void QVLData::startListReading()
+{
+    m_records->startListReading();
+}
+
+void QVLData::stopListReading()
+{
+    m_records->stopListReading();
 }
 
 QString QVLData::getPasswordData(const QString& id)

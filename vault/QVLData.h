@@ -25,14 +25,16 @@ class QVLVaultFile;
 //   QVLConnection   the connection and the schema
 //   QVLAccount      the account row and the credentials
 //   QVLRecovery     the recovery of a forgotten master password
-//   QVLRecordStore  the password records (through QVLRecordCodec), with their history
+//   QVLRecordStore  the password records (through QVLRecordCodec), with their history;
+//                   the main page's list (QVLListText), read ahead on a thread (QVLListReader)
 //   QVLHealthCheck  the health check of the records' passwords
 //   QVLNameLists    the labels and the field names
 //   QVLVaultFile    the vault as a file: pick, restore, back up, clear, compress
 //   QVLProtection   protected vaults: unlock, lock, protect, unprotect, their password change
 //   QVLExport_QVLE, QVLExport_CSV, QVLImport_QVLE, QVLImport_CSV  the two exports and the import
 // The connection opens on the first query; every operation opens it first
-// and returns its failure value when that fails. A standard vault file opens
+// and returns its failure value when that fails (the list's reader alone
+// opens a connection of its own, on its thread). A standard vault file opens
 // under the vault key; a protected one only under the file key made from the
 // e-mail address and master password (unlock), which the vault holds until it
 // locks. The vault shows no window:
@@ -176,6 +178,11 @@ public:
     // The record list for the main page: each icon once, records in title
     // order (see QVLRecordStore::getPasswordList).
     QString getPasswordList();
+    // The same in parts, read on a thread of its own; a reading can be
+    // started ahead (see QVLRecordStore::getPasswordListPart).
+    QString getPasswordListPart(bool first);
+    void startListReading();
+    void stopListReading();
     // One record's text; "" when no record has that id.
     QString getPasswordData(const QString& id);
     int addPasswordData(const QString& dataJson);

@@ -2,8 +2,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
-quint32 QVLEventPump::s_ticks = 0;
+thread_local quint32 QVLEventPump::s_ticks = 0;
 
 namespace {
 
@@ -32,6 +33,12 @@ void QVLEventPump::processNow()
 
 void QVLEventPump::check()
 {
+    // Work on another thread (the record list's reader) leaves the events
+    // to the thread that runs them.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        return;
+    }
     PumpState& s = state();
     if (!s.sinceLastPass.isValid()) {
         s.sinceLastPass.start();

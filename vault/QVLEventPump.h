@@ -30,5 +30,5 @@ private:
     static void check();
 
     static constexpr quint32 kTicksPerCheck = 31; // look at the clock every 32 ticks
-    static quint32 s_ticks;
+    static thread_local quint32 s_ticks;
 };

@@ -6,6 +6,8 @@
 #include "vault/QVLEventPump.h"
 #include "vault/QVLInteraction.h"
 #include "vault/QVLJson.h"
+#include "vault/QVLListReader.h"
+#include "vault/QVLListText.h"
 #include "vault/QVLLog.h"
 #include "vault/QVLPassword.h"
 #include "vault/QVLRecordCodec.h"
@@ -14,7 +16,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,9 +23,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVector>
-
-#include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -83,6 +81,8 @@ QVLRecordStore::QVLRecordStore(QVLConnection& connection)
 {
 }
 
+QVLRecordStore::~QVLRecordStore() = default;
+
 QVLRecordStore::Rekeying::Rekeying(QVLRecordStore& store)
     : m_store(store)
     , m_wasRekeying(store.m_rekeying)
@@ -122,10 +122,9 @@ QString QVLRecordStore::getAllPasswordData()
 
 QString QVLRecordStore::getPasswordList()
 {
-    QString out(QStringLiteral("{\"Records\":["));
-    const QString empty = QStringLiteral("],\"Icons\":[],\"Order\":[]}");
+    const QString empty = QStringLiteral("{\"Records\":[],\"Icons\":[],\"Order\":[]}");
     if (!m_connection.open()) {
-        return out + empty;
+        return empty;
     }
     QSqlQuery query(m_connection.database());
     query.setForwardOnly(true);
@@ -137,59 +136,55 @@ QString QVLRecordStore::getPasswordList()
         fileBytes *= query.exec(QLatin1String(pragma)) && query.next() ? query.value(0).toLongLong() : 0;
     }
     if (!query.exec(QLatin1String(QVLRecordCodec::kSelectAll))) {
-        return out + empty;
+        return empty;
     }
-    out.reserve(int(qBound<qint64>(4096, fileBytes, 256 * 1024 * 1024)));
     const QVLRecordCodec::Columns columns(query.record());
-    const QVLRecordCodec codec = currentCodec();
-    // The page's order: the title in lower case, compared as UTF-16 code
-    // units (as the page compares its strings), then the id.
-    std::vector<QString> titleKeys;
-    QStringList icons;
-    QHash<QString, int> iconPlaces;
-    int lastIcon = -1;
+    QVLListText text(currentCodec(), fileBytes);
     while (query.next()) {
-        if (!titleKeys.empty()) {
-            out.append(QLatin1Char(','));
+        text.add(query, columns);
+    }
+    return text.takeLast();
+}
+
+QString QVLRecordStore::getPasswordListPart(bool first)
+{
+    if (first) {
+        const bool stale
+            = m_listReader && (m_listReader->partsTaken() > 0 || m_listReaderMark != m_connection.changeMark());
+        if (stale) {
+            stopListReading();
         }
-        // Most records share the icon of the record before them.
-        const QString icon = query.value(columns.icon).toString();
-        int place = lastIcon;
-        if (place < 0 || icons.at(place) != icon) {
-            place = iconPlaces.value(icon, -1);
-            if (place < 0) {
-                place = icons.size();
-                icons.append(icon);
-                iconPlaces.insert(icon, place);
-            }
+        if (!m_listReader) {
+            startListReading();
         }
-        lastIcon = place;
-        titleKeys.push_back(codec.appendRecordTextIconAt(out, query, columns, place).toLower());
     }
-    out.append(QLatin1String("],\"Icons\":["));
-    for (int i = 0; i < icons.size(); ++i) {
-        out.append(QLatin1String(i ? ",\"" : "\""));
-        QVLJson::appendEscaped(out, icons.at(i));
-        out.append(QLatin1Char('"'));
+    if (!m_listReader) {
+        return first ? getPasswordList() : QString();
     }
-    out.append(QLatin1String("],\"Order\":["));
-    std::vector<int> order(titleKeys.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        order[i] = int(i);
+    QString part = m_listReader->takePart();
+    if (m_listReader->isOver()) {
+        stopListReading();
     }
-    // Records come in id order: a stable sort keeps equal titles in it.
-    std::stable_sort(order.begin(), order.end(),
-                     [&titleKeys](int a, int b) { return titleKeys[size_t(a)] < titleKeys[size_t(b)]; });
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (i) {
-            out.append(QLatin1Char(','));
-        }
-        out.append(QString::number(order[i]));
+    if (part.isNull() && first) {
+        return getPasswordList(); // the reader's connection did not open
     }
-    out.append(QLatin1String("]}"));
-    // No squeeze: the room never written was never touched, so it costs no
-    // memory, while a squeeze would copy the whole text once more.
-    return out;
+    return part;
+}
+
+void QVLRecordStore::startListReading()
+{
+    stopListReading();
+    if (!m_connection.open()) {
+        return;
+    }
+    m_listReaderMark = m_connection.changeMark();
+    m_listReader = std::make_unique<QVLListReader>(m_connection.path(), QVLConnection::keyText(m_connection.fileKey()),
+                                                   QVLPassword::instance().key());
+}
+
+void QVLRecordStore::stopListReading()
+{
+    m_listReader.reset();
 }
 
 QString QVLRecordStore::getPasswordData(const QString& id)

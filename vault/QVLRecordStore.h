@@ -2,8 +2,11 @@
 
 #include <QString>
 
+#include <memory>
+
 class QSqlQuery;
 class QVLConnection;
+class QVLListReader;
 
 // The password records (tb_password): the record list, adding, updating,
 // deleting, emptying the trash, the sample records of a new vault, and the
@@ -14,6 +17,7 @@ class QVLRecordStore
 {
 public:
     explicit QVLRecordStore(QVLConnection& connection);
+    ~QVLRecordStore();
 
     QVLRecordStore(const QVLRecordStore&) = delete;
     QVLRecordStore& operator=(const QVLRecordStore&) = delete;
@@ -30,6 +34,19 @@ public:
     // units, as the page sorts; equal titles by id), so that the page need
     // not sort them. The text is built once, in one pass over the rows.
     QString getPasswordList();
+    // The same list in parts (QVLListText), read on a thread of its own
+    // (QVLListReader): first = true begins a reading, false takes the next
+    // part of the reading begun. A reading started ahead (startListReading)
+    // serves the first part unless the vault was written or opened again
+    // since. A vault that does not open on the reader's connection gives the
+    // whole list at once, as getPasswordList; "" when no reading is under
+    // way (it was stopped, or the last part was taken).
+    QString getPasswordListPart(bool first);
+    // Starts reading the list ahead, for the next getPasswordListPart(true):
+    // the main window does as the vault opens, while its page loads.
+    void startListReading();
+    // Stops a reading under way (the vault locks or closes).
+    void stopListReading();
     // The record text of one record; "" when there is none with that id.
     QString getPasswordData(const QString& id);
     // Inserts the records of a JSON array text with the caller's query (and
@@ -78,5 +95,7 @@ public:
 
 private:
     QVLConnection& m_connection;
+    std::unique_ptr<QVLListReader> m_listReader;
+    quint64 m_listReaderMark = 0; // the connection's change mark when the reading began
     bool m_rekeying = false;
 };

@@ -1328,6 +1328,17 @@ void TestUiEndToEnd::sortOrderIsRemembered()
 void TestUiEndToEnd::windowFirstThenTheListInOrder()
 {
     openVault();
+    // Records enough for the list to come in several parts, before those below:
+    // their icons are first sent in a later part than the first one.
+    QJsonArray filler;
+    for (int i = 0; i < 300; ++i) {
+        const QJsonObject fields { { "Fields",
+                                     QJsonArray { QJsonObject { { "Title", "Note" },
+                                                                { "Type", "1" },
+                                                                { "value", QString(1000, QLatin1Char('f')) } } } } };
+        filler.append(QJsonObject { { "Title", QStringLiteral("Filler %1").arg(i) }, { "Fields", fields } });
+    }
+    QVERIFY(QVLData::instance().addPasswordData(QString::fromUtf8(QJsonDocument(filler).toJson())) > 0);
     // In id order; two share the import's icon, one has a small icon of its own.
     const QString icon = QVLDefaultIcon::dataUrl();
     const QString own = QStringLiteral("data:image/png;base64,iVBORw0KGgo=");

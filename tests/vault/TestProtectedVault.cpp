@@ -11,6 +11,7 @@
 #include "vault/QVLConnection.h"
 #include "vault/QVLData.h"
 #include "vault/QVLFileKey.h"
+#include "vault/QVLListReader.h"
 #include "vault/QVLPassword.h"
 
 #include <QCoreApplication>
@@ -222,6 +223,19 @@ void TestProtectedVault::createdVaultNeedsThePassword()
     QVERIFY(m_vault->isProtected());
     QCOMPARE(AppSettings::value(SettingsKeys::kLastEmail).toString(), kEmail.toUpper());
     QCOMPARE(visibleRecords(*m_vault), m_expected);
+    // The record list's reader opens the file on its own connection under the
+    // file key; under the vault key it reads nothing.
+    {
+        const std::unique_ptr<QVLFileKey> key = m_vault->fileKeyCopy();
+        QVLListReader reader(path(), QVLConnection::keyText(key.get()), QVLPassword::instance().key());
+        const QJsonObject part = QJsonDocument::fromJson(reader.takePart().toUtf8()).object();
+        QCOMPARE(part.value("Records").toArray().size(),
+                 QJsonDocument::fromJson(m_vault->getAllPasswordData().toUtf8()).array().size());
+        QVERIFY(part.contains("Order"));
+        QVLListReader refused(path(), QVLConnection::vaultKey(), QVLPassword::instance().key());
+        QVERIFY(refused.takePart().isNull());
+        QVERIFY(refused.isOver());
+    }
     // Locking drops the key: nothing reads until the next unlock.
     m_vault->lock();
     QVERIFY(!m_vault->isProtected());

@@ -89,6 +89,7 @@ private slots:
     void updateTrashStarDelete();
     void listFormat();
     void pageListSendsEachIconOnceInTitleOrder();
+    void pageListInPartsIsTheWholeList();
     void hostileValuesListAsJson();
     void unreadableFieldsStayValidJson();
     void labels();
@@ -676,6 +677,70 @@ void TestQVLData::pageListSendsEachIconOnceInTitleOrder()
     }
     QCOMPARE(titles,
              (QStringList { "", "a10", "Alpha", "alpha", "beta", "BETA", "Zeta", QString::fromUtf8("ünïcode") }));
+}
+
+// The list read in parts on the reader's own thread and connection: the
+// parts put together are the whole list, a reading started ahead does not
+// serve what a write made old, and a lock ends a reading.
+void TestQVLData::pageListInPartsIsTheWholeList()
+{
+    createVault();
+    removeAllRecords();
+    // Enough text for several parts, with icons first seen in later parts.
+    const QString value(700, QLatin1Char('v'));
+    QJsonArray batch;
+    for (int i = 0; i < 1500; ++i) {
+        const QJsonObject fields { { "Fields",
+                                     QJsonArray { QJsonObject { { "Title", "Password" },
+                                                                { "Type", "2" },
+                                                                { "value", value + QString::number(i) } } } } };
+        batch.append(QJsonObject { { "Title", QStringLiteral("T%1").arg((i * 7919) % 1500) },
+                                   { "Icon", QStringLiteral("icon-%1").arg(i / 400) },
+                                   { "Labels", "1" },
+                                   { "Fields", fields } });
+    }
+    QVERIFY(m_vault->addPasswordData(QString::fromUtf8(QJsonDocument(batch).toJson())) > 0);
+
+    const auto readParts = [this](int* parts) {
+        QJsonArray records, icons;
+        *parts = 0;
+        for (bool first = true;; first = false) {
+            const QJsonObject part = QJsonDocument::fromJson(m_vault->getPasswordListPart(first).toUtf8()).object();
+            if (part.isEmpty()) {
+                return QJsonObject();
+            }
+            ++*parts;
+            for (const QJsonValue& r : part.value("Records").toArray()) {
+                records.append(r);
+            }
+            for (const QJsonValue& icon : part.value("Icons").toArray()) {
+                icons.append(icon);
+            }
+            if (part.contains("Order")) {
+                return QJsonObject { { "Records", records }, { "Icons", icons }, { "Order", part.value("Order") } };
+            }
+        }
+    };
+    const QJsonObject whole = QJsonDocument::fromJson(m_vault->getPasswordList().toUtf8()).object();
+    QCOMPARE(whole.value("Records").toArray().size(), 1500);
+    QCOMPARE(whole.value("Icons").toArray().size(), 4);
+    int parts = 0;
+    QCOMPARE(readParts(&parts), whole);
+    QVERIFY2(parts >= 3, qPrintable(QString::number(parts)));
+    QCOMPARE(m_vault->getPasswordListPart(false), QString());
+
+    // Started ahead, then a record is added: the reading sees it.
+    m_vault->startListReading();
+    QVERIFY(m_vault->addPasswordData(recordText(QStringLiteral("late"))) > 0);
+    QCOMPARE(readParts(&parts).value("Records").toArray().size(), 1501);
+    // Started ahead and read untouched: the same list.
+    m_vault->startListReading();
+    QCOMPARE(readParts(&parts).value("Records").toArray().size(), 1501);
+
+    // A lock ends the reading under way.
+    QVERIFY(!m_vault->getPasswordListPart(true).isEmpty());
+    m_vault->lock();
+    QCOMPARE(m_vault->getPasswordListPart(false), QString());
 }
 
 void TestQVLData::hostileValuesListAsJson()

@@ -146,13 +146,7 @@
       return { records: [], icons: [], broken: 0, unreadable: true, ordered: false };
     }
     var list = all.Records;
-    var order = Array.isArray(all.Order) && all.Order.length === list.length ? all.Order : null;
-    var seen = order ? new Array(list.length) : null;
-    for (var k = 0; order && k < order.length; k++) {
-      var at = order[k];
-      if (typeof at !== 'number' || at < 0 || at >= list.length || at % 1 !== 0 || seen[at]) order = null;
-      else seen[at] = true;
-    }
+    var order = permutation(all.Order, list.length);
     var records = [];
     var broken = 0;
     for (var i = 0; i < list.length; i++) {
@@ -161,6 +155,37 @@
       else broken++;
     }
     return { records: records, icons: Array.isArray(all.Icons) ? all.Icons : [], broken: broken, unreadable: false, ordered: !!order };
+  }
+
+  /* order when it is an array of the places 0 .. n - 1, each once; else null. */
+  function permutation(order, n) {
+    if (!Array.isArray(order) || order.length !== n) return null;
+    var seen = new Array(n);
+    for (var k = 0; k < n; k++) {
+      var at = order[k];
+      if (typeof at !== 'number' || at < 0 || at >= n || at % 1 !== 0 || seen[at]) return null;
+      seen[at] = true;
+    }
+    return order;
+  }
+
+  /*
+   * One part of the main page's record list (getPasswordListPart):
+   * {"Records":[...],"Icons":[...]} with more to come, the last one also with "Order" (the places
+   * of all the parts' records sorted by title). Gives {records, icons, order (null but in the
+   * last part), unreadable}; a text that does not parse is unreadable.
+   */
+  function parseRecordListPart(text) {
+    var part = parseJson(text, null);
+    if (!part || typeof part !== 'object' || !Array.isArray(part.Records)) {
+      return { records: [], icons: [], order: null, unreadable: true };
+    }
+    return {
+      records: part.Records,
+      icons: Array.isArray(part.Icons) ? part.Icons : [],
+      order: Array.isArray(part.Order) ? part.Order : null,
+      unreadable: false
+    };
   }
 
   /* "[{"1":"Personal"},\r\n{"2":"Work"}]" -> [{id:"1", name:"Personal"}, ...] */
@@ -212,6 +237,8 @@
     quotedList: parseQuotedList,
     records: parseRecordList,
     recordsByTitle: parseRecordListByTitle,
+    recordListPart: parseRecordListPart,
+    permutation: permutation,
     idNames: parseIdNameList
   };
   QV.b64 = { encode: b64EncodeUtf8, decode: b64DecodeUtf8 };

@@ -48,26 +48,10 @@
       });
     }
 
-    /*
-     * Reads the records: the vault builds the list's text once (each icon once, the records in
-     * title order), the page makes its records from it in that order, and the text and what was
-     * parsed from it are let go as soon as the records exist.
-     */
+    /* Reads the records (QV.ListReading); a reading still pending is done with. */
     loadRecords() {
-      let parsed;
-      if (B.has('XPageOpera', 'getPasswordList')) {
-        parsed = QV.parse.recordsByTitle(B.app('getPasswordList', [], ''));
-      } else {
-        parsed = QV.parse.records(B.app('getAllPasswordData', [], '[]'));
-      }
-      const list = parsed.records;
-      const icons = parsed.icons || null;
-      const byTitle = !!parsed.ordered;
-      const problem = { unreadable: parsed.unreadable, broken: parsed.broken };
-      parsed = null;
-      const records = new Array(list.length);
-      for (let i = 0; i < list.length; i++) records[i] = R.fromVault(list[i], icons);
-      this.store.load({ records, byTitle, problem });
+      this.reading++;
+      this.store.load(new QV.ListReading().read());
     }
 
     /* Reads labels, field names and records from the vault, at once. */
@@ -109,7 +93,6 @@
     /* Reads the records now if the page is still waiting for them (the float bar asks early). */
     finishReading() {
       if (this.store.locked || !this.store.loading) return;
-      this.reading++;
       this.loadRecords();
       this.showAt(0);
       this.list.focus();
