@@ -91,7 +91,8 @@ QVLProtection::UnlockResult QVLProtection::unlock(const QString& email, const QS
     if (isBusyError(m_connection.database().lastError())) {
         return UnlockResult::Busy;
     }
-    if (QVLConnection::fileKind(path) != QVLConnection::FileKind::Protected) {
+    // The vault key has just failed: the rest of fileKind's test decides.
+    if (!QVLConnection::mayBeProtected(path)) {
         return UnlockResult::WrongCredentials;
     }
     std::unique_ptr<QVLFileKey> key = QVLFileKey::deriveWaiting(email, password, progress);
