@@ -181,6 +181,10 @@ private:
     // vault's place when the vault is still the one merged (localMd5), and
     // becomes the base. False (merged file dropped) otherwise.
     bool commitMerged(const QString& localMd5, const QString& mergedMd5);
+    // Whether the downloaded cloud copy, which does not open under the file
+    // key in use, is this protected vault under another master password
+    // (rather than a damaged copy): meta is the copy's metadata.
+    bool cloudUnderOtherPassword(const QString& cloudFile, const MetaData& meta) const;
     // Finishes (or drops) a merge that a journal says was cut short.
     void finishInterruptedMerge();
     void dropMergeFiles();

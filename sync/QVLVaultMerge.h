@@ -12,7 +12,9 @@
 // Records are matched by id. A record changed on one side only takes that
 // side; changed on both it is merged part by part (QVLRecordMerge). A record
 // deleted on one side and changed on the other is kept; deleted on one side
-// and left alone on the other it is deleted. Records added on either side
+// and left alone on the other it is deleted. A record that one side only
+// stored anew under a new master password counts as unchanged there.
+// Records added on either side
 // are kept. Where both sides added a record under the same id, the cloud's
 // keeps the id and this computer's gets a new one: the other computers know
 // the cloud copy's ids (their next merge matches by them), while this
