@@ -473,8 +473,16 @@ int QVLSync::MergeQVLDataWithSvr()
     const QString mergedFile = QVLSyncFiles::mergedPath(vaultPath);
     const QString localMd5 = SystemUtils::FileMd5(vaultPath);
     QVLVaultImage::Account result;
-    QVLVaultMerge::Result merged = QVLVaultMerge::mergeFiles(baseFilePath(), vaultPath, cloudFile, mergedFile,
-                                                             fileKey(), &m_mergeReport, &result);
+    if (!m_vault->isProtected() && meta.get_User_MetaData_KeyValue(kMetaProtect, QString()) == QLatin1String("1")
+        && QVLData::fileKind(cloudFile) == QVLData::FileKind::Protected) {
+        // Merged into this standard vault, the other computer's protection would be gone.
+        QFile::remove(cloudFile);
+        m_mergeResult = kMergeProtectionDiffers;
+        return m_mergeResult;
+    }
+    QVLVaultMerge::Result merged
+        = QVLVaultMerge::mergeFiles(baseFilePath(), vaultPath, cloudFile, mergedFile, fileKey(), &m_mergeReport,
+                                    &result, cloudKeyForMerge(cloudFile));
     if (merged == QVLVaultMerge::kCloudUnreadable && cloudUnderOtherPassword(cloudFile, meta)) {
         merged = QVLVaultMerge::kPasswordDiffers;
     }
@@ -539,6 +547,16 @@ bool QVLSync::cloudUnderOtherPassword(const QString& cloudFile, const MetaData& 
     }
     const QString verifier = meta.get_User_MetaData_KeyValue(kMetaMobile, QString()).toLower();
     return verifier != m_vault->cloudVerifier().toLower();
+}
+
+QString QVLSync::cloudKeyForMerge(const QString& cloudFile) const
+{
+    // This vault was protected since the other computer last uploaded: the
+    // merge is protected like it, and uploaded so.
+    if (m_vault->isProtected() && QVLData::testDataFile(cloudFile)) {
+        return QVLConnection::keyText(nullptr);
+    }
+    return fileKey();
 }
 
 bool QVLSync::commitMerged(const QString& localMd5, const QString& mergedMd5)

@@ -506,12 +506,12 @@ QVLVaultMerge::Result mergeInto(QSqlDatabase db, const QString& basePath, const 
 QVLVaultMerge::Result QVLVaultMerge::mergeFiles(const QString& basePath, const QString& localPath,
                                                 const QString& cloudPath, const QString& outPath,
                                                 const QString& fileKey, QVLMergeReport* report,
-                                                QVLVaultImage::Account* merged)
+                                                QVLVaultImage::Account* merged, const QString& cloudKey)
 {
     QFile::remove(outPath);
     QVLVaultImage::Account account;
     QVLVaultImage cloud;
-    if (!cloud.read(cloudPath, fileKey)) {
+    if (!cloud.read(cloudPath, cloudKey.isEmpty() ? fileKey : cloudKey)) {
         return kCloudUnreadable;
     }
     if (!QVLSyncFiles::copyPrivate(localPath, outPath)) {

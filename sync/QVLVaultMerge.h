@@ -50,7 +50,8 @@ public:
     static bool samePassword(const QVLVaultImage::Account& a, const QVLVaultImage::Account& b);
 
     // Writes the merge of the vault files at basePath (may be missing),
-    // localPath and cloudPath, all under fileKey, into a new file at outPath
+    // localPath and cloudPath, all under fileKey (cloudPath under cloudKey
+    // when that is given), into a new file at outPath under fileKey,
     // made from a copy of localPath: one transaction, then checked
     // (integrity and record count). Its cloud counter is one above the
     // higher of the two sides' counters, its LastModifyTime now. On any
@@ -58,7 +59,7 @@ public:
     // merged (optional) receives the written file's account row.
     static Result mergeFiles(const QString& basePath, const QString& localPath, const QString& cloudPath,
                              const QString& outPath, const QString& fileKey, QVLMergeReport* report,
-                             QVLVaultImage::Account* merged = nullptr);
+                             QVLVaultImage::Account* merged = nullptr, const QString& cloudKey = QString());
 
     // The conflict note texts in the current language.
     static QVLRecordMerge::NoteTexts translatedNoteTexts();

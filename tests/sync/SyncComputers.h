@@ -192,6 +192,8 @@ public:
     QString email() const { return m_email; }
     QString cloudFolder() const { return m_store.filePath(QStringLiteral("cloud")); }
     bool isProtected() const { return m_protected; }
+    // Whether the vaults are protected from now on (expectAllEqual).
+    void setProtected(bool on) { m_protected = on; }
 
 private:
     QTemporaryDir m_store;

@@ -55,6 +55,8 @@ private slots:
     void addedOnBothThenChangedBeforeTheDownload();
     void passwordChangedOnOneSide_data();
     void passwordChangedOnOneSide();
+    void protectedHereSinceTheSync();
+    void protectedThereSinceTheSync();
     void historyOfBothSidesKept();
     void cloudFormatTooNew();
     void baseCopyAfterEveryTransfer_data();
@@ -424,6 +426,69 @@ void TestQVLSyncMerge::passwordChangedOnOneSide()
     QCOMPARE(titles(m_pair->a().records()), QStringList({ "Bank", "From A", "From B", "Mail", "Shop" }));
     QCOMPARE(TestVault::fieldValue(m_pair->a().record("Bank"), "PIN"), QStringLiteral("9999"));
     QCOMPARE(notesOf(m_pair->a().record("Bank")), QStringList());
+    QCOMPARE(notesOf(m_pair->a().record("Mail")), QStringList({ "first note" }));
+}
+
+void TestQVLSyncMerge::protectedHereSinceTheSync()
+{
+    QUIVERLOCK_USE_STORE(QStringLiteral("folder"), m_pair->cloudFolder());
+    m_pair->startInSync();
+    QVERIFY(m_pair->a().add(TestVault::record("From A")));
+    m_pair->upload(m_pair->a());
+    // B protects its vault after a change: its base goes under the new key
+    // with it, so B still sees that both sides changed.
+    QVERIFY(m_pair->b().add(TestVault::record("From B")));
+    m_pair->b().data().reloadPasswordKey();
+    QCOMPARE(m_pair->b().data().protectVault(kPassword), QVLData::ChangeResult::Done);
+    QVERIFY(QVLConnection::testDataFile(m_pair->b().base(), &m_pair->derivedKey()));
+    // The merge with the standard cloud copy is protected like B's vault.
+    m_pair->merge(m_pair->b());
+    QCOMPARE(QVLData::fileKind(m_pair->b().path()), QVLData::FileKind::Protected);
+    {
+        auto sync = m_pair->a().sync(m_pair->email());
+        QCOMPARE(sync->VerifyWhickDataFileIsNewer(), int(QVLSync::kCloudNewer));
+        QVERIFY(!sync->bothChanged());
+        QVERIFY(!sync->DownloadQVLDataFromSvr());
+        QVERIFY(sync->downloadNeedsPassword());
+        sync->setDownloadPassword(kPassword);
+        QVERIFY(sync->DownloadQVLDataFromSvr());
+    }
+    m_pair->setProtected(true);
+    m_pair->expectAllEqual();
+    QCOMPARE(titles(m_pair->a().records()), QStringList({ "Bank", "From A", "From B", "Mail", "Old", "Shop" }));
+}
+
+void TestQVLSyncMerge::protectedThereSinceTheSync()
+{
+    QUIVERLOCK_USE_STORE(QStringLiteral("folder"), m_pair->cloudFolder());
+    m_pair->startInSync();
+    m_pair->a().data().reloadPasswordKey();
+    QCOMPARE(m_pair->a().data().protectVault(kPassword), QVLData::ChangeResult::Done);
+    QVERIFY(m_pair->a().add(TestVault::record("From A")));
+    m_pair->upload(m_pair->a());
+    QVERIFY(m_pair->b().add(TestVault::record("From B")));
+
+    // Merged into B's standard vault, A's protection would be undone: refused.
+    const QByteArray before = fileBytes(m_pair->b().path());
+    const QByteArray baseBefore = fileBytes(m_pair->b().base());
+    {
+        auto sync = m_pair->b().sync(m_pair->email());
+        sync->VerifyWhickDataFileIsNewer();
+        QVERIFY(sync->bothChanged());
+        QCOMPARE(sync->MergeQVLDataWithSvr(), int(QVLSync::kMergeProtectionDiffers));
+    }
+    QCOMPARE(fileBytes(m_pair->b().path()), before);
+    QCOMPARE(fileBytes(m_pair->b().base()), baseBefore);
+    QVERIFY(!QFileInfo::exists(QVLSyncFiles::cloudPath(m_pair->b().path())));
+
+    // Once B protects its vault too, the merge goes through.
+    m_pair->b().data().reloadPasswordKey();
+    QCOMPARE(m_pair->b().data().protectVault(kPassword), QVLData::ChangeResult::Done);
+    m_pair->merge(m_pair->b());
+    m_pair->download(m_pair->a());
+    m_pair->setProtected(true);
+    m_pair->expectAllEqual();
+    QCOMPARE(titles(m_pair->a().records()), QStringList({ "Bank", "From A", "From B", "Mail", "Old", "Shop" }));
     QCOMPARE(notesOf(m_pair->a().record("Mail")), QStringList({ "first note" }));
 }
 
