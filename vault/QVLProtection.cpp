@@ -201,8 +201,25 @@ bool QVLProtection::replaceUnderKey(std::unique_ptr<QVLFileKey> newKey)
         m_connection.open();
         return false;
     }
+    rekeyBaseCopy(oldKey, newKey.get());
     m_connection.setFileKey(std::move(newKey));
     return m_connection.open();
+}
+
+void QVLProtection::rekeyBaseCopy(const QVLFileKey* oldKey, const QVLFileKey* newKey)
+{
+    const QString base = QVLFiles::syncBasePath(m_connection.path());
+    if (!QFileInfo::exists(base)) {
+        return;
+    }
+    const QString copy = base + kRekeySuffix;
+    const bool ok = QVLVaultCopy::write(base, oldKey, copy, newKey)
+        && QVLVaultCopy::check(copy, newKey, base, oldKey, true) && QVLFiles::moveOver(copy, base);
+    if (!ok) {
+        QVL_LOG_DEBUG("QVLProtection", "the sync base copy could not follow the vault to its new key; it is dropped");
+        QVLVaultCopy::removeDatabaseFile(copy);
+        QVLVaultCopy::removeDatabaseFile(base);
+    }
 }
 
 bool QVLProtection::changePassword(const QString& newPassword, const QVLFileKey::Progress& progress)
@@ -248,6 +265,7 @@ bool QVLProtection::changePassword(const QString& newPassword, const QVLFileKey:
         m_connection.open();
         return false;
     }
+    rekeyBaseCopy(oldKey, newKey.get());
     m_connection.setFileKey(std::move(newKey));
     QVLPassword::instance().setKey(newHash);
     return m_connection.open();
