@@ -286,6 +286,11 @@ int CliSync::merge(CliContext& ctx, CliVault& vault, QVLSync& sync, int result, 
                         QStringLiteral("the two copies use different master passwords, so they were not merged: give "
                                        "this vault the cloud copy's master password ('passwd'), or the other way "
                                        "round, then merge again"));
+    case QVLSync::kMergeProtectionDiffers:
+        return ctx.fail(CliContext::kExitFailure,
+                        QStringLiteral("the cloud copy is protected with the master password and this vault is not, so "
+                                       "they were not merged: protect this vault ('protect on'), or stop protecting "
+                                       "the vault on the other computer, then merge again"));
     case QVLSync::kMergeCloudUnreadable:
         return ctx.fail(CliContext::kExitFailure,
                         QStringLiteral("the cloud copy does not open as this account's vault; nothing was changed"));

@@ -7,6 +7,7 @@
 #include "support/KAZLng.h"
 #include "support/SettingsKeys.h"
 #include "support/SystemUtils.h"
+#include "vault/QVLConnection.h"
 #include "vault/QVLData.h"
 #include "vault/QVLPassword.h"
 #include "vault/QVLRecordCodec.h"
@@ -162,9 +163,9 @@ int CliVault::open()
                           QStringLiteral("%1 is not a file").arg(QDir::toNativeSeparators(m_path)));
     }
     m_data = std::make_unique<QVLData>(m_path);
-    if (QVLData::fileKind(m_path) == QVLData::FileKind::Protected) {
-        return openProtected();
-    }
+    // The kind is told by this one try of the vault key (every try costs a
+    // key derivation in SQLCipher): a standard vault opens under it, a
+    // protected one does not.
     if (m_data->openDatabase()) {
         // A database under the vault key: a standard vault, if it has the account table.
         if (!m_data->database().tables().contains(QStringLiteral("tb_user"))) {
@@ -174,6 +175,8 @@ int CliVault::open()
         m_kind = Kind::Standard;
     } else if (isBusy(m_data->database().lastError())) {
         return busy();
+    } else if (QVLConnection::mayBeProtected(m_path)) {
+        return openProtected();
     } else {
         return m_ctx.fail(
             CliContext::kExitFailure,

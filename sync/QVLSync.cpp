@@ -473,8 +473,19 @@ int QVLSync::MergeQVLDataWithSvr()
     const QString mergedFile = QVLSyncFiles::mergedPath(vaultPath);
     const QString localMd5 = SystemUtils::FileMd5(vaultPath);
     QVLVaultImage::Account result;
-    const QVLVaultMerge::Result merged = QVLVaultMerge::mergeFiles(baseFilePath(), vaultPath, cloudFile, mergedFile,
-                                                                   fileKey(), &m_mergeReport, &result);
+    if (!m_vault->isProtected() && meta.get_User_MetaData_KeyValue(kMetaProtect, QString()) == QLatin1String("1")
+        && QVLData::fileKind(cloudFile) == QVLData::FileKind::Protected) {
+        // Merged into this standard vault, the other computer's protection would be gone.
+        QFile::remove(cloudFile);
+        m_mergeResult = kMergeProtectionDiffers;
+        return m_mergeResult;
+    }
+    QVLVaultMerge::Result merged
+        = QVLVaultMerge::mergeFiles(baseFilePath(), vaultPath, cloudFile, mergedFile, fileKey(), &m_mergeReport,
+                                    &result, cloudKeyForMerge(cloudFile));
+    if (merged == QVLVaultMerge::kCloudUnreadable && cloudUnderOtherPassword(cloudFile, meta)) {
+        merged = QVLVaultMerge::kPasswordDiffers;
+    }
     QFile::remove(cloudFile);
     if (merged != QVLVaultMerge::kMerged) {
         KAZ_LOG_DEBUG("the merge was not written");
@@ -522,6 +533,30 @@ int QVLSync::MergeQVLDataWithSvr()
     m_mergeResult = kMergeDone;
     step("done");
     return m_mergeResult;
+}
+
+bool QVLSync::cloudUnderOtherPassword(const QString& cloudFile, const MetaData& meta) const
+{
+    // The file key comes from the e-mail address (the object's name) and
+    // the master password: a protected copy of this account that the key in
+    // use does not open was made under another master password, unless its
+    // metadata names the key in use (then the copy is damaged).
+    if (!m_vault->isProtected() || meta.get_User_MetaData_KeyValue(kMetaProtect, QString()) != QLatin1String("1")
+        || QVLData::fileKind(cloudFile) != QVLData::FileKind::Protected) {
+        return false;
+    }
+    const QString verifier = meta.get_User_MetaData_KeyValue(kMetaMobile, QString()).toLower();
+    return verifier != m_vault->cloudVerifier().toLower();
+}
+
+QString QVLSync::cloudKeyForMerge(const QString& cloudFile) const
+{
+    // This vault was protected since the other computer last uploaded: the
+    // merge is protected like it, and uploaded so.
+    if (m_vault->isProtected() && QVLData::testDataFile(cloudFile)) {
+        return QVLConnection::keyText(nullptr);
+    }
+    return fileKey();
 }
 
 bool QVLSync::commitMerged(const QString& localMd5, const QString& mergedMd5)

@@ -54,6 +54,7 @@ public:
         kMergePasswordDiffers = -3, // the two copies use different master passwords
         kMergeCloudUnreadable = -4, // the cloud copy does not open as this account's vault
         kMergeVaultChanged = -5, // the vault changed during the merge: the cloud copy holds the merge
+        kMergeProtectionDiffers = -6, // the cloud copy is protected and this vault is not
     };
 
     static const QString kDriveName; // "aliyuncs", compared in lower case
@@ -83,6 +84,10 @@ public:
     bool UploadQVLDataToSvr();
     // Merges the cloud copy into the vault and uploads the result (a
     // MergeResult). Asks nothing; the report of what it did is mergeReport().
+    // The result is under the vault's file key: a standard cloud copy merged
+    // into a protected vault becomes protected, as an upload would make it;
+    // a protected cloud copy is not merged into a standard vault (that would
+    // drop its protection).
     // A merge cut short (the program ended, the power went) is finished or
     // dropped by the next verify or merge on this vault, so that vault,
     // base and cloud copy are either all as they were or all merged.
@@ -181,6 +186,14 @@ private:
     // vault's place when the vault is still the one merged (localMd5), and
     // becomes the base. False (merged file dropped) otherwise.
     bool commitMerged(const QString& localMd5, const QString& mergedMd5);
+    // Whether the downloaded cloud copy, which does not open under the file
+    // key in use, is this protected vault under another master password
+    // (rather than a damaged copy): meta is the copy's metadata.
+    bool cloudUnderOtherPassword(const QString& cloudFile, const MetaData& meta) const;
+    // The key the downloaded cloud copy opens under for a merge: the vault's
+    // file key, or the vault key for a standard copy when this vault is
+    // protected.
+    QString cloudKeyForMerge(const QString& cloudFile) const;
     // Finishes (or drops) a merge that a journal says was cut short.
     void finishInterruptedMerge();
     void dropMergeFiles();

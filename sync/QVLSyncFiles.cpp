@@ -1,6 +1,7 @@
 #include "sync/QVLSyncFiles.h"
 
 #include "support/PrivateFiles.h"
+#include "vault/QVLFiles.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -38,7 +39,7 @@ template <typename Fill> bool replaceWith(const QString& target, Fill write)
 
 QString basePath(const QString& vaultPath)
 {
-    return vaultPath + QStringLiteral(".base");
+    return QVLFiles::syncBasePath(vaultPath);
 }
 
 QString cloudPath(const QString& vaultPath)

@@ -301,6 +301,27 @@ void QVLVaultMerge::merge(const QVLVaultImage* base, const QVLVaultImage& local,
     const Layout baseLayout(base ? base->columnNames : local.columnNames, local.columnNames);
     const QVLRecordMerge recordMerge(columns, texts);
 
+    // Whether a row holds the same record as the base's row. Rows under one
+    // record key compare as stored; after a password change on one side its
+    // records are stored anew under the new key, so the fields are compared
+    // as they read: re-encrypting a record is no change of it.
+    const auto sameAsBase = [&](const Row& row, const RecordCoder& coder, const Row& baseRow) {
+        if (row == baseRow) {
+            return true;
+        }
+        if (coder.key() == baseCoder.key() || row.size() != baseRow.size()) {
+            return false;
+        }
+        for (int i = 0; i < row.size(); ++i) {
+            if (i != columns.fields && row.at(i) != baseRow.at(i)) {
+                return false;
+            }
+        }
+        QString fields;
+        QString baseFields;
+        return coder.fieldsText(row, &fields) && baseCoder.fieldsText(baseRow, &baseFields) && fields == baseFields;
+    };
+
     qint64 next = qMax(local.recordSequence, cloud.recordSequence) + 1;
     // A record this computer added under an id the cloud copy uses for
     // another record moves to a new id: the cloud's ids stay what they are
@@ -351,8 +372,8 @@ void QVLVaultMerge::merge(const QVLVaultImage* base, const QVLVaultImage& local,
         const Row baseRow = inBase ? baseLayout.apply(base->records.value(id)) : Row();
 
         if (inBase) {
-            const bool localChanged = inLocal && localRow != baseRow;
-            const bool cloudChanged = inCloud && cloudRow != baseRow;
+            const bool localChanged = inLocal && !sameAsBase(localRow, localCoder, baseRow);
+            const bool cloudChanged = inCloud && !sameAsBase(cloudRow, cloudCoder, baseRow);
             if (inLocal && inCloud) {
                 if (!cloudChanged || localRow == cloudRow) {
                     report->changedHere += localChanged && !cloudChanged ? 1 : 0;
@@ -485,12 +506,12 @@ QVLVaultMerge::Result mergeInto(QSqlDatabase db, const QString& basePath, const 
 QVLVaultMerge::Result QVLVaultMerge::mergeFiles(const QString& basePath, const QString& localPath,
                                                 const QString& cloudPath, const QString& outPath,
                                                 const QString& fileKey, QVLMergeReport* report,
-                                                QVLVaultImage::Account* merged)
+                                                QVLVaultImage::Account* merged, const QString& cloudKey)
 {
     QFile::remove(outPath);
     QVLVaultImage::Account account;
     QVLVaultImage cloud;
-    if (!cloud.read(cloudPath, fileKey)) {
+    if (!cloud.read(cloudPath, cloudKey.isEmpty() ? fileKey : cloudKey)) {
         return kCloudUnreadable;
     }
     if (!QVLSyncFiles::copyPrivate(localPath, outPath)) {

@@ -124,17 +124,20 @@ QVLConnection::FileKind QVLConnection::fileKind(const QString& path)
     if (testDataFile(path)) {
         return FileKind::Standard;
     }
-    const qint64 size = info.size();
+    return mayBeProtected(path) ? FileKind::Protected : FileKind::Unknown;
+}
+
+bool QVLConnection::mayBeProtected(const QString& path)
+{
+    const QFileInfo info(path);
+    const qint64 size = info.isFile() ? info.size() : 0;
     if (size <= 0 || size % kSmallestPage != 0) {
-        return FileKind::Unknown;
+        return false;
     }
     // An unencrypted SQLite file shows its header in the clear; an encrypted
     // one starts with random salt.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.read(kPlainHeaderSize) == QByteArray(kPlainHeader, kPlainHeaderSize)) {
-        return FileKind::Unknown;
-    }
-    return FileKind::Protected;
+    return file.open(QIODevice::ReadOnly) && file.read(kPlainHeaderSize) != QByteArray(kPlainHeader, kPlainHeaderSize);
 }
 
 void QVLConnection::setPath(const QString& path)

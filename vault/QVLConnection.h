@@ -48,6 +48,11 @@ public:
     // The same under a file key (null: the vault key).
     static bool testDataFile(const QString& path, const QVLFileKey* key);
     static FileKind fileKind(const QString& path);
+    // What a file that has just failed to open under the vault key (not for
+    // being busy) needs besides to count as Protected: a positive multiple of
+    // 1024 bytes, no plain SQLite header. It reads only the first bytes:
+    // fileKind's own try of the vault key costs a key derivation in SQLCipher.
+    static bool mayBeProtected(const QString& path);
     // The text the driver takes as the file key: the raw key of key, or the
     // vault key when key is null. Wipe it once used.
     static QString keyText(const QVLFileKey* key);

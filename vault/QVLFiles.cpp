@@ -29,6 +29,11 @@ bool syncFolderOf(const QString& path)
     return synced;
 }
 
+QString syncBasePath(const QString& vaultPath)
+{
+    return vaultPath + QStringLiteral(".base");
+}
+
 bool renameAside(const QString& path, const QString& newPath)
 {
     // A second name first (which fails where newPath exists), then the old

@@ -32,6 +32,12 @@ bool syncFolderOf(const QString& path);
 // Renames path to newPath in the same folder, never over an existing file.
 bool renameAside(const QString& path, const QString& newPath);
 
+// The copy of the vault that the sync keeps beside it as it was last
+// synced (the common ancestor of the next merge). It stays under the vault's
+// own file key: protecting, unprotecting and a protected vault's password
+// change take it along to the new key.
+QString syncBasePath(const QString& vaultPath);
+
 // Whether path names the existing file at other (also through links).
 bool isSameFile(const QString& path, const QString& other);
 

@@ -91,7 +91,8 @@ QVLProtection::UnlockResult QVLProtection::unlock(const QString& email, const QS
     if (isBusyError(m_connection.database().lastError())) {
         return UnlockResult::Busy;
     }
-    if (QVLConnection::fileKind(path) != QVLConnection::FileKind::Protected) {
+    // The vault key has just failed: the rest of fileKind's test decides.
+    if (!QVLConnection::mayBeProtected(path)) {
         return UnlockResult::WrongCredentials;
     }
     std::unique_ptr<QVLFileKey> key = QVLFileKey::deriveWaiting(email, password, progress);
@@ -200,8 +201,25 @@ bool QVLProtection::replaceUnderKey(std::unique_ptr<QVLFileKey> newKey)
         m_connection.open();
         return false;
     }
+    rekeyBaseCopy(oldKey, newKey.get());
     m_connection.setFileKey(std::move(newKey));
     return m_connection.open();
+}
+
+void QVLProtection::rekeyBaseCopy(const QVLFileKey* oldKey, const QVLFileKey* newKey)
+{
+    const QString base = QVLFiles::syncBasePath(m_connection.path());
+    if (!QFileInfo::exists(base)) {
+        return;
+    }
+    const QString copy = base + kRekeySuffix;
+    const bool ok = QVLVaultCopy::write(base, oldKey, copy, newKey)
+        && QVLVaultCopy::check(copy, newKey, base, oldKey, true) && QVLFiles::moveOver(copy, base);
+    if (!ok) {
+        QVL_LOG_DEBUG("QVLProtection", "the sync base copy could not follow the vault to its new key; it is dropped");
+        QVLVaultCopy::removeDatabaseFile(copy);
+        QVLVaultCopy::removeDatabaseFile(base);
+    }
 }
 
 bool QVLProtection::changePassword(const QString& newPassword, const QVLFileKey::Progress& progress)
@@ -247,6 +265,7 @@ bool QVLProtection::changePassword(const QString& newPassword, const QVLFileKey:
         m_connection.open();
         return false;
     }
+    rekeyBaseCopy(oldKey, newKey.get());
     m_connection.setFileKey(std::move(newKey));
     QVLPassword::instance().setKey(newHash);
     return m_connection.open();

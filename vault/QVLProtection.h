@@ -70,6 +70,10 @@ private:
     // The vault file replaced by a checked copy of it under newKey (null: the
     // vault key); the connection then holds newKey.
     bool replaceUnderKey(std::unique_ptr<QVLFileKey> newKey);
+    // The sync's base copy of the vault (QVLFiles::syncBasePath), under
+    // oldKey, goes under newKey as the vault just did; a base that cannot
+    // follow is removed, as the sync could not read it any more.
+    void rekeyBaseCopy(const QVLFileKey* oldKey, const QVLFileKey* newKey);
     // Whether password is the unlocked vault's master password.
     bool isCurrentPassword(const QString& password, const QVLFileKey::Progress& progress);
     // The vault file has no journal of an unfinished write that would be

@@ -5,13 +5,20 @@
 // `keepassxc-cli import` of a generated KeePass XML file, with the AES-KDF
 // it picks by default. scripts/bench installs Debian's keepassxc for this.
 //
-// Target: each Quiverlock command at least twice as fast as KeePassXC's on a
-// standard vault.
+// The same records are then timed in a protected vault (the standard one
+// converted the way the program converts it), opened with --email: its file
+// key costs one Argon2id derivation, measured here in this process.
+//
+// Targets: each Quiverlock command at least twice as fast as KeePassXC's on a
+// standard vault, and on a protected vault no slower than KeePassXC's command
+// plus one derivation.
 #include "util/TestHome.h"
 #include "vault/QVLData.h"
+#include "vault/QVLFileKey.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,7 +34,9 @@ namespace {
 
 constexpr int kRecords = 10000;
 constexpr int kRuns = 7;
+constexpr int kDerivations = 7;
 constexpr double kTargetRatio = 2.0;
+constexpr double kProtectedTargetRatio = 1.0;
 const QString kEmail = QStringLiteral("bench@example.com");
 const QByteArray kPassword = "bench master password";
 const QString kShown = QStringLiteral("Account 05000");
@@ -92,6 +101,37 @@ bool makeVault(const QString& path, const QList<Entry>& list)
         = vault.addPasswordData(QString::fromUtf8(QJsonDocument(records).toJson(QJsonDocument::Compact))) > 0;
     vault.closeDatabase();
     return added;
+}
+
+// A protected copy of the standard vault at standardPath: unlocked and
+// converted as the options page converts it.
+bool makeProtectedVault(const QString& standardPath, const QString& path)
+{
+    if (!QFile::copy(standardPath, path)) {
+        return false;
+    }
+    QVLData vault(path, QStringLiteral("BenchCliProtectedVault"));
+    const bool done = vault.unlock(kEmail, QString::fromUtf8(kPassword)) == QVLData::UnlockResult::Unlocked
+        && vault.protectVault(QString::fromUtf8(kPassword)) == QVLData::ChangeResult::Done && vault.isProtected();
+    vault.lock();
+    return done && QVLData::fileKind(path) == QVLData::FileKind::Protected;
+}
+
+// The median time of kDerivations derivations of the file key, as unlocking
+// a protected vault derives it.
+double derivationMs()
+{
+    QVector<double> times;
+    for (int i = 0; i < kDerivations; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!QVLFileKey::derive(kEmail, QString::fromUtf8(kPassword))) {
+            return -1;
+        }
+        times << timer.nsecsElapsed() / 1e6;
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
 }
 
 QString xmlText(const QString& text)
@@ -184,6 +224,28 @@ void compare(const char* what, double ours, int ourLines, double theirs, int the
     std::printf("%-34s %9.2f x   (target >= %.1f x) %s\n", "  ratio", ratio, kTargetRatio, ok ? "ok" : "MISSED");
 }
 
+// A command on the protected vault against KeePassXC's same command plus one
+// derivation (the protected vault's extra work by design).
+void compareProtected(const char* what, double ours, int ourLines, double theirs, double derivation)
+{
+    std::printf("%-34s %9.1f ms  (%d lines)\n", qPrintable(QStringLiteral("quiverlock-cli %1 (protected)").arg(what)),
+                ours, ourLines);
+    if (theirs < 0) {
+        std::printf("%-34s %12s\n", qPrintable(QStringLiteral("keepassxc-cli %1 + derivation").arg(what)), "not run");
+        return;
+    }
+    const double allowed = theirs + derivation;
+    const double ratio = allowed / ours;
+    const bool ok = ratio >= kProtectedTargetRatio;
+    if (!ok) {
+        ++g_failures;
+    }
+    std::printf("%-34s %9.1f ms  (%.1f + %.1f)\n",
+                qPrintable(QStringLiteral("keepassxc-cli %1 + derivation").arg(what)), allowed, theirs, derivation);
+    std::printf("%-34s %9.2f x   (target >= %.1f x) %s\n", "  ratio", ratio, kProtectedTargetRatio,
+                ok ? "ok" : "MISSED");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -198,6 +260,11 @@ int main(int argc, char** argv)
     const QString vault = dir.filePath(QStringLiteral("bench.qvld"));
     if (!makeVault(vault, list)) {
         std::fprintf(stderr, "the vault could not be made\n");
+        return 1;
+    }
+    const QString protectedVault = dir.filePath(QStringLiteral("bench-protected.qvld"));
+    if (!makeProtectedVault(vault, protectedVault)) {
+        std::fprintf(stderr, "the protected vault could not be made\n");
         return 1;
     }
     QString database;
@@ -230,18 +297,38 @@ int main(int argc, char** argv)
     int ourLines = 0;
     int theirLines = 0;
     double ours = median(cli, { "ls", "--vault", vault }, input, &ourLines);
-    double theirs = database.isEmpty() ? -1 : median(keepassxc, { "ls", "-R", "-q", database }, input, &theirLines);
+    const double theirLs
+        = database.isEmpty() ? -1 : median(keepassxc, { "ls", "-R", "-q", database }, input, &theirLines);
     if (ours < 0) {
         return 1;
     }
-    compare("ls", ours, ourLines, theirs, theirLines);
+    compare("ls", ours, ourLines, theirLs, theirLines);
 
     ours = median(cli, { "show", kShown, "--vault", vault }, input, &ourLines);
-    theirs = database.isEmpty() ? -1 : median(keepassxc, { "show", "-q", database, kShown }, input, &theirLines);
+    const double theirShow
+        = database.isEmpty() ? -1 : median(keepassxc, { "show", "-q", database, kShown }, input, &theirLines);
     if (ours < 0) {
         return 1;
     }
-    compare("show", ours, ourLines, theirs, theirLines);
+    compare("show", ours, ourLines, theirShow, theirLines);
+
+    const double derivation = derivationMs();
+    if (derivation < 0) {
+        std::fprintf(stderr, "the key derivation failed\n");
+        return 1;
+    }
+    std::printf("%-34s %9.1f ms  (Argon2id, 64 MiB, 10 passes; median of %d)\n", "one key derivation", derivation,
+                kDerivations);
+    ours = median(cli, { "ls", "--vault", protectedVault, "--email", kEmail }, input, &ourLines);
+    if (ours < 0) {
+        return 1;
+    }
+    compareProtected("ls", ours, ourLines, theirLs, derivation);
+    ours = median(cli, { "show", kShown, "--vault", protectedVault, "--email", kEmail }, input, &ourLines);
+    if (ours < 0) {
+        return 1;
+    }
+    compareProtected("show", ours, ourLines, theirShow, derivation);
 
     ours = median(cli, { "--version" }, QByteArray(), &ourLines);
     std::printf("%-34s %9.1f ms  (start and end, no vault)\n", "quiverlock-cli --version", ours);

@@ -466,6 +466,8 @@ module.exports = {
   "sync.mergePasswordDetail": "请把这台电脑上的主密码改成云端副本使用的密码（或反过来），然后再合并。没有做任何改动。",
   "sync.mergeUnreadable": "无法将云端副本作为此账户的保险库读取。",
   "sync.mergeUnreadableDetail": "它可能已损坏，或属于另一个保险库。没有做任何改动。",
+  "sync.mergeProtection": "云端副本已用主密码保护，而这台电脑上的保险库没有，因此没有合并。",
+  "sync.mergeProtectionDetail": "请在选项中保护这台电脑上的保险库文件（或在另一台电脑上取消保护），然后再合并。没有做任何改动。",
   "sync.mergeVaultChanged": "合并进行时，这台电脑上的保险库发生了改动。",
   "sync.mergeVaultChangedDetail": "这台电脑上没有丢失任何内容。请重新检查后再合并一次。",
   "sync.mergeFailed": "合并没有成功。",

@@ -414,7 +414,7 @@ void TestCliRecords::unlockFailures_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<QString>("file"); // "" the test's vault, "missing", "text", "random"
+    QTest::addColumn<QString>("file"); // "" the test's vault, "missing", "text", "random", "foreign"
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("err");
 
@@ -434,6 +434,9 @@ void TestCliRecords::unlockFailures_data()
                                  << QStringLiteral(" is not a Quiverlock vault, or it is damaged\n");
     // Random bytes in whole pages look like a protected vault, which no key opens.
     QTest::newRow("random bytes") << QStringList { "show", "1" } << kLine << "random" << 3 << wrong;
+    // Another program's database under the vault key is told at once, without asking for a password.
+    QTest::newRow("another program's database")
+        << QStringList { "ls" } << QByteArray() << "foreign" << 1 << QStringLiteral(" is not a Quiverlock vault\n");
 }
 
 void TestCliRecords::unlockFailures()
@@ -454,6 +457,15 @@ void TestCliRecords::unlockFailures()
             bytes[i] = char(QRandomGenerator::global()->generate());
         }
         QVERIFY(writeFile(m_vault, bytes));
+    } else if (file == QLatin1String("foreign")) {
+        QVERIFY(QFile::remove(m_vault));
+        QProcess tool;
+        tool.start(QStringLiteral("sqlcipher"), { m_vault });
+        QVERIFY(tool.waitForStarted());
+        tool.write(kSqlKey + "CREATE TABLE notes (text TEXT);\nINSERT INTO notes VALUES ('not a vault');\n");
+        tool.closeWriteChannel();
+        QVERIFY(tool.waitForFinished(10000));
+        QCOMPARE(tool.exitCode(), 0);
     }
     const QByteArray given = fileBytes(m_vault);
     const CliResult r = cli(args, input);

@@ -8,8 +8,10 @@
 #include "util/TestS3.h"
 #include "util/TestVault.h"
 #include "vault/QVLClock.h"
+#include "vault/QVLConnection.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QtTest>
@@ -73,8 +75,9 @@ Pair::~Pair()
     QVLClock::setSource(nullptr);
 }
 
-void Pair::startInSync()
+void Pair::startInSync(bool protectedVaults)
 {
+    m_protected = protectedVaults;
     const QJsonArray records {
         QJsonObject { { "Title", "Mail" },
                       { "TimeStamp", "1000" },
@@ -105,13 +108,38 @@ void Pair::startInSync()
     QVERIFY(m_a->data().addPasswordData(TestVault::recordsText(records)) > 0);
     QVERIFY(m_a->data().addNewLabel(QStringLiteral("Work")) > 0);
     QVERIFY(m_a->data().addNewLabel(QStringLiteral("Home")) > 0);
+    if (m_protected) {
+        QCOMPARE(m_a->data().protectVault(m_password), QVLData::ChangeResult::Done);
+    }
     upload(*m_a);
 
     auto sync = m_b->sync(m_email);
     QCOMPARE(sync->VerifyWhickDataFileIsNewer(), int(QVLSync::kCloudNewer));
+    if (m_protected) {
+        // A computer without the vault opens the protected copy with the
+        // master password the person gives.
+        QVERIFY(!sync->DownloadQVLDataFromSvr());
+        QVERIFY(sync->downloadNeedsPassword());
+        sync->setDownloadPassword(m_password);
+    }
     QVERIFY(sync->DownloadQVLDataFromSvr());
+    QCOMPARE(m_b->data().isProtected(), m_protected);
     QCOMPARE(fileBytes(m_b->path()), fileBytes(m_a->path()));
     QCOMPARE(fileBytes(m_b->base()), fileBytes(m_b->path()));
+}
+
+void Pair::setPassword(const QString& password)
+{
+    m_password = password;
+    m_key.reset();
+}
+
+const QVLFileKey& Pair::derivedKey()
+{
+    if (!m_key) {
+        m_key = QVLFileKey::derive(m_email, m_password);
+    }
+    return *m_key;
 }
 
 void Pair::upload(Computer& c)
@@ -151,10 +179,25 @@ void Pair::expectAllEqual()
     QCOMPARE(fileBytes(m_b->path()), a);
     QCOMPARE(fileBytes(m_a->base()), a);
     QCOMPARE(fileBytes(m_b->base()), a);
+    for (Computer* c : { m_a.get(), m_b.get() }) {
+        QCOMPARE(int(QFile::permissions(c->base()) & 0x0777), int(QFileDevice::ReadUser | QFileDevice::WriteUser));
+    }
     KAZOSS client(kLocale);
     MetaData meta;
     client.GetObjectMetaInfoFromSvr(QVLSync::makeObjectName(m_email), meta);
     QCOMPARE(meta.get_User_MetaData_KeyValue(QVLSync::kMetaLastMd5, QString()), SystemUtils::Md5HexBytes(a));
+    // The vaults, their bases and the cloud copy are one file: a protected
+    // one opens only under the file key both computers hold, never under the
+    // vault key.
+    QCOMPARE(meta.get_User_MetaData_KeyValue(QVLSync::kMetaProtect, QString()),
+             m_protected ? QStringLiteral("1") : QString());
+    QCOMPARE(QVLConnection::testDataFile(m_a->base()), !m_protected);
+    if (m_protected) {
+        const std::unique_ptr<QVLFileKey> key = m_a->data().fileKeyCopy();
+        const std::unique_ptr<QVLFileKey> otherKey = m_b->data().fileKeyCopy();
+        QVERIFY(key && otherKey && key->sameAs(*otherKey));
+        QVERIFY(QVLConnection::testDataFile(m_a->base(), key.get()));
+    }
     QCOMPARE(m_a->records(), m_b->records());
     // No file of an unfinished merge is left behind.
     for (Computer* c : { m_a.get(), m_b.get() }) {

@@ -4,6 +4,7 @@
 #include "sync/QVLSyncFiles.h"
 #include "util/TestVault.h"
 #include "vault/QVLData.h"
+#include "vault/QVLFileKey.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -165,7 +166,9 @@ public:
 
     // A creates the vault (Mail, Bank, Shop, Old; labels Work and Home) and
     // uploads it; B downloads it: both in sync, each with its base copy.
-    void startInSync();
+    // Protected: A protects its vault with the account's master password
+    // before the upload, and B opens the download with that password.
+    void startInSync(bool protectedVaults = false);
     // c verifies and uploads its changes (the cloud did not change meanwhile).
     void upload(Computer& c);
     // c verifies, sees that both sides changed, and merges.
@@ -173,8 +176,14 @@ public:
     // c verifies and downloads what the other merged.
     void download(Computer& c);
     // Both computers hold the same vault file, which is also each one's base
-    // and the cloud copy; no file of a merge is left.
+    // (owner-only) and the cloud copy; no file of a merge is left. Protected:
+    // both hold the same file key, and that file opens only under it.
     void expectAllEqual();
+    // The master password both vaults use from now on (the file key of a
+    // protected vault follows it).
+    void setPassword(const QString& password);
+    // The key of the account's e-mail address and master password.
+    const QVLFileKey& derivedKey();
     // The MD5 the cloud copy's metadata records.
     QString cloudMd5() const;
 
@@ -182,10 +191,16 @@ public:
     Computer& b() { return *m_b; }
     QString email() const { return m_email; }
     QString cloudFolder() const { return m_store.filePath(QStringLiteral("cloud")); }
+    bool isProtected() const { return m_protected; }
+    // Whether the vaults are protected from now on (expectAllEqual).
+    void setProtected(bool on) { m_protected = on; }
 
 private:
     QTemporaryDir m_store;
     QString m_email;
+    QString m_password = kPassword;
+    bool m_protected = false;
+    std::unique_ptr<QVLFileKey> m_key;
     std::unique_ptr<Computer> m_a;
     std::unique_ptr<Computer> m_b;
 };

@@ -2,7 +2,9 @@
 // play two computers of one account, syncing through the real local S3
 // server or the folder store. One changes its vault and uploads; the other
 // changes its own, sees that both changed, merges, and the first downloads
-// the result.
+// the result. The cases run on standard vaults and on protected ones (both
+// computers' vaults under the file key of one e-mail address and master
+// password).
 #include "SyncComputers.h"
 #include "sync/KAZOSS.h"
 #include "sync/MetaData.h"
@@ -12,6 +14,7 @@
 #include "util/TestHome.h"
 #include "util/TestS3.h"
 #include "util/TestVault.h"
+#include "vault/QVLConnection.h"
 #include "vault/QVLData.h"
 #include "vault/QVLRecordHistory.h"
 
@@ -50,9 +53,13 @@ private slots:
     void mergeFromEachSideInTurn_data();
     void mergeFromEachSideInTurn();
     void addedOnBothThenChangedBeforeTheDownload();
+    void passwordChangedOnOneSide_data();
     void passwordChangedOnOneSide();
+    void protectedHereSinceTheSync();
+    void protectedThereSinceTheSync();
     void historyOfBothSidesKept();
     void cloudFormatTooNew();
+    void baseCopyAfterEveryTransfer_data();
     void baseCopyAfterEveryTransfer();
 
 private:
@@ -73,6 +80,7 @@ void TestQVLSyncMerge::cleanup()
 void TestQVLSyncMerge::cases_data()
 {
     QTest::addColumn<QString>("store");
+    QTest::addColumn<bool>("protectedVaults");
     QTest::addColumn<QString>("name");
 
     m_cases.clear();
@@ -244,10 +252,15 @@ void TestQVLSyncMerge::cases_data()
               QVERIFY(notesOf(bank).last().endsWith(": Bank (A)"));
           } });
 
-    for (const char* store : { "folder", "s3" }) {
+    // Protected vaults differ in the keys the files open under, not in the
+    // transfer: their rows use the folder store (mergeFromEachSideInTurn
+    // takes them through the S3 server).
+    const QList<QPair<QString, bool>> kinds { { "folder", false }, { "s3", false }, { "folder", true } };
+    for (const auto& kind : kinds) {
+        const QString prefix = kind.first + (kind.second ? QStringLiteral(", protected") : QString());
         for (auto it = m_cases.begin(); it != m_cases.end(); ++it) {
-            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(store), it.key())))
-                << QString::fromLatin1(store) << it.key();
+            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(prefix, it.key())))
+                << kind.first << kind.second << it.key();
         }
     }
 }
@@ -255,10 +268,11 @@ void TestQVLSyncMerge::cases_data()
 void TestQVLSyncMerge::cases()
 {
     QFETCH(QString, store);
+    QFETCH(bool, protectedVaults);
     QFETCH(QString, name);
     QUIVERLOCK_USE_STORE(store, m_pair->cloudFolder());
     const MergeCase c = m_cases.value(name);
-    m_pair->startInSync();
+    m_pair->startInSync(protectedVaults);
     if (QTest::currentTestFailed()) {
         return;
     }
@@ -281,15 +295,19 @@ void TestQVLSyncMerge::cases()
 void TestQVLSyncMerge::mergeFromEachSideInTurn_data()
 {
     QTest::addColumn<QString>("store");
-    QTest::newRow("folder") << QStringLiteral("folder");
-    QTest::newRow("s3") << QStringLiteral("s3");
+    QTest::addColumn<bool>("protectedVaults");
+    QTest::newRow("folder") << QStringLiteral("folder") << false;
+    QTest::newRow("s3") << QStringLiteral("s3") << false;
+    QTest::newRow("folder, protected") << QStringLiteral("folder") << true;
+    QTest::newRow("s3, protected") << QStringLiteral("s3") << true;
 }
 
 void TestQVLSyncMerge::mergeFromEachSideInTurn()
 {
     QFETCH(QString, store);
+    QFETCH(bool, protectedVaults);
     QUIVERLOCK_USE_STORE(store, m_pair->cloudFolder());
-    m_pair->startInSync();
+    m_pair->startInSync(protectedVaults);
     qint64 time = 2000;
     // Each round both computers change the vault; one uploads, the other
     // merges, the first downloads; the next round the other way round.
@@ -354,20 +372,29 @@ void TestQVLSyncMerge::addedOnBothThenChangedBeforeTheDownload()
     QCOMPARE(m_pair->a().labelsOf("From B"), QStringList({ "Label B" }));
 }
 
+void TestQVLSyncMerge::passwordChangedOnOneSide_data()
+{
+    QTest::addColumn<bool>("protectedVaults");
+    QTest::newRow("standard") << false;
+    QTest::newRow("protected") << true;
+}
+
 void TestQVLSyncMerge::passwordChangedOnOneSide()
 {
+    QFETCH(bool, protectedVaults);
     QUIVERLOCK_USE_STORE(QStringLiteral("folder"), m_pair->cloudFolder());
-    m_pair->startInSync();
+    m_pair->startInSync(protectedVaults);
     const QString newPassword = QStringLiteral("changed on A");
     m_pair->a().data().reloadPasswordKey();
     QVERIFY(m_pair->a().data().resetPassword(newPassword));
     QVERIFY(m_pair->a().add(TestVault::record("From A")));
+    QVERIFY(m_pair->a().editField("Bank", "PIN", "9999", 2000));
+    QVERIFY(m_pair->a().remove("Old"));
     m_pair->upload(m_pair->a());
     QVERIFY(m_pair->b().add(TestVault::record("From B")));
 
     const QByteArray before = fileBytes(m_pair->b().path());
     const QByteArray baseBefore = fileBytes(m_pair->b().base());
-    const QByteArray cloudBefore = fileBytes(m_pair->a().path());
     {
         auto sync = m_pair->b().sync(m_pair->email());
         sync->VerifyWhickDataFileIsNewer();
@@ -378,16 +405,91 @@ void TestQVLSyncMerge::passwordChangedOnOneSide()
     QCOMPARE(fileBytes(m_pair->b().base()), baseBefore);
     QCOMPARE(m_pair->b().sync(m_pair->email())->VerifyWhickDataFileIsNewer(), int(QVLSync::kCloudNewer));
     QVERIFY(!QFileInfo::exists(QVLSyncFiles::mergedPath(m_pair->b().path())));
+    QVERIFY(!QFileInfo::exists(QVLSyncFiles::cloudPath(m_pair->b().path())));
 
     // Once B uses the same master password, the merge goes through.
     m_pair->b().data().reloadPasswordKey();
     QVERIFY(m_pair->b().data().resetPassword(newPassword));
+    m_pair->setPassword(newPassword);
+    if (protectedVaults) {
+        // The base went along to the new key.
+        QVERIFY(QVLConnection::testDataFile(m_pair->b().base(), &m_pair->derivedKey()));
+    }
     m_pair->merge(m_pair->b());
     m_pair->download(m_pair->a());
     m_pair->expectAllEqual();
     QVERIFY(m_pair->a().data().checkPassword(m_pair->email(), newPassword));
+    QVERIFY(m_pair->b().data().checkPassword(m_pair->email(), newPassword));
+    // The records B only re-encrypted under its new password are not taken
+    // for changes: A's deletion and A's change hold, and nothing that was the
+    // same on both sides became a conflict.
+    QCOMPARE(titles(m_pair->a().records()), QStringList({ "Bank", "From A", "From B", "Mail", "Shop" }));
+    QCOMPARE(TestVault::fieldValue(m_pair->a().record("Bank"), "PIN"), QStringLiteral("9999"));
+    QCOMPARE(notesOf(m_pair->a().record("Bank")), QStringList());
+    QCOMPARE(notesOf(m_pair->a().record("Mail")), QStringList({ "first note" }));
+}
+
+void TestQVLSyncMerge::protectedHereSinceTheSync()
+{
+    QUIVERLOCK_USE_STORE(QStringLiteral("folder"), m_pair->cloudFolder());
+    m_pair->startInSync();
+    QVERIFY(m_pair->a().add(TestVault::record("From A")));
+    m_pair->upload(m_pair->a());
+    // B protects its vault after a change: its base goes under the new key
+    // with it, so B still sees that both sides changed.
+    QVERIFY(m_pair->b().add(TestVault::record("From B")));
+    m_pair->b().data().reloadPasswordKey();
+    QCOMPARE(m_pair->b().data().protectVault(kPassword), QVLData::ChangeResult::Done);
+    QVERIFY(QVLConnection::testDataFile(m_pair->b().base(), &m_pair->derivedKey()));
+    // The merge with the standard cloud copy is protected like B's vault.
+    m_pair->merge(m_pair->b());
+    QCOMPARE(QVLData::fileKind(m_pair->b().path()), QVLData::FileKind::Protected);
+    {
+        auto sync = m_pair->a().sync(m_pair->email());
+        QCOMPARE(sync->VerifyWhickDataFileIsNewer(), int(QVLSync::kCloudNewer));
+        QVERIFY(!sync->bothChanged());
+        QVERIFY(!sync->DownloadQVLDataFromSvr());
+        QVERIFY(sync->downloadNeedsPassword());
+        sync->setDownloadPassword(kPassword);
+        QVERIFY(sync->DownloadQVLDataFromSvr());
+    }
+    m_pair->setProtected(true);
+    m_pair->expectAllEqual();
     QCOMPARE(titles(m_pair->a().records()), QStringList({ "Bank", "From A", "From B", "Mail", "Old", "Shop" }));
-    Q_UNUSED(cloudBefore);
+}
+
+void TestQVLSyncMerge::protectedThereSinceTheSync()
+{
+    QUIVERLOCK_USE_STORE(QStringLiteral("folder"), m_pair->cloudFolder());
+    m_pair->startInSync();
+    m_pair->a().data().reloadPasswordKey();
+    QCOMPARE(m_pair->a().data().protectVault(kPassword), QVLData::ChangeResult::Done);
+    QVERIFY(m_pair->a().add(TestVault::record("From A")));
+    m_pair->upload(m_pair->a());
+    QVERIFY(m_pair->b().add(TestVault::record("From B")));
+
+    // Merged into B's standard vault, A's protection would be undone: refused.
+    const QByteArray before = fileBytes(m_pair->b().path());
+    const QByteArray baseBefore = fileBytes(m_pair->b().base());
+    {
+        auto sync = m_pair->b().sync(m_pair->email());
+        sync->VerifyWhickDataFileIsNewer();
+        QVERIFY(sync->bothChanged());
+        QCOMPARE(sync->MergeQVLDataWithSvr(), int(QVLSync::kMergeProtectionDiffers));
+    }
+    QCOMPARE(fileBytes(m_pair->b().path()), before);
+    QCOMPARE(fileBytes(m_pair->b().base()), baseBefore);
+    QVERIFY(!QFileInfo::exists(QVLSyncFiles::cloudPath(m_pair->b().path())));
+
+    // Once B protects its vault too, the merge goes through.
+    m_pair->b().data().reloadPasswordKey();
+    QCOMPARE(m_pair->b().data().protectVault(kPassword), QVLData::ChangeResult::Done);
+    m_pair->merge(m_pair->b());
+    m_pair->download(m_pair->a());
+    m_pair->setProtected(true);
+    m_pair->expectAllEqual();
+    QCOMPARE(titles(m_pair->a().records()), QStringList({ "Bank", "From A", "From B", "Mail", "Old", "Shop" }));
+    QCOMPARE(notesOf(m_pair->a().record("Mail")), QStringList({ "first note" }));
 }
 
 void TestQVLSyncMerge::historyOfBothSidesKept()
@@ -446,14 +548,27 @@ void TestQVLSyncMerge::cloudFormatTooNew()
     QVERIFY(!QFileInfo::exists(QVLSyncFiles::mergedPath(m_pair->b().path())));
 }
 
+void TestQVLSyncMerge::baseCopyAfterEveryTransfer_data()
+{
+    QTest::addColumn<bool>("protectedVaults");
+    QTest::newRow("standard") << false;
+    QTest::newRow("protected") << true;
+}
+
 void TestQVLSyncMerge::baseCopyAfterEveryTransfer()
 {
+    QFETCH(bool, protectedVaults);
     QUIVERLOCK_USE_STORE(QStringLiteral("folder"), m_pair->cloudFolder());
-    m_pair->startInSync();
-    // Owner-only, like the vault.
-    for (Computer* c : { &m_pair->a(), &m_pair->b() }) {
-        QCOMPARE(int(QFile::permissions(c->base()) & 0x0777), int(QFileDevice::ReadUser | QFileDevice::WriteUser));
-    }
+    m_pair->startInSync(protectedVaults);
+    // Owner-only, like the vault, and under the vault's own key: a protected
+    // vault's base opens only under the key of its master password.
+    const auto expectBase = [&](Computer& c) {
+        QCOMPARE(int(QFile::permissions(c.base()) & 0x0777), int(QFileDevice::ReadUser | QFileDevice::WriteUser));
+        QCOMPARE(QVLConnection::testDataFile(c.base()), !protectedVaults);
+        QCOMPARE(QVLConnection::testDataFile(c.base(), &m_pair->derivedKey()), protectedVaults);
+    };
+    expectBase(m_pair->a());
+    expectBase(m_pair->b());
     // Only one side changed: no merge is offered, the transfer keeps the base.
     QVERIFY(m_pair->b().add(TestVault::record("Only B")));
     {
@@ -463,6 +578,7 @@ void TestQVLSyncMerge::baseCopyAfterEveryTransfer()
         QVERIFY(sync->UploadQVLDataToSvr());
     }
     QCOMPARE(fileBytes(m_pair->b().base()), fileBytes(m_pair->b().path()));
+    expectBase(m_pair->b());
     // Without a base the verdict is the counters' alone, and a verify that
     // finds both copies equal keeps one.
     QVERIFY(QFile::remove(m_pair->b().base()));
@@ -474,6 +590,7 @@ void TestQVLSyncMerge::baseCopyAfterEveryTransfer()
         QVERIFY(!sync->bothChanged());
     }
     QCOMPARE(fileBytes(m_pair->b().base()), fileBytes(m_pair->b().path()));
+    expectBase(m_pair->b());
     {
         auto sync = m_pair->a().sync(m_pair->email());
         QCOMPARE(sync->VerifyWhickDataFileIsNewer(), int(QVLSync::kCloudNewer));
@@ -482,6 +599,7 @@ void TestQVLSyncMerge::baseCopyAfterEveryTransfer()
         QCOMPARE(sync->MergeQVLDataWithSvr(), int(QVLSync::kMergeDone));
     }
     QCOMPARE(titles(m_pair->a().records()), QStringList({ "Bank", "Mail", "Old", "Only A", "Only B", "Shop" }));
+    expectBase(m_pair->a());
 }
 
 QUIVERLOCK_TEST_CORE_MAIN(TestQVLSyncMerge)

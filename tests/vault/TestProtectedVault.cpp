@@ -11,6 +11,7 @@
 #include "vault/QVLConnection.h"
 #include "vault/QVLData.h"
 #include "vault/QVLFileKey.h"
+#include "vault/QVLFiles.h"
 #include "vault/QVLListReader.h"
 #include "vault/QVLPassword.h"
 
@@ -109,6 +110,7 @@ private slots:
     void convertBothWays();
     void passwordChange();
     void backupRestoreCompress();
+    void syncBaseFollowsTheKey();
     void setAsideNeverDeletes();
     void killDuringChanges_data();
     void killDuringChanges();
@@ -352,6 +354,51 @@ void TestProtectedVault::passwordChange()
     QCOMPARE(m_vault->unlock(kEmail, kOtherPassword), QVLData::UnlockResult::Unlocked);
     QCOMPARE(visibleRecords(*m_vault), m_expected);
     QCOMPARE(integrityCheck(path(), QVLFileKey::derive(kEmail, kOtherPassword).get()), QStringLiteral("ok"));
+}
+
+void TestProtectedVault::syncBaseFollowsTheKey()
+{
+    // The sync's base copy beside the vault goes under each new file key with
+    // the vault, rows unchanged; one that cannot follow is removed.
+    QVERIFY(TestVault::create(*m_vault, someRecords(5), kEmail, kPassword));
+    const QString base = QVLFiles::syncBasePath(path());
+    const QStringList records = visibleRecords(*m_vault);
+    m_vault->closeDatabase();
+    QVERIFY(QFile::copy(path(), base));
+    const auto expectBaseUnder = [&](const QVLFileKey* key) {
+        QVERIFY(QVLConnection::testDataFile(base, key));
+        QCOMPARE(integrityCheck(base, key), QStringLiteral("ok"));
+        QCOMPARE(sqlcipherTool(base,
+                               QStringLiteral("PRAGMA key = \"%1\";\nSELECT COUNT(*) FROM tb_password;\n")
+                                   .arg(QVLConnection::keyText(key))),
+                 QString::number(records.size()));
+        QCOMPARE(int(QFile::permissions(base) & 0x0777), int(QFileDevice::ReadUser | QFileDevice::WriteUser));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files),
+                 QStringList({ QStringLiteral("Data.qvld"), QStringLiteral("Data.qvld.base") }));
+    };
+
+    QCOMPARE(m_vault->protectVault(kPassword), QVLData::ChangeResult::Done);
+    QVERIFY(!QVLConnection::testDataFile(base));
+    expectBaseUnder(QVLFileKey::derive(kEmail, kPassword).get());
+
+    QVERIFY(m_vault->resetPassword(kOtherPassword));
+    const std::unique_ptr<QVLFileKey> otherKey = QVLFileKey::derive(kEmail, kOtherPassword);
+    expectBaseUnder(otherKey.get());
+
+    QCOMPARE(m_vault->unprotectVault(kOtherPassword), QVLData::ChangeResult::Done);
+    expectBaseUnder(nullptr);
+
+    // A base that does not open under the vault's key is of no use to the
+    // sync under the new one either.
+    QVERIFY(QFile::remove(base));
+    QVERIFY(QFile::copy(m_dir->filePath(QStringLiteral("Data.qvld")), base));
+    QFile damaged(base);
+    QVERIFY(damaged.open(QIODevice::ReadWrite));
+    QVERIFY(damaged.seek(0) && damaged.write(QByteArray(64, 'x')) == 64);
+    damaged.close();
+    QCOMPARE(m_vault->protectVault(kOtherPassword), QVLData::ChangeResult::Done);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList { QStringLiteral("Data.qvld") });
+    QCOMPARE(visibleRecords(*m_vault), records);
 }
 
 void TestProtectedVault::backupRestoreCompress()

@@ -470,6 +470,8 @@ window.QV_STRINGS_EN = {
   "sync.mergePasswordDetail": "Change the master password on this computer to the one the cloud copy uses (or the other way round), then merge again. Nothing was changed.",
   "sync.mergeUnreadable": "The cloud copy could not be read as this account's vault.",
   "sync.mergeUnreadableDetail": "It may be damaged or belong to another vault. Nothing was changed.",
+  "sync.mergeProtection": "The cloud copy is protected with the master password and the vault on this computer is not, so they were not merged.",
+  "sync.mergeProtectionDetail": "Protect the vault file on this computer in the options (or stop protecting it on the other computer), then merge again. Nothing was changed.",
   "sync.mergeVaultChanged": "The vault on this computer changed while the merge ran.",
   "sync.mergeVaultChangedDetail": "Nothing on this computer was lost. Check again and merge once more.",
   "sync.mergeFailed": "The merge did not succeed.",

@@ -238,7 +238,8 @@
     '-2': ['sync.tooNew', 'sync.tooNewDetail'],
     '-3': ['sync.mergePassword', 'sync.mergePasswordDetail'],
     '-4': ['sync.mergeUnreadable', 'sync.mergeUnreadableDetail'],
-    '-5': ['sync.mergeVaultChanged', 'sync.mergeVaultChangedDetail']
+    '-5': ['sync.mergeVaultChanged', 'sync.mergeVaultChangedDetail'],
+    '-6': ['sync.mergeProtection', 'sync.mergeProtectionDetail']
   };
 
   function merge() {
