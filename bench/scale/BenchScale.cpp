@@ -2,7 +2,9 @@
 // window (offscreen), each case in a fresh process so that its peak memory is
 // its own:
 //   bench_scale                 every case, as a table
-//   bench_scale KIND N          one case (KIND: imported, legacy, editor)
+//   bench_scale KIND N          one case (KIND: imported, legacy, editor, protected)
+// protected: the imported records in a protected vault, whose login adds one
+// key derivation (and nothing else should).
 // A case's home (made once by scale_make_home under $TMPDIR) is copied and
 // the program's start is run: the real login dialog, where the master
 // password is filled in and Unlock clicked, then the main window. Figures,
@@ -46,8 +48,9 @@
 
 namespace {
 
-const char* const kCases[][2] = { { "imported", "1000" }, { "imported", "10000" }, { "imported", "50000" },
-                                  { "legacy", "10000" },  { "editor", "10000" },   { "editor", "50000" } };
+const char* const kCases[][2]
+    = { { "imported", "1000" },   { "imported", "10000" }, { "imported", "50000" }, { "legacy", "10000" },
+        { "protected", "10000" }, { "editor", "10000" },   { "editor", "50000" } };
 
 QString workDir()
 {
@@ -109,7 +112,11 @@ QString templateHome(const QString& bin, const QString& kind, int n)
         return dir;
     }
     QDir(dir).removeRecursively();
-    QStringList args { dir, kind == QLatin1String("legacy") ? QStringLiteral("imported") : kind, QString::number(n) };
+    const bool imported = kind == QLatin1String("legacy") || kind == QLatin1String("protected");
+    QStringList args { dir, imported ? QStringLiteral("imported") : kind, QString::number(n) };
+    if (kind == QLatin1String("protected")) {
+        args << QStringLiteral("--protected");
+    }
     if (kind == QLatin1String("legacy")) {
         args << QStringLiteral("--legacy-icon")
              << QStringLiteral(QUIVERLOCK_SOURCE_DIR "/bench/scale/legacy-icon48.png");

@@ -1,7 +1,7 @@
 // Makes a home folder for one benchmark case: a vault of the benchmark's
 // e-mail address and master password with n records, and beside it the same
 // records as records.csv and keepass.xml (for keepassxc-cli import).
-//   scale_make_home DIR imported|editor N [--legacy-icon PNG]
+//   scale_make_home DIR imported|editor N [--legacy-icon PNG] [--protected]
 // imported: the records come through the CSV import (with the icon the
 // import writes; --legacy-icon puts another image in its place afterwards,
 // as vaults imported by earlier versions hold); editor: the records are
@@ -60,15 +60,20 @@ QStringList labelIds(QVLData& vault)
 int main(int argc, char** argv)
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s DIR imported|editor N [--legacy-icon PNG]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DIR imported|editor N [--legacy-icon PNG] [--protected]\n", argv[0]);
         return 2;
     }
     const QString dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     const QString kind = QString::fromLocal8Bit(argv[2]);
     const int n = QByteArray(argv[3]).toInt();
     QString legacyIcon;
-    if (argc >= 6 && QByteArray(argv[4]) == "--legacy-icon") {
-        legacyIcon = QString::fromLocal8Bit(argv[5]);
+    bool protect = false;
+    for (int i = 4; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--legacy-icon" && i + 1 < argc) {
+            legacyIcon = QString::fromLocal8Bit(argv[++i]);
+        } else if (QByteArray(argv[i]) == "--protected") {
+            protect = true;
+        }
     }
     if ((kind != QLatin1String("imported") && kind != QLatin1String("editor")) || n <= 0) {
         std::fprintf(stderr, "unknown case\n");
@@ -102,7 +107,7 @@ int main(int argc, char** argv)
     if (!legacyIcon.isEmpty()) {
         QFile png(legacyIcon);
         if (!png.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "no icon %s\n", argv[5]);
+            std::fprintf(stderr, "no icon %s\n", qPrintable(legacyIcon));
             return 1;
         }
         QSqlQuery query(vault.database());
@@ -115,6 +120,12 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    // A protected vault: the same records under the file key of the e-mail and master password.
+    if (protect && vault.protectVault(ScaleData::kPassword) != QVLData::ChangeResult::Done) {
+        std::fprintf(stderr, "not protected\n");
+        return 1;
+    }
+    AppSettings::setValue(SettingsKeys::kLastEmail, ScaleData::kEmail);
     vault.closeDatabase();
     std::printf("%s: %d %s records, vault %lld bytes\n", qPrintable(dir), n, qPrintable(kind),
                 static_cast<long long>(QFileInfo(vault.dataFilePath()).size()));
