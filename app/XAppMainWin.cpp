@@ -89,7 +89,7 @@ XAppMainWin::XAppMainWin(QWidget* parent)
 
 XAppMainWin::~XAppMainWin()
 {
-    QVLData::instance().stopListReading();
+    QVLData::instance().stopBackgroundWork();
     delete m_msgWidget;
     delete m_trayMenu;
 }

@@ -60,6 +60,11 @@ QString passwordHealth()
     return QVLData::instance().getPasswordHealth();
 }
 
+QString passwordHealthSoon()
+{
+    return QVLData::instance().getPasswordHealthSoon();
+}
+
 QString passwordUses(const QString& password, const QString& exceptId)
 {
     return QVLData::instance().getPasswordUses(password, exceptId);

@@ -27,6 +27,8 @@ QString randomPassword(int length, bool upper, bool lower, bool special, bool di
 
 // The password health report of the open vault ("" when it cannot be read).
 QString passwordHealth();
+// The same without waiting: {"pending":true} while it is made in the background.
+QString passwordHealthSoon();
 // The other records that use a password: [{"id","title"}].
 QString passwordUses(const QString& password, const QString& exceptId);
 } // namespace VaultLink

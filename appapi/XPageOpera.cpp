@@ -208,6 +208,11 @@ QString XPageOpera::getPasswordHealth()
     return VaultLink::passwordHealth();
 }
 
+QString XPageOpera::getPasswordHealthSoon()
+{
+    return VaultLink::passwordHealthSoon();
+}
+
 QString XPageOpera::getPasswordUses(QString strPassword, QString strExceptID)
 {
     return VaultLink::passwordUses(strPassword, strExceptID);

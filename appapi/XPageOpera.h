@@ -70,6 +70,9 @@ public slots:
     void setGeneratorOptions(QString strOptions);
     // The open vault's password health report (QVLHealthCheck::reportText).
     QString getPasswordHealth();
+    // The same without making the page wait: {"pending":true} until the
+    // check running in the background is done (QVLHealthCheck::reportSoon).
+    QString getPasswordHealthSoon();
     // The other records of the open vault that use strPassword: [{"id","title"}].
     QString getPasswordUses(QString strPassword, QString strExceptID);
     QString getOptions();

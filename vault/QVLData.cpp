@@ -90,6 +90,7 @@ bool QVLData::openDatabase()
 void QVLData::closeDatabase()
 {
     m_records->stopListReading();
+    m_health->stopBackground();
     m_connection->close();
 }
 
@@ -152,6 +153,7 @@ QVLData::UnlockResult QVLData::unlock(const QString& email, const QString& passw
 void QVLData::lock()
 {
     m_records->stopListReading();
+    m_health->stopBackground();
     m_protection->lock();
 }
 
@@ -423,9 +425,10 @@ void QVLData::startListReading()
     m_records->startListReading();
 }
 
-void QVLData::stopListReading()
+void QVLData::stopBackgroundWork()
 {
     m_records->stopListReading();
+    m_health->stopBackground();
 }
 
 QString QVLData::getPasswordData(const QString& id)
@@ -436,6 +439,11 @@ QString QVLData::getPasswordData(const QString& id)
 QString QVLData::getPasswordHealth()
 {
     return m_health->reportText();
+}
+
+QString QVLData::getPasswordHealthSoon()
+{
+    return m_health->reportSoon();
 }
 
 QString QVLData::getPasswordUses(const QString& password, const QString& exceptId)

@@ -182,7 +182,8 @@ public:
     // started ahead (see QVLRecordStore::getPasswordListPart).
     QString getPasswordListPart(bool first);
     void startListReading();
-    void stopListReading();
+    // Stops the list's reading and the health check running in the background.
+    void stopBackgroundWork();
     // One record's text; "" when no record has that id.
     QString getPasswordData(const QString& id);
     int addPasswordData(const QString& dataJson);
@@ -198,6 +199,9 @@ public:
     // The health report of the records' passwords as a JSON text; "" when
     // the vault cannot be read.
     QString getPasswordHealth();
+    // The same without waiting: {"pending":true} until the check running in
+    // the background has its report (see QVLHealthCheck::reportSoon).
+    QString getPasswordHealthSoon();
     // The other records that use this password: [{"id","title"}] ("" on failure).
     QString getPasswordUses(const QString& password, const QString& exceptId);
     QVLHealthCheck& healthCheck();

@@ -9,6 +9,8 @@
 #include "vault/QVLPassword.h"
 #include "vault/QVLRecordCodec.h"
 #include "vault/QVLRecordHistory.h"
+#include "vault/QVLThreadConnection.h"
+#include "vault/QVLWorkerThread.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -49,12 +51,14 @@ QVLHealthCheck::QVLHealthCheck(QVLConnection& connection)
 
 QVLHealthCheck::~QVLHealthCheck()
 {
+    stopBackground();
     forget();
     QVLSecretMemory::wipe(m_digestKey);
 }
 
 void QVLHealthCheck::forget()
 {
+    const QMutexLocker lock(&m_estimatesMutex);
     m_estimates.clear();
     m_recordKeyTag.clear();
 }
@@ -81,7 +85,7 @@ QByteArray QVLHealthCheck::estimateKey(const QString& password, const QStringLis
     return key;
 }
 
-void QVLHealthCheck::estimateAhead(const QList<QVLPasswordHealth::Record>& list)
+void QVLHealthCheck::estimateAhead(const QList<QVLPasswordHealth::Record>& list, const QAtomicInt* cancelled)
 {
     struct Job
     {
@@ -89,6 +93,7 @@ void QVLHealthCheck::estimateAhead(const QList<QVLPasswordHealth::Record>& list)
         QString password;
         QStringList inputs;
         QVLPasswordStrength strength;
+        bool done = false;
     };
     std::vector<Job> jobs;
     QSet<QByteArray> queued;
@@ -113,9 +118,13 @@ void QVLHealthCheck::estimateAhead(const QList<QVLPasswordHealth::Record>& list)
     QThreadPool pool;
     pool.setMaxThreadCount(threads);
     for (int t = 0; t < threads; ++t) {
-        pool.start(QRunnable::create([&jobs, t, threads] {
+        pool.start(QRunnable::create([&jobs, t, threads, cancelled] {
             for (size_t i = size_t(t); i < jobs.size(); i += size_t(threads)) {
+                if (cancelled && cancelled->loadAcquire()) {
+                    return;
+                }
                 jobs[i].strength = QVLPasswordStrength::estimate(jobs[i].password, jobs[i].inputs);
+                jobs[i].done = true;
             }
         }));
     }
@@ -124,7 +133,9 @@ void QVLHealthCheck::estimateAhead(const QList<QVLPasswordHealth::Record>& list)
         m_estimates.clear();
     }
     for (Job& job : jobs) {
-        m_estimates.insert(job.key, job.strength);
+        if (job.done) {
+            m_estimates.insert(job.key, job.strength);
+        }
         QVLSecretMemory::wipe(job.password);
     }
 }
@@ -146,15 +157,17 @@ QVLPasswordStrength QVLHealthCheck::estimate(const QString& password, const QStr
 
 bool QVLHealthCheck::records(QList<QVLPasswordHealth::Record>* out)
 {
-    if (!m_connection.open()) {
-        return false;
-    }
-    QSqlQuery query(m_connection.database());
+    return m_connection.open() && records(m_connection.database(), QVLPassword::instance().key(), out);
+}
+
+bool QVLHealthCheck::records(const QSqlDatabase& db, const QString& recordKey, QList<QVLPasswordHealth::Record>* out)
+{
+    QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.exec(QLatin1String(kSelectRecords))) {
         return false;
     }
-    const QVLRecordCodec codec(QVLPassword::instance().key());
+    const QVLRecordCodec codec(recordKey);
     while (query.next()) {
         if (query.value(2).toInt() != 0) {
             continue; // in the trash
@@ -183,16 +196,65 @@ bool QVLHealthCheck::records(QList<QVLPasswordHealth::Record>* out)
 
 QString QVLHealthCheck::reportText()
 {
-    QList<QVLPasswordHealth::Record> list;
-    if (!records(&list)) {
+    if (!m_connection.open()) {
         return QString();
     }
-    const QByteArray keyTag = digest(QVLPassword::instance().key().toUtf8());
+    return reportTextOn(m_connection.database(), QVLPassword::instance().key(), nullptr);
+}
+
+QString QVLHealthCheck::reportSoon()
+{
+    if (m_background && m_background->isFinished()) {
+        m_background.reset();
+        if (m_backgroundReport.isEmpty()) {
+            return reportText(); // the check's own connection did not open: here, then
+        }
+    }
+    if (!m_background && !m_backgroundReport.isEmpty() && m_backgroundMark == m_connection.changeMark()) {
+        return m_backgroundReport;
+    }
+    if (!m_background) {
+        if (!m_connection.open()) {
+            return QString();
+        }
+        m_backgroundReport.clear();
+        m_backgroundMark = m_connection.changeMark();
+        m_background = std::make_unique<QVLWorkerThread>(
+            [this, path = m_connection.path(), key = QVLConnection::keyText(m_connection.fileKey()),
+             recordKey = QVLPassword::instance().key()](const QAtomicInt& cancelled) mutable {
+                const QVLThreadConnection connection(path, std::move(key));
+                m_backgroundReport
+                    = connection.isOpen() ? reportTextOn(connection.database(), recordKey, &cancelled) : QString();
+            });
+    }
+    return QStringLiteral("{\"pending\":true}");
+}
+
+void QVLHealthCheck::stopBackground()
+{
+    m_background.reset();
+    m_backgroundReport.clear();
+}
+
+QString QVLHealthCheck::reportTextOn(const QSqlDatabase& db, const QString& recordKey, const QAtomicInt* cancelled)
+{
+    QList<QVLPasswordHealth::Record> list;
+    if (!records(db, recordKey, &list)) {
+        return QString();
+    }
+    const QMutexLocker lock(&m_estimatesMutex);
+    const QByteArray keyTag = digest(recordKey.toUtf8());
     if (keyTag != m_recordKeyTag) {
         m_estimates.clear();
         m_recordKeyTag = keyTag;
     }
-    estimateAhead(list);
+    estimateAhead(list, cancelled);
+    if (cancelled && cancelled->loadAcquire()) {
+        for (QVLPasswordHealth::Record& r : list) {
+            QVLSecretMemory::wipe(r.password);
+        }
+        return QString();
+    }
     QVLPasswordHealth health;
     health.setClock(m_clock ? m_clock : [] { return QVLClock::currentMSecsSinceEpoch(); });
     health.setEstimator(

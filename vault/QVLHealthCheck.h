@@ -2,12 +2,18 @@
 
 #include "passtools/QVLPasswordHealth.h"
 
+#include <QAtomicInt>
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QString>
 
+#include <memory>
+
+class QSqlDatabase;
 class QVLConnection;
+class QVLWorkerThread;
 
 // The health check of the vault's passwords (QVLPasswordHealth) over its
 // records, decrypted here with the record key: weak, reused, old and missing
@@ -34,6 +40,16 @@ public:
     // The report as a JSON text for the pages (see report()); "" when the
     // vault cannot be read.
     QString reportText();
+    // The same report without making the caller wait: the check runs on a
+    // thread and a connection of its own (a first check of tens of thousands
+    // of passwords takes seconds), and until its report is there, or when the
+    // vault was written since it began, this gives {"pending":true} and
+    // starts one if none is under way; ask again a moment later. Gives the
+    // report made here and now when the check's own connection does not open.
+    QString reportSoon();
+    // Stops a check under way in the background and drops its report (the
+    // vault locks or closes).
+    void stopBackground();
     // The report: {"checked": records looked at,
     //   "weak": [{"id","title","score","warning":{"key","text"},"suggestions":[{"key","text"}]}],
     //   "reused": [[{"id","title"}, ...], ...],
@@ -50,16 +66,26 @@ public:
     // Forgets the kept estimates.
     void forget();
     // How many estimates are kept (for tests).
-    int keptEstimates() const { return m_estimates.size(); }
+    int keptEstimates() const
+    {
+        const QMutexLocker lock(&m_estimatesMutex);
+        return m_estimates.size();
+    }
 
     // The clock of the "old" rule (ms since 1970-01-01 UTC); empty: the vault's clock.
     void setClock(std::function<qint64()> msecsSinceEpoch);
 
 private:
+    // The records of db, decrypted with recordKey.
+    static bool records(const QSqlDatabase& db, const QString& recordKey, QList<QVLPasswordHealth::Record>* out);
+    // The report over db's records; "" when they cannot be read or cancelled
+    // (if given) was set on the way.
+    QString reportTextOn(const QSqlDatabase& db, const QString& recordKey, const QAtomicInt* cancelled);
     QVLPasswordStrength estimate(const QString& password, const QStringList& userInputs);
     // Estimates the passwords of list that have no kept estimate yet, on
-    // several threads when there are many (zxcvbn is most of a first check).
-    void estimateAhead(const QList<QVLPasswordHealth::Record>& list);
+    // several threads when there are many (zxcvbn is most of a first check);
+    // stops early when cancelled is set.
+    void estimateAhead(const QList<QVLPasswordHealth::Record>& list, const QAtomicInt* cancelled);
     // The keyed digest an estimate is kept under.
     QByteArray estimateKey(const QString& password, const QStringList& userInputs) const;
     QByteArray digest(const QByteArray& data) const;
@@ -71,4 +97,12 @@ private:
     // The digest of the record key the estimates were made under.
     QByteArray m_recordKeyTag;
     QHash<QByteArray, QVLPasswordStrength> m_estimates;
+    // Held while a report is made (here or in the background): the
+    // estimates and their key tag are the one thing both share.
+    mutable QMutex m_estimatesMutex;
+    // The check in the background (reportSoon), its report and the vault's
+    // change mark when it began.
+    QString m_backgroundReport;
+    quint64 m_backgroundMark = 0;
+    std::unique_ptr<QVLWorkerThread> m_background; // last: it goes first
 };

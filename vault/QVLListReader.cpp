@@ -1,80 +1,45 @@
 #include "vault/QVLListReader.h"
 
-#include "passtools/QVLSecretMemory.h"
-#include "vault/KazSqlDriver.h"
-#include "vault/QVLConnection.h"
 #include "vault/QVLListText.h"
 #include "vault/QVLRecordCodec.h"
+#include "vault/QVLThreadConnection.h"
+#include "vault/QVLWorkerThread.h"
 
-#include <QCoreApplication>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QThread>
-#include <QVariant>
-
-namespace {
-
-QString connectionName(const void* reader)
-{
-    return QStringLiteral("QVLListReader-%1").arg(quintptr(reader), 0, 16);
-}
-
-} // namespace
 
 QVLListReader::QVLListReader(const QString& path, QString keyText, const QString& recordKey)
 {
-    KazSqlDriver::registerDriver();
-    m_thread.reset(QThread::create(
-        [this, path, key = std::move(keyText), recordKey]() mutable { run(path, std::move(key), recordKey); }));
-    m_thread->start();
-    if (const QCoreApplication* app = QCoreApplication::instance()) {
-        m_appGone = QObject::connect(app, &QObject::destroyed, [this] { stop(); });
-    }
+    m_worker = std::make_unique<QVLWorkerThread>(
+        [this, path, key = std::move(keyText), recordKey](const QAtomicInt& cancelled) mutable {
+            run(path, std::move(key), recordKey, cancelled);
+        });
 }
 
 QVLListReader::~QVLListReader()
 {
-    QObject::disconnect(m_appGone);
-    stop();
+    m_worker.reset();
 }
 
-void QVLListReader::stop()
+void QVLListReader::run(const QString& path, QString keyText, const QString& recordKey, const QAtomicInt& cancelled)
 {
-    m_cancelled.storeRelease(1);
-    m_thread->wait();
-}
-
-void QVLListReader::run(const QString& path, QString keyText, const QString& recordKey)
-{
-    const QString name = connectionName(this);
-    bool opened = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(KazSqlDriver::kDriverName, name);
-        db.setDatabaseName(path);
-        opened = db.open(QVLConnection::kUserName, keyText);
-        QVLSecretMemory::wipe(keyText);
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        opened = opened && query.exec(QLatin1String(QVLRecordCodec::kSelectAll));
-        if (opened) {
-            const QVLRecordCodec::Columns columns(query.record());
-            QVLListText text(QVLRecordCodec(recordKey), kPartChars + kPartChars / 8);
-            while (!m_cancelled.loadAcquire() && query.next()) {
-                text.add(query, columns);
-                if (text.pendingChars() >= kPartChars) {
-                    put(text.takePart(kPartChars + kPartChars / 8), false);
-                }
-            }
-            put(text.takeLast(), true);
-        }
-        query.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    if (!opened) {
+    QVLThreadConnection connection(path, std::move(keyText));
+    QSqlQuery query(connection.database());
+    query.setForwardOnly(true);
+    if (!connection.isOpen() || !query.exec(QLatin1String(QVLRecordCodec::kSelectAll))) {
         put(QString(), true);
+        return;
     }
+    const QVLRecordCodec::Columns columns(query.record());
+    QVLListText text(QVLRecordCodec(recordKey), kPartChars + kPartChars / 8);
+    while (!cancelled.loadAcquire() && query.next()) {
+        text.add(query, columns);
+        if (text.pendingChars() >= kPartChars) {
+            put(text.takePart(kPartChars + kPartChars / 8), false);
+        }
+    }
+    query.finish();
+    put(text.takeLast(), true);
 }
 
 void QVLListReader::put(QString part, bool last)

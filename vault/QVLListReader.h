@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAtomicInt>
-#include <QMetaObject>
 #include <QMutex>
 #include <QString>
 #include <QWaitCondition>
@@ -9,7 +8,7 @@
 #include <deque>
 #include <memory>
 
-class QThread;
+class QVLWorkerThread;
 
 // Reads the main page's record list (QVLListText) on a thread and a
 // connection of its own, in parts, so that the page turns one part into
@@ -26,8 +25,7 @@ public:
     // Opens path under keyText (the connection's key text; wiped once used)
     // and decrypts record fields with recordKey.
     QVLListReader(const QString& path, QString keyText, const QString& recordKey);
-    // Stops the reading and waits for its thread (so does the application's
-    // end: the thread must not outlive what Qt tears down after it).
+    // Stops the reading and waits for its thread (QVLWorkerThread).
     ~QVLListReader();
 
     QVLListReader(const QVLListReader&) = delete;
@@ -43,8 +41,7 @@ public:
     bool isOver() const { return m_over; }
 
 private:
-    void stop();
-    void run(const QString& path, QString keyText, const QString& recordKey);
+    void run(const QString& path, QString keyText, const QString& recordKey, const QAtomicInt& cancelled);
     // Hands a part over; the last one ends the reading.
     void put(QString part, bool last);
 
@@ -52,9 +49,7 @@ private:
     QWaitCondition m_ready;
     std::deque<QString> m_parts;
     bool m_finished = false; // the thread put its last part, or gave up
-    QAtomicInt m_cancelled;
     int m_taken = 0;
     bool m_over = false;
-    std::unique_ptr<QThread> m_thread;
-    QMetaObject::Connection m_appGone;
+    std::unique_ptr<QVLWorkerThread> m_worker; // last: it goes first
 };

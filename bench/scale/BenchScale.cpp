@@ -15,6 +15,8 @@
 //                 list (on a busy machine a steadier figure than the clock)
 //   peak          the process's peak resident memory (VmHWM) at that point
 //   idle          its resident memory 5 s later
+//   stall         the longest time in those 5 s that the window could not
+//                 handle an event (the health check runs then)
 // then, on the live page, the parts of a reading (the vault's text, parsing,
 // making the records) and the cost of the title order: the vault's sort by
 // lower-case keys, a full sort in the page (what a page without the vault's order would
@@ -241,7 +243,15 @@ int runCase(int argc, char** argv, const QString& kind, int n)
     const long peak = statusKib("VmHWM:");
     QEventLoop idle;
     QTimer::singleShot(5000, &idle, &QEventLoop::quit);
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    qint64 stallMs = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout,
+                     [&sinceTick, &stallMs] { stallMs = qMax(stallMs, sinceTick.restart()); });
+    ticks.start(5);
     idle.exec();
+    ticks.stop();
     const long idleKib = statusKib("VmRSS:");
 
     // The parts, on the live page (a second reading), and the vault's sort of the titles.
@@ -266,13 +276,13 @@ int runCase(int argc, char** argv, const QString& kind, int n)
     std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
     const double nativeSortMs = sortClock.nsecsElapsed() / 1e6;
 
-    std::printf(
-        "%s-%d login=%.0f first=%.0f painted=%.0f cpu=%.0f peak=%ld idle=%ld text=%d chars=%d parse=%d build=%d "
-        "vaultsort=%.0f pagesort=%d place=%d ordered=%d\n",
-        qPrintable(kind), n, loginMs, firstPaint.ms, paintedMs, cpuMs, peak / 1024, idleKib / 1024,
-        parts.value("text").toInt(), parts.value("chars").toInt(), parts.value("parse").toInt(),
-        parts.value("build").toInt(), nativeSortMs, parts.value("pageSort").toInt(), parts.value("place").toInt(),
-        parts.value("ordered").toBool() ? 1 : 0);
+    std::printf("%s-%d login=%.0f first=%.0f painted=%.0f cpu=%.0f peak=%ld idle=%ld stall=%lld text=%d chars=%d "
+                "parse=%d build=%d "
+                "vaultsort=%.0f pagesort=%d place=%d ordered=%d\n",
+                qPrintable(kind), n, loginMs, firstPaint.ms, paintedMs, cpuMs, peak / 1024, idleKib / 1024,
+                static_cast<long long>(stallMs), parts.value("text").toInt(), parts.value("chars").toInt(),
+                parts.value("parse").toInt(), parts.value("build").toInt(), nativeSortMs,
+                parts.value("pageSort").toInt(), parts.value("place").toInt(), parts.value("ordered").toBool() ? 1 : 0);
     return 0;
 }
 
@@ -301,8 +311,9 @@ int main(int argc, char** argv)
     std::printf("Unlocking at scale in the main window (offscreen), a fresh process per case; times in ms from the\n"
                 "password accepted, memory in MiB; load average %s\n",
                 load.open(QIODevice::ReadOnly) ? load.readAll().split(' ').value(0).constData() : "?");
-    std::printf("%-15s %7s %7s %8s %6s %6s %6s | %6s %9s %6s %6s %9s %9s %6s\n", "case", "login", "first", "painted",
-                "cpu", "peak", "idle", "text", "chars", "parse", "build", "vaultsort", "pagesort", "place");
+    std::printf("%-15s %7s %7s %8s %6s %6s %6s %6s | %6s %9s %6s %6s %9s %9s %6s\n", "case", "login", "first",
+                "painted", "cpu", "peak", "idle", "stall", "text", "chars", "parse", "build", "vaultsort", "pagesort",
+                "place");
     int failures = 0;
     for (const auto& c : kCases) {
         QProcess child;
@@ -318,15 +329,15 @@ int main(int argc, char** argv)
             continue;
         }
         std::vector<QByteArray> held; // keeps each figure's text alive until the row is printed
-        held.reserve(16);
+        held.reserve(20);
         const auto f = [&line, &held](const char* name) {
             held.push_back(field(line, QLatin1String(name)).toLocal8Bit());
             return held.back().constData();
         };
-        std::printf("%-15s %7s %7s %8s %6s %6s %6s | %6s %9s %6s %6s %9s %9s %6s%s\n",
+        std::printf("%-15s %7s %7s %8s %6s %6s %6s %6s | %6s %9s %6s %6s %9s %9s %6s%s\n",
                     qPrintable(line.section(QLatin1Char(' '), 0, 0)), f("login"), f("first"), f("painted"), f("cpu"),
-                    f("peak"), f("idle"), f("text"), f("chars"), f("parse"), f("build"), f("vaultsort"), f("pagesort"),
-                    f("place"),
+                    f("peak"), f("idle"), f("stall"), f("text"), f("chars"), f("parse"), f("build"), f("vaultsort"),
+                    f("pagesort"), f("place"),
                     field(line, QStringLiteral("ordered")) == QLatin1String("1") ? "" : "  (list NOT in title order)");
     }
     return failures == 0 ? 0 : 1;

@@ -10,7 +10,11 @@
 //   first_frame  the first changed picture after Return in which the
 //                window of the final picture covers at least 90% of its
 //                place (a window not drawn yet covers less)
-//   painted      the first picture that equals the final one
+//   painted      the first picture that equals the final one; with
+//                SCALE_WATCH_SKIP_LEFT=PX, leaving out the final window's
+//                leftmost PX pixels (Quiverlock's sidebar, where the password
+//                health section comes once its check, made in the background,
+//                is done: not part of the list)
 // A change counts only where more than two 16 x 16 tiles differ, so that a
 // blinking text cursor is not taken for drawing.
 #include <X11/Xlib.h>
@@ -19,6 +23,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -47,6 +52,7 @@ double msSince(Clock::time_point t0)
 struct Frame
 {
     double ms = 0;
+    int tilesX = 0;
     std::vector<uint64_t> hash;
     std::vector<uint8_t> covered; // the tile shows something other than the background
 };
@@ -104,6 +110,7 @@ public:
         f.ms = msSince(t0);
         const int tilesX = (m_width + kTile - 1) / kTile;
         const int tilesY = (m_height + kTile - 1) / kTile;
+        f.tilesX = tilesX;
         f.hash.assign(size_t(tilesX) * tilesY, 1469598103934665603ull);
         f.covered.assign(size_t(tilesX) * tilesY, 0);
         const uint32_t background = pixel(0, 0);
@@ -135,13 +142,26 @@ private:
     XShmSegmentInfo m_shm {};
 };
 
-int differingTiles(const Frame& a, const Frame& b)
+// Tiles that differ, in the tile columns from fromColumn on.
+int differingTiles(const Frame& a, const Frame& b, int fromColumn = 0)
 {
     int n = 0;
     for (size_t i = 0; i < a.hash.size(); ++i) {
-        n += a.hash[i] != b.hash[i];
+        n += a.hash[i] != b.hash[i] && int(i % size_t(a.tilesX)) >= fromColumn;
     }
     return n;
+}
+
+// The first tile column of what the frame shows.
+int firstCoveredColumn(const Frame& f)
+{
+    int column = f.tilesX;
+    for (size_t i = 0; i < f.covered.size(); ++i) {
+        if (f.covered[i]) {
+            column = std::min(column, int(i % size_t(f.tilesX)));
+        }
+    }
+    return column;
 }
 
 bool anyCovered(const Frame& f)
@@ -331,6 +351,9 @@ int main(int argc, char** argv)
     for (uint8_t c : final.covered) {
         place += c;
     }
+    const char* skip = std::getenv("SCALE_WATCH_SKIP_LEFT");
+    const int skipPx = skip ? std::atoi(skip) : 0;
+    const int paintedFrom = skipPx > 0 ? firstCoveredColumn(final) + (skipPx + kTile - 1) / kTile : 0;
     double firstFrame = -1;
     double painted = -1;
     for (const Frame& f : frames) {
@@ -341,7 +364,7 @@ int main(int argc, char** argv)
         if (firstFrame < 0 && covered >= place * 9 / 10) {
             firstFrame = f.ms;
         }
-        if (painted < 0 && differingTiles(f, final) <= kNoiseTiles) {
+        if (painted < 0 && differingTiles(f, final, paintedFrom) <= kNoiseTiles) {
             painted = f.ms;
         }
     }

@@ -67,6 +67,7 @@ private slots:
     void reportOverTheVault();
     void estimatesAreKeptUnderTheRecordKey();
     void manyNewPasswordsGiveTheSameReportOnSeveralThreads();
+    void reportInTheBackground();
 };
 
 void TestQVLHealthCheck::init()
@@ -188,11 +189,10 @@ void TestQVLHealthCheck::estimatesAreKeptUnderTheRecordKey()
     QCOMPARE(check.keptEstimates(), kept);
 }
 
-void TestQVLHealthCheck::manyNewPasswordsGiveTheSameReportOnSeveralThreads()
+// Enough new passwords for the estimates to be spread over threads: weak,
+// strong, built on the record's user name, some shared.
+QJsonArray manyLogins()
 {
-    // Enough new passwords for the estimates to be spread over threads: weak,
-    // strong, built on the record's user name, some shared.
-    QVLData& vault = QVLData::instance();
     QJsonArray records;
     for (int i = 0; i < 600; ++i) {
         const QString user = QStringLiteral("member%1").arg(i);
@@ -202,7 +202,13 @@ void TestQVLHealthCheck::manyNewPasswordsGiveTheSameReportOnSeveralThreads()
                                             : QStringLiteral("x%1#Rq%2vT").arg(i * 7919).arg(i);
         records.append(rec(QStringLiteral("Site %1").arg(i), login(password, user)));
     }
-    QVERIFY(TestVault::create(vault, records));
+    return records;
+}
+
+void TestQVLHealthCheck::manyNewPasswordsGiveTheSameReportOnSeveralThreads()
+{
+    QVLData& vault = QVLData::instance();
+    QVERIFY(TestVault::create(vault, manyLogins()));
     QVLHealthCheck& check = vault.healthCheck();
     check.forget();
     const QString parallel = vault.getPasswordHealth();
@@ -216,6 +222,35 @@ void TestQVLHealthCheck::manyNewPasswordsGiveTheSameReportOnSeveralThreads()
     const QJsonObject report = QJsonDocument::fromJson(parallel.toUtf8()).object();
     QVERIFY(report.value("weak").toArray().size() >= 240);
     QCOMPARE(report.value("reused").toArray().size(), 7 + 40 / 5);
+}
+
+// The report made on a thread of its own: pending until it is there, the
+// same as the one made at once, made again after a write, and a check
+// stopped half-way (the vault closes) keeps no half-made estimates.
+void TestQVLHealthCheck::reportInTheBackground()
+{
+    const QString pending = QStringLiteral("{\"pending\":true}");
+    QVLData& vault = QVLData::instance();
+    QVERIFY(TestVault::create(vault, manyLogins()));
+    QVLHealthCheck& check = vault.healthCheck();
+    check.forget();
+    QCOMPARE(vault.getPasswordHealthSoon(), pending);
+    vault.closeDatabase();
+    QCOMPARE(vault.getPasswordHealthSoon(), pending);
+    QTRY_VERIFY_WITH_TIMEOUT(vault.getPasswordHealthSoon() != pending, 30000);
+    const QString report = vault.getPasswordHealthSoon();
+    QCOMPARE(vault.getPasswordHealth(), report);
+    QVERIFY(QJsonDocument::fromJson(report.toUtf8()).object().value("weak").toArray().size() >= 240);
+
+    // A record added: pending again, then a report that counts it.
+    QVERIFY(vault.addPasswordData(
+                QString::fromUtf8(QJsonDocument(QJsonArray { rec("Weak too", login("password1")) }).toJson()))
+            > 0);
+    QCOMPARE(vault.getPasswordHealthSoon(), pending);
+    QTRY_VERIFY_WITH_TIMEOUT(vault.getPasswordHealthSoon() != pending, 30000);
+    QCOMPARE(QJsonDocument::fromJson(vault.getPasswordHealthSoon().toUtf8()).object().value("checked").toInt(),
+             QJsonDocument::fromJson(report.toUtf8()).object().value("checked").toInt() + 1);
+    QCOMPARE(vault.getPasswordHealthSoon(), vault.getPasswordHealth());
 }
 
 QUIVERLOCK_TEST_CORE_MAIN(TestQVLHealthCheck)

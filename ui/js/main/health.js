@@ -1,6 +1,6 @@
 /*
- * The password health view: the program checks the vault's passwords (getPasswordHealth, over
- * the decrypted records, nothing sent anywhere) and this view shows what it found. The sidebar
+ * The password health view: the program checks the vault's passwords (getPasswordHealthSoon, over
+ * the decrypted records, in the background, nothing sent anywhere) and this view shows what it found. The sidebar
  * gets a "Password health" section with the count of each finding — weak (zxcvbn score 0 to 2,
  * with zxcvbn's words for why), reused (grouped by password), old (not changed for more than a
  * year) and no password — and a pane over the list and the record lists them; each row opens
@@ -16,6 +16,8 @@
   const KINDS = ['weak', 'reused', 'old', 'noPassword'];
   const ICONS = { weak: 'warn', reused: 'copy', old: 'clock', noPassword: 'key' };
   const RECHECK_MS = 400;
+  /* while the program makes the report in the background, it is asked again this often */
+  const PENDING_MS = 150;
 
   class HealthView {
     constructor(store, handlers) {
@@ -28,6 +30,8 @@
       this.timer = 0;
       store.subscribe((notice) => {
         if (notice.locked && store.locked) {
+          if (this.timer) clearTimeout(this.timer);
+          this.timer = 0;
           this.report = null;
           this.close();
           this.render();
@@ -45,16 +49,24 @@
     /* Asks the program again once the changes settle. */
     recheck() {
       if (this.timer) clearTimeout(this.timer);
-      this.timer = setTimeout(() => {
-        this.timer = 0;
-        this.check();
-      }, RECHECK_MS);
+      this.timer = setTimeout(() => this.check(), RECHECK_MS);
     }
 
-    /* Asks the program for the report now and shows it. */
+    /*
+     * Asks the program for the report and shows it. The program makes it on a thread of its own
+     * (a first check of tens of thousands of passwords takes seconds): until it is there the
+     * last report stays and the program is asked again shortly.
+     */
     check() {
+      if (this.timer) clearTimeout(this.timer);
+      this.timer = 0;
       if (this.store.locked) return;
-      const r = QV.parse.json(String(B.app('getPasswordHealth', [], '') || ''));
+      const soon = B.has('XPageOpera', 'getPasswordHealthSoon');
+      const r = QV.parse.json(String(B.app(soon ? 'getPasswordHealthSoon' : 'getPasswordHealth', [], '') || ''));
+      if (r && r.pending === true) {
+        this.timer = setTimeout(() => this.check(), PENDING_MS);
+        return;
+      }
       this.report = r && typeof r === 'object' && Array.isArray(r.weak) ? r : null;
       this.render();
       if (this.isOpen()) this.renderPane();
