@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlRecord>
 
 namespace {
 
@@ -235,7 +236,25 @@ QString QVLData::startPageUrl() const
 bool QVLData::initQVLData()
 {
     KAZ_LOG_DEBUG("Init QVL Data.");
-    return QVLInteraction::runLoginDialog(startPageUrl());
+    // A standard vault's file opens under the vault key, not the master
+    // password: its connection opens while the login page waits, so that the
+    // unlock after the password is only the password's check. A file that
+    // does not open so may be a protected vault (the same test as
+    // startPageUrl's, without trying the vault key once more).
+    const bool login = openStandardVault() || QVLConnection::mayBeProtected(m_connection->path());
+    return QVLInteraction::runLoginDialog(login ? SystemUtils::GetQrcUrl(kLoginPage) : startPageUrl());
+}
+
+bool QVLData::openStandardVault()
+{
+    if (!QFileInfo(m_connection->path()).isFile() || m_connection->hasFileKey() || !m_connection->open()) {
+        return false;
+    }
+    if (m_connection->database().record(QStringLiteral("tb_user")).count() > 0) {
+        return true;
+    }
+    m_connection->close();
+    return false;
 }
 
 bool QVLData::createNewQVLData(const QString& email, const QString& phone, const QString& password)

@@ -126,6 +126,10 @@ public:
     // Shows the start page through the login dialog runner; true when the
     // page accepted (logged in or created a vault).
     bool initQVLData();
+    // Opens the connection on a standard vault at the path (one that opens
+    // under the vault key and has the account table); false, closed, for
+    // anything else.
+    bool openStandardVault();
     // A new vault on this path: the account, the sample labels, the
     // field-name table, the sample records. Refused where an account exists.
     bool createNewQVLData(const QString& email, const QString& phone, const QString& password);
