@@ -63,6 +63,9 @@ private slots:
     void baseCopyAfterEveryTransfer();
 
 private:
+    // B sees that both sides changed, and its merge is refused with expected,
+    // leaving its vault and base as they were and no cloud copy behind.
+    void mergeOnBIsRefused(int expected);
     std::unique_ptr<Pair> m_pair;
     QMap<QString, MergeCase> m_cases;
 };
@@ -393,19 +396,12 @@ void TestQVLSyncMerge::passwordChangedOnOneSide()
     m_pair->upload(m_pair->a());
     QVERIFY(m_pair->b().add(TestVault::record("From B")));
 
-    const QByteArray before = fileBytes(m_pair->b().path());
-    const QByteArray baseBefore = fileBytes(m_pair->b().base());
-    {
-        auto sync = m_pair->b().sync(m_pair->email());
-        sync->VerifyWhickDataFileIsNewer();
-        QVERIFY(sync->bothChanged());
-        QCOMPARE(sync->MergeQVLDataWithSvr(), int(QVLSync::kMergePasswordDiffers));
+    mergeOnBIsRefused(QVLSync::kMergePasswordDiffers);
+    if (QTest::currentTestFailed()) {
+        return;
     }
-    QCOMPARE(fileBytes(m_pair->b().path()), before);
-    QCOMPARE(fileBytes(m_pair->b().base()), baseBefore);
     QCOMPARE(m_pair->b().sync(m_pair->email())->VerifyWhickDataFileIsNewer(), int(QVLSync::kCloudNewer));
     QVERIFY(!QFileInfo::exists(QVLSyncFiles::mergedPath(m_pair->b().path())));
-    QVERIFY(!QFileInfo::exists(QVLSyncFiles::cloudPath(m_pair->b().path())));
 
     // Once B uses the same master password, the merge goes through.
     m_pair->b().data().reloadPasswordKey();
@@ -458,6 +454,21 @@ void TestQVLSyncMerge::protectedHereSinceTheSync()
     QCOMPARE(titles(m_pair->a().records()), QStringList({ "Bank", "From A", "From B", "Mail", "Old", "Shop" }));
 }
 
+void TestQVLSyncMerge::mergeOnBIsRefused(int expected)
+{
+    const QByteArray before = fileBytes(m_pair->b().path());
+    const QByteArray baseBefore = fileBytes(m_pair->b().base());
+    {
+        auto sync = m_pair->b().sync(m_pair->email());
+        sync->VerifyWhickDataFileIsNewer();
+        QVERIFY(sync->bothChanged());
+        QCOMPARE(sync->MergeQVLDataWithSvr(), expected);
+    }
+    QCOMPARE(fileBytes(m_pair->b().path()), before);
+    QCOMPARE(fileBytes(m_pair->b().base()), baseBefore);
+    QVERIFY(!QFileInfo::exists(QVLSyncFiles::cloudPath(m_pair->b().path())));
+}
+
 void TestQVLSyncMerge::protectedThereSinceTheSync()
 {
     QUIVERLOCK_USE_STORE(QStringLiteral("folder"), m_pair->cloudFolder());
@@ -469,17 +480,10 @@ void TestQVLSyncMerge::protectedThereSinceTheSync()
     QVERIFY(m_pair->b().add(TestVault::record("From B")));
 
     // Merged into B's standard vault, A's protection would be undone: refused.
-    const QByteArray before = fileBytes(m_pair->b().path());
-    const QByteArray baseBefore = fileBytes(m_pair->b().base());
-    {
-        auto sync = m_pair->b().sync(m_pair->email());
-        sync->VerifyWhickDataFileIsNewer();
-        QVERIFY(sync->bothChanged());
-        QCOMPARE(sync->MergeQVLDataWithSvr(), int(QVLSync::kMergeProtectionDiffers));
+    mergeOnBIsRefused(QVLSync::kMergeProtectionDiffers);
+    if (QTest::currentTestFailed()) {
+        return;
     }
-    QCOMPARE(fileBytes(m_pair->b().path()), before);
-    QCOMPARE(fileBytes(m_pair->b().base()), baseBefore);
-    QVERIFY(!QFileInfo::exists(QVLSyncFiles::cloudPath(m_pair->b().path())));
 
     // Once B protects its vault too, the merge goes through.
     m_pair->b().data().reloadPasswordKey();
