@@ -111,7 +111,7 @@ void dialogShot(const QString& page, const QString& name, std::function<void(XPo
 }
 
 // Waits (up to 20 s) until the page's condition holds.
-void waitFor(XPopupDialog* d, const char* condition)
+void waitFor(XWebViewWindow* d, const char* condition)
 {
     QElapsedTimer t;
     t.start();
@@ -267,6 +267,8 @@ int main(int argc, char** argv)
         save(&win, QStringLiteral("main-loading"), 0);
     }
     settle(500);
+    // The password health section comes once its check, made in the background, is done.
+    waitFor(&win, "document.querySelectorAll('#navHealth .health-item').length > 0");
     click(&win, "#listInner .row-item[data-index=\"1\"]");
     save(&win, QStringLiteral("main"));
 
