@@ -199,7 +199,7 @@ QString QVLHealthCheck::reportText()
     if (!m_connection.open()) {
         return QString();
     }
-    return reportTextOn(m_connection.database(), QVLPassword::instance().key(), nullptr);
+    return reportTextOn(m_connection.database(), QVLPassword::instance().key(), m_connection.changeMark(), nullptr);
 }
 
 QString QVLHealthCheck::reportSoon()
@@ -221,10 +221,11 @@ QString QVLHealthCheck::reportSoon()
         m_backgroundMark = m_connection.changeMark();
         m_background = std::make_unique<QVLWorkerThread>(
             [this, path = m_connection.path(), key = QVLConnection::keyText(m_connection.fileKey()),
-             recordKey = QVLPassword::instance().key()](const QAtomicInt& cancelled) mutable {
+             recordKey = QVLPassword::instance().key(), mark = m_backgroundMark](const QAtomicInt& cancelled) mutable {
                 const QVLThreadConnection connection(path, std::move(key));
-                m_backgroundReport
-                    = connection.isOpen() ? reportTextOn(connection.database(), recordKey, &cancelled) : QString();
+                m_backgroundReport = connection.isOpen()
+                    ? reportTextOn(connection.database(), recordKey, mark, &cancelled)
+                    : QString();
             });
     }
     return QStringLiteral("{\"pending\":true}");
@@ -234,13 +235,24 @@ void QVLHealthCheck::stopBackground()
 {
     m_background.reset();
     m_backgroundReport.clear();
+    const QMutexLocker lock(&m_usesMutex);
+    m_uses.clear();
+    m_usesMark.reset();
 }
 
-QString QVLHealthCheck::reportTextOn(const QSqlDatabase& db, const QString& recordKey, const QAtomicInt* cancelled)
+QString QVLHealthCheck::reportTextOn(const QSqlDatabase& db, const QString& recordKey, quint64 mark,
+                                     const QAtomicInt* cancelled)
 {
     QList<QVLPasswordHealth::Record> list;
     if (!records(db, recordKey, &list)) {
         return QString();
+    }
+    // Who uses which password, under its keyed digest, for usesText while the vault stays as it is.
+    QHash<QByteArray, QVector<Use>> uses;
+    for (const QVLPasswordHealth::Record& r : list) {
+        if (!r.password.isEmpty()) {
+            uses[usesKey(r.password)].append(Use { r.id, r.title });
+        }
     }
     const QMutexLocker lock(&m_estimatesMutex);
     const QByteArray keyTag = digest(recordKey.toUtf8());
@@ -263,11 +275,39 @@ QString QVLHealthCheck::reportTextOn(const QSqlDatabase& db, const QString& reco
     for (QVLPasswordHealth::Record& r : list) {
         QVLSecretMemory::wipe(r.password);
     }
+    {
+        const QMutexLocker usesLock(&m_usesMutex);
+        m_uses.swap(uses);
+        m_usesMark = mark;
+    }
     return reportText(report, list.size());
+}
+
+QByteArray QVLHealthCheck::usesKey(const QString& password) const
+{
+    QByteArray material = password.toUtf8();
+    material.prepend("uses\0", 5);
+    const QByteArray key = digest(material);
+    QVLSecretMemory::wipe(material);
+    return key;
 }
 
 QString QVLHealthCheck::usesText(const QString& password, const QString& exceptId)
 {
+    {
+        // The last check's list, when nothing was written since it was made.
+        const quint64 mark = m_connection.changeMark();
+        const QMutexLocker lock(&m_usesMutex);
+        if (m_usesMark && *m_usesMark == mark) {
+            QJsonArray uses;
+            for (const Use& use : m_uses.value(password.isEmpty() ? QByteArray() : usesKey(password))) {
+                if (use.id != exceptId) {
+                    uses.append(item(use.id, use.title));
+                }
+            }
+            return QString::fromUtf8(QJsonDocument(uses).toJson(QJsonDocument::Compact));
+        }
+    }
     QList<QVLPasswordHealth::Record> list;
     if (!records(&list)) {
         return QString();

@@ -9,7 +9,10 @@
 #include <QMutex>
 #include <QString>
 
+#include <QVector>
+
 #include <memory>
+#include <optional>
 
 class QSqlDatabase;
 class QVLConnection;
@@ -60,7 +63,8 @@ public:
     // The records outside the trash whose password is `password`, but the one
     // with id exceptId, as a JSON array text [{"id","title"}]; "" when the
     // vault cannot be read. For the editor's warning that a password is
-    // already used elsewhere.
+    // already used elsewhere: taken from the last report's list while
+    // nothing was written since, else from a pass over the records.
     QString usesText(const QString& password, const QString& exceptId);
 
     // Forgets the kept estimates.
@@ -80,7 +84,11 @@ private:
     static bool records(const QSqlDatabase& db, const QString& recordKey, QList<QVLPasswordHealth::Record>* out);
     // The report over db's records; "" when they cannot be read or cancelled
     // (if given) was set on the way.
-    QString reportTextOn(const QSqlDatabase& db, const QString& recordKey, const QAtomicInt* cancelled);
+    // mark: the connection's change mark when the records were read (the
+    // list of uses made on the way is kept under it).
+    QString reportTextOn(const QSqlDatabase& db, const QString& recordKey, quint64 mark, const QAtomicInt* cancelled);
+    // The keyed digest the list of uses keeps a password under.
+    QByteArray usesKey(const QString& password) const;
     QVLPasswordStrength estimate(const QString& password, const QStringList& userInputs);
     // Estimates the passwords of list that have no kept estimate yet, on
     // several threads when there are many (zxcvbn is most of a first check);
@@ -104,5 +112,15 @@ private:
     // change mark when it began.
     QString m_backgroundReport;
     quint64 m_backgroundMark = 0;
+    // The records that use each password (under usesKey), as the last
+    // report found them, and the change mark they hold for.
+    struct Use
+    {
+        QString id;
+        QString title;
+    };
+    QHash<QByteArray, QVector<Use>> m_uses;
+    std::optional<quint64> m_usesMark;
+    QMutex m_usesMutex;
     std::unique_ptr<QVLWorkerThread> m_background; // last: it goes first
 };

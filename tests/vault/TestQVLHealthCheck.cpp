@@ -251,6 +251,23 @@ void TestQVLHealthCheck::reportInTheBackground()
     QCOMPARE(QJsonDocument::fromJson(vault.getPasswordHealthSoon().toUtf8()).object().value("checked").toInt(),
              QJsonDocument::fromJson(report.toUtf8()).object().value("checked").toInt() + 1);
     QCOMPARE(vault.getPasswordHealthSoon(), vault.getPasswordHealth());
+
+    // The uses of a password come from the last report's list while nothing
+    // was written since, and are the same as a pass over the records finds;
+    // after a write they are found anew.
+    const QString shared = QStringLiteral("Shared-Pass-3"); // records 17, 52, ... 577: 17 of them
+    const QString fromList = vault.getPasswordUses(shared, QString());
+    QCOMPARE(QJsonDocument::fromJson(fromList.toUtf8()).array().size(), 17);
+    const QString exceptFirst = vault.getPasswordUses(
+        shared, QJsonDocument::fromJson(fromList.toUtf8()).array().first().toObject().value("id").toString());
+    QCOMPARE(QJsonDocument::fromJson(exceptFirst.toUtf8()).array().size(), 16);
+    QCOMPARE(vault.getPasswordUses(QStringLiteral("used nowhere"), QString()), QStringLiteral("[]"));
+    vault.closeDatabase();
+    QCOMPARE(vault.getPasswordUses(shared, QString()), fromList);
+    QVERIFY(vault.addPasswordData(
+                QString::fromUtf8(QJsonDocument(QJsonArray { rec("Shared too", login(shared)) }).toJson()))
+            > 0);
+    QCOMPARE(QJsonDocument::fromJson(vault.getPasswordUses(shared, QString()).toUtf8()).array().size(), 18);
 }
 
 QUIVERLOCK_TEST_CORE_MAIN(TestQVLHealthCheck)
