@@ -230,7 +230,12 @@ void benchVault(const QString& folder)
         report("password health, again (estimates kept)", t.nsecsElapsed() / 1e6, "ms", 1000, true);
         t.start();
         vault.getPasswordUses(QStringLiteral("not used anywhere"), QString());
-        info("records using a password (editor's warning)", t.nsecsElapsed() / 1e6, "ms");
+        info("records using a password (editor's warning, from the last report)", t.nsecsElapsed() / 1e6, "ms");
+        vault.closeDatabase();
+        t.start();
+        vault.getPasswordUses(QStringLiteral("not used anywhere"), QString());
+        info("  the same after the vault was written or opened again (a pass over the records)", t.nsecsElapsed() / 1e6,
+             "ms");
     }
 
     t.start();
