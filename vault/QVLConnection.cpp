@@ -9,6 +9,7 @@
 #include "vault/QVLEventPump.h"
 #include "vault/QVLFileKey.h"
 #include "vault/QVLLog.h"
+#include "vault/QVLThreadConnection.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -96,20 +97,13 @@ bool QVLConnection::testDataFile(const QString& path, const QVLFileKey* key)
     if (!SystemUtils::FileExists(path)) {
         return false;
     }
-    KazSqlDriver::registerDriver();
-    bool passed = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(KazSqlDriver::kDriverName, kTestConnectionName);
-        db.setDatabaseName(path);
-        QString keyString = keyText(key);
-        const bool opened = db.open(kUserName, keyString);
-        QVLSecretMemory::wipe(keyString);
-        passed
-            = opened && db.record(QStringLiteral("tb_user")).count() > 0 && db.lastError().type() == QSqlError::NoError;
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(kTestConnectionName);
-    return passed;
+    const QVLThreadConnection connection(path, keyText(key), kTestConnectionName);
+    return connection.isOpen() && holdsVault(connection.database());
+}
+
+bool QVLConnection::holdsVault(const QSqlDatabase& db)
+{
+    return db.record(QStringLiteral("tb_user")).count() > 0 && db.lastError().type() == QSqlError::NoError;
 }
 
 QVLConnection::FileKind QVLConnection::fileKind(const QString& path)

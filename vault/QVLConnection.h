@@ -47,6 +47,8 @@ public:
     static bool testDataFile(const QString& path);
     // The same under a file key (null: the vault key).
     static bool testDataFile(const QString& path, const QVLFileKey* key);
+    // Whether an open connection is on a vault: it has the account table.
+    static bool holdsVault(const QSqlDatabase& db);
     static FileKind fileKind(const QString& path);
     // What a file that has just failed to open under the vault key (not for
     // being busy) needs besides to count as Protected: a positive multiple of

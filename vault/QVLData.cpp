@@ -20,7 +20,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSqlRecord>
 
 namespace {
 
@@ -90,8 +89,7 @@ bool QVLData::openDatabase()
 
 void QVLData::closeDatabase()
 {
-    m_records->stopListReading();
-    m_health->stopBackground();
+    stopBackgroundWork();
     m_connection->close();
 }
 
@@ -153,8 +151,7 @@ QVLData::UnlockResult QVLData::unlock(const QString& email, const QString& passw
 
 void QVLData::lock()
 {
-    m_records->stopListReading();
-    m_health->stopBackground();
+    stopBackgroundWork();
     m_protection->lock();
 }
 
@@ -250,7 +247,7 @@ bool QVLData::openStandardVault()
     if (!QFileInfo(m_connection->path()).isFile() || m_connection->hasFileKey() || !m_connection->open()) {
         return false;
     }
-    if (m_connection->database().record(QStringLiteral("tb_user")).count() > 0) {
+    if (QVLConnection::holdsVault(m_connection->database())) {
         return true;
     }
     m_connection->close();

@@ -6,8 +6,8 @@
 
 #include <QSqlError>
 
-QVLThreadConnection::QVLThreadConnection(const QString& path, QString keyText)
-    : m_name(QStringLiteral("QVLThreadConnection-%1").arg(quintptr(this), 0, 16))
+QVLThreadConnection::QVLThreadConnection(const QString& path, QString keyText, const QString& name)
+    : m_name(name.isEmpty() ? QStringLiteral("QVLThreadConnection-%1").arg(quintptr(this), 0, 16) : name)
 {
     KazSqlDriver::registerDriver();
     m_db = QSqlDatabase::addDatabase(KazSqlDriver::kDriverName, m_name);

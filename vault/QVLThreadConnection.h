@@ -3,15 +3,16 @@
 #include <QSqlDatabase>
 #include <QString>
 
-// A connection to a vault file of the calling thread's own, for vault work
-// on another thread than the vault's connection (QVLListReader, the health
-// check in the background): opened under the key text given (wiped once
-// used), closed and unregistered when it goes. Make and drop it on the same
-// thread.
+// A connection to a vault file of its own, apart from the vault's connection:
+// for vault work on another thread (QVLListReader, the health check in the
+// background) and for testing a file (QVLConnection::testDataFile). Opened
+// under the key text given (wiped once used), closed and unregistered when it
+// goes. Make and drop it on the same thread.
 class QVLThreadConnection
 {
 public:
-    QVLThreadConnection(const QString& path, QString keyText);
+    // name: the name it is registered under (empty: one of its own).
+    QVLThreadConnection(const QString& path, QString keyText, const QString& name = QString());
     ~QVLThreadConnection();
 
     QVLThreadConnection(const QVLThreadConnection&) = delete;
