@@ -36,6 +36,13 @@ QJsonObject localText(const QVLLocalText& text)
     return QJsonObject { { QStringLiteral("key"), text.key }, { QStringLiteral("text"), text.text } };
 }
 
+void wipePasswords(QList<QVLPasswordHealth::Record>& list)
+{
+    for (QVLPasswordHealth::Record& r : list) {
+        QVLSecretMemory::wipe(r.password);
+    }
+}
+
 QJsonObject item(const QString& id, const QString& title)
 {
     return QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("title"), title } };
@@ -247,13 +254,7 @@ QString QVLHealthCheck::reportTextOn(const QSqlDatabase& db, const QString& reco
     if (!records(db, recordKey, &list)) {
         return QString();
     }
-    // Who uses which password, under its keyed digest, for usesText while the vault stays as it is.
-    QHash<QByteArray, QVector<Use>> uses;
-    for (const QVLPasswordHealth::Record& r : list) {
-        if (!r.password.isEmpty()) {
-            uses[usesKey(r.password)].append(Use { r.id, r.title });
-        }
-    }
+    const Uses uses = usesOf(list);
     const QMutexLocker lock(&m_estimatesMutex);
     const QByteArray keyTag = digest(recordKey.toUtf8());
     if (keyTag != m_recordKeyTag) {
@@ -261,65 +262,66 @@ QString QVLHealthCheck::reportTextOn(const QSqlDatabase& db, const QString& reco
         m_recordKeyTag = keyTag;
     }
     estimateAhead(list, cancelled);
-    if (cancelled && cancelled->loadAcquire()) {
-        for (QVLPasswordHealth::Record& r : list) {
-            QVLSecretMemory::wipe(r.password);
-        }
-        return QString();
+    QString text;
+    if (!cancelled || !cancelled->loadAcquire()) {
+        QVLPasswordHealth health;
+        health.setClock(m_clock ? m_clock : [] { return QVLClock::currentMSecsSinceEpoch(); });
+        health.setEstimator(
+            [this](const QString& password, const QStringList& inputs) { return estimate(password, inputs); });
+        text = reportText(health.check(list), list.size());
+        keepUses(uses, mark);
     }
-    QVLPasswordHealth health;
-    health.setClock(m_clock ? m_clock : [] { return QVLClock::currentMSecsSinceEpoch(); });
-    health.setEstimator(
-        [this](const QString& password, const QStringList& inputs) { return estimate(password, inputs); });
-    const QVLPasswordHealth::Report report = health.check(list);
-    for (QVLPasswordHealth::Record& r : list) {
-        QVLSecretMemory::wipe(r.password);
-    }
-    {
-        const QMutexLocker usesLock(&m_usesMutex);
-        m_uses.swap(uses);
-        m_usesMark = mark;
-    }
-    return reportText(report, list.size());
+    wipePasswords(list);
+    return text;
 }
 
-QByteArray QVLHealthCheck::usesKey(const QString& password) const
+QVLHealthCheck::Uses QVLHealthCheck::usesOf(const QList<QVLPasswordHealth::Record>& list) const
 {
-    QByteArray material = password.toUtf8();
-    material.prepend("uses\0", 5);
-    const QByteArray key = digest(material);
-    QVLSecretMemory::wipe(material);
-    return key;
+    Uses uses;
+    for (const QVLPasswordHealth::Record& r : list) {
+        if (!r.password.isEmpty()) {
+            uses[estimateKey(r.password, QStringList())].append(Use { r.id, r.title });
+        }
+    }
+    return uses;
+}
+
+void QVLHealthCheck::keepUses(const Uses& uses, quint64 mark)
+{
+    const QMutexLocker lock(&m_usesMutex);
+    m_uses = uses;
+    m_usesMark = mark;
 }
 
 QString QVLHealthCheck::usesText(const QString& password, const QString& exceptId)
 {
+    const quint64 mark = m_connection.changeMark();
+    Uses uses;
+    bool kept = false;
     {
-        // The last check's list, when nothing was written since it was made.
-        const quint64 mark = m_connection.changeMark();
+        // The last list made, when nothing was written since.
         const QMutexLocker lock(&m_usesMutex);
-        if (m_usesMark && *m_usesMark == mark) {
-            QJsonArray uses;
-            for (const Use& use : m_uses.value(password.isEmpty() ? QByteArray() : usesKey(password))) {
-                if (use.id != exceptId) {
-                    uses.append(item(use.id, use.title));
-                }
-            }
-            return QString::fromUtf8(QJsonDocument(uses).toJson(QJsonDocument::Compact));
+        kept = m_usesMark && *m_usesMark == mark;
+        if (kept) {
+            uses = m_uses;
         }
     }
-    QList<QVLPasswordHealth::Record> list;
-    if (!records(&list)) {
-        return QString();
-    }
-    QJsonArray uses;
-    for (QVLPasswordHealth::Record& r : list) {
-        if (!password.isEmpty() && r.id != exceptId && r.password == password) {
-            uses.append(item(r.id, r.title));
+    if (!kept) {
+        QList<QVLPasswordHealth::Record> list;
+        if (!records(&list)) {
+            return QString();
         }
-        QVLSecretMemory::wipe(r.password);
+        uses = usesOf(list);
+        wipePasswords(list);
+        keepUses(uses, mark);
     }
-    return QString::fromUtf8(QJsonDocument(uses).toJson(QJsonDocument::Compact));
+    QJsonArray found;
+    for (const Use& use : uses.value(password.isEmpty() ? QByteArray() : estimateKey(password, QStringList()))) {
+        if (use.id != exceptId) {
+            found.append(item(use.id, use.title));
+        }
+    }
+    return QString::fromUtf8(QJsonDocument(found).toJson(QJsonDocument::Compact));
 }
 
 QString QVLHealthCheck::reportText(const QVLPasswordHealth::Report& report, int checked)

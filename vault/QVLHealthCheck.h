@@ -63,8 +63,9 @@ public:
     // The records outside the trash whose password is `password`, but the one
     // with id exceptId, as a JSON array text [{"id","title"}]; "" when the
     // vault cannot be read. For the editor's warning that a password is
-    // already used elsewhere: taken from the last report's list while
-    // nothing was written since, else from a pass over the records.
+    // already used elsewhere: taken from the last list of uses made (by a
+    // report or an earlier call) while nothing was written since, else from
+    // a pass over the records, whose list is then kept.
     QString usesText(const QString& password, const QString& exceptId);
 
     // Forgets the kept estimates.
@@ -80,6 +81,13 @@ public:
     void setClock(std::function<qint64()> msecsSinceEpoch);
 
 private:
+    struct Use
+    {
+        QString id;
+        QString title;
+    };
+    using Uses = QHash<QByteArray, QVector<Use>>;
+
     // The records of db, decrypted with recordKey.
     static bool records(const QSqlDatabase& db, const QString& recordKey, QList<QVLPasswordHealth::Record>* out);
     // The report over db's records; "" when they cannot be read or cancelled
@@ -87,8 +95,6 @@ private:
     // mark: the connection's change mark when the records were read (the
     // list of uses made on the way is kept under it).
     QString reportTextOn(const QSqlDatabase& db, const QString& recordKey, quint64 mark, const QAtomicInt* cancelled);
-    // The keyed digest the list of uses keeps a password under.
-    QByteArray usesKey(const QString& password) const;
     QVLPasswordStrength estimate(const QString& password, const QStringList& userInputs);
     // Estimates the passwords of list that have no kept estimate yet, on
     // several threads when there are many (zxcvbn is most of a first check);
@@ -97,6 +103,10 @@ private:
     // The keyed digest an estimate is kept under.
     QByteArray estimateKey(const QString& password, const QStringList& userInputs) const;
     QByteArray digest(const QByteArray& data) const;
+    // Who uses which password in list, and keeping that for usesText while
+    // the change mark stays mark.
+    Uses usesOf(const QList<QVLPasswordHealth::Record>& list) const;
+    void keepUses(const Uses& uses, quint64 mark);
 
     QVLConnection& m_connection;
     std::function<qint64()> m_clock;
@@ -112,14 +122,10 @@ private:
     // change mark when it began.
     QString m_backgroundReport;
     quint64 m_backgroundMark = 0;
-    // The records that use each password (under usesKey), as the last
-    // report found them, and the change mark they hold for.
-    struct Use
-    {
-        QString id;
-        QString title;
-    };
-    QHash<QByteArray, QVector<Use>> m_uses;
+    // The records that use each password (under its estimate key without
+    // known texts), as the last report or usesText found them, and the
+    // change mark they hold for.
+    Uses m_uses;
     std::optional<quint64> m_usesMark;
     QMutex m_usesMutex;
     std::unique_ptr<QVLWorkerThread> m_background; // last: it goes first
