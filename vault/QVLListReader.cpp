@@ -16,10 +16,7 @@ QVLListReader::QVLListReader(const QString& path, QString keyText, const QString
         });
 }
 
-QVLListReader::~QVLListReader()
-{
-    m_worker.reset();
-}
+QVLListReader::~QVLListReader() = default;
 
 void QVLListReader::run(const QString& path, QString keyText, const QString& recordKey, const QAtomicInt& cancelled)
 {
@@ -31,11 +28,11 @@ void QVLListReader::run(const QString& path, QString keyText, const QString& rec
         return;
     }
     const QVLRecordCodec::Columns columns(query.record());
-    QVLListText text(QVLRecordCodec(recordKey), kPartChars + kPartChars / 8);
+    QVLListText text(QVLRecordCodec(recordKey), kPartRoom);
     while (!cancelled.loadAcquire() && query.next()) {
         text.add(query, columns);
         if (text.pendingChars() >= kPartChars) {
-            put(text.takePart(kPartChars + kPartChars / 8), false);
+            put(text.takePart(kPartRoom), false);
         }
     }
     query.finish();

@@ -21,6 +21,8 @@ public:
     // About this many characters per part: large enough that a part's
     // bridge call costs little, small enough that the page starts early.
     static constexpr int kPartChars = 256 * 1024;
+    // The room taken for a part: a record more than kPartChars never copies it.
+    static constexpr int kPartRoom = kPartChars + kPartChars / 8;
 
     // Opens path under keyText (the connection's key text; wiped once used)
     // and decrypts record fields with recordKey.

@@ -18,7 +18,8 @@
     constructor() {
       this.records = [];      /* in the order sent (ascending id); null for an entry that is no record */
       this.icons = [];
-      this.order = null;
+      this.order = null;       /* the vault's title order, with the last part */
+      this.ordered = false;    /* the records came in title order already (a program without parts) */
       this.broken = 0;
       this.unreadable = false;
       this.done = false;
@@ -68,7 +69,6 @@
         : QV.parse.records(B.app('getAllPasswordData', [], '[]'));
       const icons = parsed.icons || null;
       this.records = parsed.records.map((r) => R.fromVault(r, icons));
-      this.order = null;
       this.ordered = !!parsed.ordered;
       this.broken = parsed.broken;
       this.unreadable = parsed.unreadable;
@@ -84,14 +84,13 @@
       if (this.unreadable) return { records: [], byTitle: false, problem };
       const all = this.records;
       this.records = [];
-      if (!this.order) return { records: all.filter((r) => r !== null), byTitle: !!this.ordered, problem };
-      const order = QV.parse.permutation(this.order, all.length);
+      const order = this.order ? QV.parse.permutation(this.order, all.length) : null;
       const records = [];
       for (let i = 0; i < all.length; i++) {
         const rec = all[order ? order[i] : i];
         if (rec !== null) records.push(rec);
       }
-      return { records, byTitle: !!order, problem };
+      return { records, byTitle: order ? true : this.ordered, problem };
     }
   }
 
