@@ -95,17 +95,6 @@ bool copyTree(const QString& from, const QString& to)
     return true;
 }
 
-void useHome(const QString& dir)
-{
-    QFile::setPermissions(dir + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("HOME", dir.toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (dir + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (dir + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (dir + QStringLiteral("/cache")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", (dir + QStringLiteral("/runtime")).toLocal8Bit());
-}
-
 // The case's home, made once by scale_make_home in bin.
 QString templateHome(const QString& bin, const QString& kind, int n)
 {
@@ -202,7 +191,7 @@ int runCase(int argc, char** argv, const QString& kind, int n)
     if (!copyTree(tmpl, home.path())) {
         return 1;
     }
-    useHome(home.path());
+    ScaleData::useHome(home.path());
     QApplication app(argc, argv);
     if (!SystemUtils::RegisterUiData(AppConstants::kUiDataName)) {
         std::fprintf(stderr, "ui.data missing beside the program\n");

@@ -32,20 +32,6 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 }
 
 // Points the home and the XDG folders at dir before anything reads them.
-void useHome(const QString& dir)
-{
-    for (const char* sub : { "config", "data", "cache", "runtime", "Documents" }) {
-        QDir().mkpath(dir + QLatin1Char('/') + QLatin1String(sub));
-    }
-    QFile::setPermissions(dir + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("HOME", dir.toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (dir + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (dir + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (dir + QStringLiteral("/cache")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", (dir + QStringLiteral("/runtime")).toLocal8Bit());
-}
-
 QStringList labelIds(QVLData& vault)
 {
     QStringList ids;
@@ -79,7 +65,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "unknown case\n");
         return 2;
     }
-    useHome(dir);
+    ScaleData::useHome(dir);
     QCoreApplication app(argc, argv);
     AppSettings::setValue(SettingsKeys::kLng, QStringLiteral("en"));
     AppSettings::setValue(SettingsKeys::kLastLoginEmail, ScaleData::kEmail);

@@ -1,6 +1,8 @@
 #include "ScaleData.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -230,6 +232,20 @@ QJsonObject field(const QString& title, const QString& type, const QString& valu
 }
 
 } // namespace
+
+void useHome(const QString& dir)
+{
+    for (const char* sub : { "config", "data", "cache", "runtime", "Documents" }) {
+        QDir().mkpath(dir + QLatin1Char('/') + QLatin1String(sub));
+    }
+    QFile::setPermissions(dir + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("HOME", dir.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (dir + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (dir + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (dir + QStringLiteral("/cache")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", (dir + QStringLiteral("/runtime")).toLocal8Bit());
+}
 
 QVector<Entry> entries(int n, quint32 seed)
 {

@@ -11,6 +11,10 @@
 // KeePassXC are measured on the same records.
 namespace ScaleData {
 
+// Makes the process use dir as its home: HOME and the XDG folders below it
+// (made when missing; the runtime folder 0700).
+void useHome(const QString& dir);
+
 // The e-mail address and master password of every benchmark vault (and the
 // password of the KeePassXC database).
 inline const QString kEmail = QStringLiteral("bench@example.org");
